@@ -1,0 +1,213 @@
+#include "Engine/Content/ContentDatabase.h"
+
+#include "Engine/Content/ObjectBuilder.h"
+#include "Engine/Content/SceneFile.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+ContentDatabase::ContentDatabase(std::filesystem::path contentDir) : _contentDir(std::move(contentDir)) {}
+ContentDatabase::~ContentDatabase() = default;
+
+ContentDatabase& ContentDatabase::Get() { return World::Current().Content(); }
+
+bool ContentDatabase::IsSafeName(std::string_view name) {
+    if (name.empty() || name.size() > 200) return false;
+    if (name.front() == '/' || name.front() == '.') return false;
+    for (char c : name)
+        if (c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
+    // No ".." segment anywhere.
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        std::string_view seg = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (seg == ".." || seg == "." || seg.empty()) return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+namespace {
+struct PendingAsset {
+    Asset* asset;
+    const TypeInfo* type;
+    Json fields;
+};
+
+void ReadAssetEntries(const Json& root, LoadContext& ctx, std::vector<std::pair<const Json*, int>>& out) {
+    if (root.is_object() && root.contains("assets")) {
+        if (!root["assets"].is_array()) ctx.Fail("\"assets\" must be a list");
+        for (size_t i = 0; i < root["assets"].size(); ++i) out.push_back({&root["assets"][i], static_cast<int>(i)});
+    } else {
+        out.push_back({&root, -1});
+    }
+}
+} // namespace
+
+void ContentDatabase::LoadAssetFile(const std::filesystem::path& file) {
+    Json root = ParseContentFile(file);
+    LoadContext ctx(file.string());
+    std::vector<std::pair<const Json*, int>> entries;
+    ReadAssetEntries(root, ctx, entries);
+    std::vector<PendingAsset> pending;
+    // First make every asset of the file, so they may reference each other in any order.
+    for (auto& [entry, index] : entries) {
+        LoadContext::Scope at(ctx, index >= 0 ? "assets[" + std::to_string(index) + "]" : std::string("asset"));
+        const Json& e = *entry;
+        if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.contains("name") || !e["name"].is_string())
+            ctx.Fail("an asset needs a \"type\" and a \"name\"");
+        for (auto& [key, value] : e.items())
+            if (key != "type" && key != "name" && key != "fields") ctx.Fail("unknown key \"" + key + "\"");
+        std::string typeName = e["type"].get<std::string>();
+        std::string name = e["name"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+        if (!type || type->kind != TypeKind::Asset) ctx.Fail("unknown asset type \"" + typeName + "\"");
+        if (_assets.count(name)) ctx.Fail("a second asset is named \"" + name + "\"; asset names must be unique");
+        auto made = type->create();
+        auto* asset = dynamic_cast<Asset*>(made.get());
+        made.release();
+        asset->SetName(name);
+        Asset* raw = asset;
+        _assets.emplace(name, std::unique_ptr<Asset>(asset));
+        pending.push_back({raw, type, e.contains("fields") ? e["fields"] : Json::object()});
+    }
+    for (auto& p : pending) {
+        LoadContext::Scope at(ctx, p.asset->Name());
+        if (!p.fields.is_object()) ctx.Fail("\"fields\" must be an object");
+        void* target = p.type->cast(p.asset);
+        for (auto& [key, value] : p.fields.items()) {
+            const FieldOps* op = p.type->fields->Find(key);
+            LoadContext::Scope f(ctx, key);
+            if (!op) ctx.Fail("unknown field \"" + key + "\" of " + p.type->name);
+            op->load(target, value, ctx);
+        }
+    }
+    ctx.SetResolver([this](ReferenceKind kind, const std::string& text, const std::function<bool(Object*)>& accept,
+                           std::string& error) -> Object* {
+        if (kind == ReferenceKind::GameObject && text.rfind("prefab:", 0) == 0) return FindPrefab(text.substr(7));
+        if (kind != ReferenceKind::Asset) {
+            error = "an asset can reference only assets and templates (\"prefab:Name\"), not \"" + text + "\"";
+            return nullptr;
+        }
+        auto it = _assets.find(text);
+        if (it == _assets.end()) {
+            error = "no asset is named \"" + text + "\"";
+            return nullptr;
+        }
+        if (!accept(it->second.get())) {
+            error = "the asset \"" + text + "\" is not the kind this field takes";
+            return nullptr;
+        }
+        return it->second.get();
+    });
+    ctx.RunDeferred();
+    for (auto& p : pending) p.asset->OnLoaded();
+}
+
+void ContentDatabase::EnsureAssetsLoaded() {
+    if (_assetsLoaded) return;
+    _assetsLoaded = true;
+    auto dir = _contentDir / "assets";
+    if (!std::filesystem::is_directory(dir)) return;
+    std::vector<std::filesystem::path> files;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    // Two passes over files: references may cross files, so a failed pass is retried once all exist.
+    for (auto& f : files) {
+        try {
+            LoadAssetFile(f);
+        } catch (const ContentError& e) {
+            _errors.push_back(e.what());
+            Log::Error(e.what());
+        }
+    }
+}
+
+Asset* ContentDatabase::FindAsset(std::string_view name) {
+    EnsureAssetsLoaded();
+    auto it = _assets.find(name);
+    if (it != _assets.end()) return it->second.get();
+    auto r = _resources.find(name);
+    return r == _resources.end() ? nullptr : r->second.get();
+}
+
+Asset* ContentDatabase::AddAsset(std::unique_ptr<Asset> asset) {
+    EnsureAssetsLoaded();
+    Asset* raw = asset.get();
+    _assets[raw->Name()] = std::move(asset);
+    return raw;
+}
+
+GameObject* ContentDatabase::FindPrefab(std::string_view name) {
+    auto it = _prefabs.find(name);
+    if (it != _prefabs.end()) return it->second;
+    if (!IsSafeName(name)) throw ContentError("\"" + std::string(name) + "\" is not a valid template name");
+    auto file = _contentDir / "prefabs" / (std::string(name) + ".json");
+    if (!std::filesystem::exists(file)) throw ContentError(file.string() + ": no template named \"" + std::string(name) + "\"");
+    Json root = ParseContentFile(file);
+    LoadContext ctx(file.string());
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array() || root["objects"].size() != 1)
+        ctx.Fail("a template file is an object with an \"objects\" list holding exactly one root object");
+    ObjectBuilder builder(ctx);
+    GameObject* prefabRoot = builder.Build(root["objects"][0], World::Current().TemplateScene(), nullptr);
+    _prefabs.emplace(std::string(name), prefabRoot);
+    builder.Finish();
+    return prefabRoot;
+}
+
+Asset* ContentDatabase::LoadResource(std::string_view name) {
+    auto it = _resources.find(name);
+    if (it != _resources.end()) return it->second.get();
+    if (!IsSafeName(name)) {
+        Log::Error("Refused to load the resource \"{}\": resource names stay inside the resources folder", name);
+        return nullptr;
+    }
+    auto file = _contentDir / "resources" / (std::string(name) + ".json");
+    if (!std::filesystem::exists(file)) return nullptr;
+    try {
+        Json root = ParseContentFile(file);
+        LoadContext ctx(file.string());
+        if (!root.is_object() || !root.contains("type") || !root["type"].is_string())
+            ctx.Fail("a resource file holds one asset with a \"type\"");
+        const TypeInfo* type = TypeRegistry::Get().Find(root["type"].get<std::string>());
+        if (!type || type->kind != TypeKind::Asset) ctx.Fail("unknown asset type \"" + root["type"].get<std::string>() + "\"");
+        for (auto& [key, value] : root.items())
+            if (key != "type" && key != "name" && key != "fields") ctx.Fail("unknown key \"" + key + "\"");
+        auto made = type->create();
+        auto* asset = dynamic_cast<Asset*>(made.release());
+        std::unique_ptr<Asset> owned(asset);
+        asset->SetName(std::string(name));
+        if (root.contains("fields")) {
+            if (!root["fields"].is_object()) ctx.Fail("\"fields\" must be an object");
+            void* target = type->cast(asset);
+            for (auto& [key, value] : root["fields"].items()) {
+                const FieldOps* op = type->fields->Find(key);
+                LoadContext::Scope f(ctx, key);
+                if (!op) ctx.Fail("unknown field \"" + key + "\" of " + type->name);
+                op->load(target, value, ctx);
+            }
+        }
+        ctx.SetResolver([this](ReferenceKind kind, const std::string& text, const std::function<bool(Object*)>& accept,
+                               std::string& error) -> Object* {
+            Asset* a = kind == ReferenceKind::Asset ? FindAsset(text) : nullptr;
+            if (!a || !accept(a)) error = "no asset of the wanted kind is named \"" + text + "\"";
+            return a && accept(a) ? a : nullptr;
+        });
+        ctx.RunDeferred();
+        asset->OnLoaded();
+        Asset* raw = asset;
+        _resources.emplace(std::string(name), std::move(owned));
+        return raw;
+    } catch (const ContentError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+} // namespace Engine

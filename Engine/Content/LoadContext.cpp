@@ -1,0 +1,50 @@
+#include "Engine/Content/LoadContext.h"
+
+#include "Engine/Core/Object.h"
+
+namespace Engine {
+
+std::string LoadContext::Path() const {
+    std::string out;
+    for (auto& seg : _path) {
+        if (!out.empty() && seg[0] != '[') out += '.';
+        out += seg;
+    }
+    return out;
+}
+
+std::string LoadContext::Describe(const std::string& message) const {
+    std::string where = Path();
+    return where.empty() ? _file + ": " + message : _file + ": " + where + ": " + message;
+}
+
+void LoadContext::Fail(const std::string& message) const { throw ContentError(Describe(message)); }
+
+void LoadContext::Defer(std::function<void(LoadContext&)> fixup) {
+    auto saved = _path;
+    _deferred.push_back([saved, fixup = std::move(fixup)](LoadContext& ctx) {
+        auto current = ctx.SavePath();
+        ctx.RestorePath(saved);
+        fixup(ctx);
+        ctx.RestorePath(current);
+    });
+}
+
+void LoadContext::RunDeferred() {
+    // Fix-ups may add more (a prefab loaded on demand); walk by index.
+    for (size_t i = 0; i < _deferred.size(); ++i) {
+        auto fixup = std::move(_deferred[i]);
+        fixup(*this);
+    }
+    _deferred.clear();
+}
+
+Object* LoadContext::Resolve(ReferenceKind kind, const std::string& text, const std::function<bool(Object*)>& accept) {
+    if (!_resolver) Fail("reference \"" + text + "\" cannot be resolved here");
+    std::string error;
+    Object* found = _resolver(kind, text, accept, error);
+    if (!found) Fail(error.empty() ? "reference \"" + text + "\" does not resolve" : error);
+    return found;
+}
+
+} // namespace Engine

@@ -1,0 +1,112 @@
+#include "Engine/Content/SceneFile.h"
+
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ObjectBuilder.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Scene.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace Engine {
+
+namespace {
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string() + ": the file cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Turns a byte offset into "line L, column C".
+std::string LineAndColumn(const std::string& text, size_t offset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else ++column;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+} // namespace
+
+Json ParseContentText(const std::string& text, const std::string& fileLabel) {
+    try {
+        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line ...".
+        size_t colon = what.find("parse error");
+        std::string detail = colon == std::string::npos ? what : what.substr(colon);
+        throw ContentError(fileLabel + ":" + std::to_string(e.byte) + ": " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
+                           ": " + detail);
+    }
+}
+
+Json ParseContentFile(const std::filesystem::path& file) { return ParseContentText(ReadFile(file), file.string()); }
+
+void LoadSceneText(const std::string& text, const std::string& fileLabel, Scene& scene) {
+    Json root = ParseContentText(text, fileLabel);
+    LoadContext ctx(fileLabel);
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
+        ctx.Fail("a scene file is an object with an \"objects\" list");
+    for (auto& [key, value] : root.items())
+        if (key != "objects") ctx.Fail("unknown key \"" + key + "\" at the top of the scene file");
+    ObjectBuilder builder(ctx);
+    for (auto& d : root["objects"]) builder.Build(d, scene, nullptr);
+    builder.Finish();
+}
+
+void LoadSceneFile(const std::filesystem::path& file, Scene& scene) { LoadSceneText(ReadFile(file), file.string(), scene); }
+
+Json DumpObject(const GameObject& object) {
+    Json out = Json::object();
+    out["name"] = object.Name();
+    if (object.Tag() != "Untagged") out["tag"] = object.Tag();
+    if (object.Layer() != 0) out["layer"] = object.Layer();
+    if (!object.ActiveSelf()) out["active"] = false;
+    const Transform& t = object.GetTransform();
+    out["position"] = FieldTraits<Vector3>::Dump(t.LocalPosition());
+    out["rotation"] = FieldTraits<Quaternion>::Dump(t.LocalRotation());
+    out["scale"] = FieldTraits<Vector3>::Dump(t.LocalScale());
+    if (auto* r = object.GetRectTransform()) {
+        out["rect"] = {{"anchorMin", FieldTraits<Vector2>::Dump(r->anchorMin)},
+                       {"anchorMax", FieldTraits<Vector2>::Dump(r->anchorMax)},
+                       {"pivot", FieldTraits<Vector2>::Dump(r->pivot)},
+                       {"anchoredPosition", FieldTraits<Vector2>::Dump(r->AnchoredPosition())},
+                       {"sizeDelta", FieldTraits<Vector2>::Dump(r->sizeDelta)}};
+    }
+    Json components = Json::array();
+    for (auto& c : object.Components()) {
+        const TypeInfo* type = c->Type();
+        Json entry = Json::object();
+        entry["type"] = type ? type->name : Demangle(typeid(*c).name());
+        if (!c->Enabled()) entry["enabled"] = false;
+        if (type) {
+            Json fields = Json::object();
+            const void* self = type->cast(c.get());
+            for (auto& f : type->fields->Fields()) fields[f.name] = f.dump(self);
+            entry["fields"] = fields;
+        }
+        components.push_back(entry);
+    }
+    if (!components.empty()) out["components"] = components;
+    if (!object.Children().empty()) {
+        Json children = Json::array();
+        for (auto& child : object.Children()) children.push_back(DumpObject(*child));
+        out["children"] = children;
+    }
+    return out;
+}
+
+std::string DescribeReference(const Object* target) {
+    if (!target) return {};
+    if (auto* go = dynamic_cast<const GameObject*>(target)) return go->Path();
+    if (auto* c = dynamic_cast<const Component*>(target))
+        return c->GetGameObject().Path() + ":" + (c->Type() ? c->Type()->name : std::string("?"));
+    return target->Name();
+}
+
+} // namespace Engine

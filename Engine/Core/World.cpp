@@ -1,0 +1,458 @@
+#include "Engine/Core/World.h"
+
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/SceneFile.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+
+namespace Engine {
+
+namespace {
+World* g_world = nullptr;
+
+void StopRoutines(Component& c) {
+    if (Runtime::HasCurrent()) Runtime::Current().Routines().StopAll(c);
+}
+} // namespace
+
+World& World::Current() {
+    if (!g_world) throw MissingReferenceError("No engine world is running (create an Engine::Runtime first)");
+    return *g_world;
+}
+bool World::HasCurrent() { return g_world != nullptr; }
+
+World::World(std::filesystem::path contentDir) : _contentDir(std::move(contentDir)) {
+    g_world = this;
+    _content = std::make_unique<ContentDatabase>(_contentDir);
+    _persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
+    _persistent->_loaded = true;
+    _templates = std::make_unique<Scene>("Templates", -1, false);
+    auto untitled = std::make_unique<Scene>("Untitled", -1, true);
+    untitled->_loaded = true;
+    _active = untitled.get();
+    _scenes.push_back(std::move(untitled));
+    LoadBuildList();
+}
+
+World::~World() {
+    UnloadAll();
+    _templates->_roots.clear();
+    _content.reset();
+    if (g_world == this) g_world = nullptr;
+}
+
+void World::UnloadAll() {
+    for (auto& s : _scenes) UnloadScene(*s);
+    UnloadScene(*_persistent);
+    FlushDestroyed();
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out{_persistent.get()};
+    for (auto& s : _scenes) out.push_back(s.get());
+    return out;
+}
+
+void World::LoadBuildList() {
+    auto file = _contentDir / "build.json";
+    if (!std::filesystem::exists(file)) return;
+    try {
+        std::ifstream in(file);
+        auto json = nlohmann::json::parse(in, nullptr, true, true);
+        if (!json.contains("scenes") || !json["scenes"].is_array())
+            throw std::runtime_error("expected {\"scenes\": [names...]}");
+        for (auto& s : json["scenes"]) {
+            if (!s.is_string()) throw std::runtime_error("every scene entry must be a name");
+            _buildList.push_back(s.get<std::string>());
+        }
+    } catch (const std::exception& e) {
+        Log::Error("{}: the build's scene list could not be read: {}", file.string(), e.what());
+    }
+}
+
+void World::RegisterScene(const std::string& name, std::function<void(Scene&)> builder) {
+    _builders[name] = std::move(builder);
+    if (SceneIndex(name) < 0) _buildList.push_back(name);
+}
+
+std::string World::SceneName(int i) const {
+    return (i >= 0 && i < static_cast<int>(_buildList.size())) ? _buildList[i] : std::string();
+}
+
+int World::SceneIndex(std::string_view name) const {
+    for (size_t i = 0; i < _buildList.size(); ++i)
+        if (_buildList[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------------
+
+void World::CollectComponents(GameObject& object, std::vector<Component*>& out, bool activeOnly) {
+    if (activeOnly && !object._activeSelf) return;
+    for (auto& c : object._components)
+        if (!c->_destroyRequested) out.push_back(c.get());
+    for (auto& child : object._children) CollectComponents(*child, out, activeOnly);
+}
+
+void World::RunCreationSteps(std::vector<Component*>& components) {
+    std::stable_sort(components.begin(), components.end(),
+                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    // Keep them alive by reference: a creation step may destroy or deactivate others.
+    std::vector<std::shared_ptr<Detail::LifeToken>> life;
+    life.reserve(components.size());
+    for (auto* c : components) life.push_back(c->LifeTokenPtr());
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (!life[i]->alive || c->_destroyRequested || !c->_owner->ActiveInHierarchy()) continue;
+        if (!c->_awake) {
+            c->_awake = true;
+            c->Awake();
+        }
+        if (!life[i]->alive || c->_destroyRequested) continue;
+        if (c->_enabled && !c->_enableCalled && c->_owner->ActiveInHierarchy()) {
+            c->_enableCalled = true;
+            c->OnEnable();
+        }
+    }
+    _orderDirty = true;
+}
+
+void World::OnObjectCreated(GameObject&) { _orderDirty = true; }
+
+void World::OnActivated(GameObject& object) {
+    if (!object.ActiveInHierarchy()) return;
+    std::vector<Component*> components;
+    CollectComponents(object, components, true);
+    RunCreationSteps(components);
+}
+
+void World::GoLive(GameObject& root) { OnActivated(root); }
+
+void World::OnDeactivated(GameObject& object) {
+    std::vector<Component*> components;
+    CollectComponents(object, components, false);
+    std::vector<std::shared_ptr<Detail::LifeToken>> life;
+    for (auto* c : components) life.push_back(c->LifeTokenPtr());
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (!life[i]->alive) continue;
+        StopRoutines(*c);
+        if (c->_enableCalled && !c->_owner->ActiveInHierarchy()) {
+            c->_enableCalled = false;
+            c->OnDisable();
+        }
+    }
+    _orderDirty = true;
+}
+
+void World::OnComponentAdded(Component& c) {
+    _orderDirty = true;
+    if (!c._owner->ActiveInHierarchy()) return; // created when its object is first activated
+    c._awake = true;
+    c.Awake();
+    if (c._enabled && !c._enableCalled && !c._destroyRequested && c._owner->ActiveInHierarchy()) {
+        c._enableCalled = true;
+        c.OnEnable();
+    }
+}
+
+void World::OnComponentEnabledChanged(Component& c, bool enabled) {
+    _orderDirty = true;
+    if (enabled) {
+        if (!c._awake) {
+            c._awake = true;
+            c.Awake();
+        }
+        if (!c._enableCalled && c._enabled) {
+            c._enableCalled = true;
+            c.OnEnable();
+        }
+    } else if (c._enableCalled) {
+        c._enableCalled = false;
+        c.OnDisable();
+    }
+}
+
+void World::RebuildOrder() {
+    _ordered.clear();
+    std::vector<Component*> all;
+    for (Scene* s : LoadedScenes())
+        for (auto& root : s->_roots) CollectComponents(*root, all, true);
+    for (auto* c : all)
+        if (c->_enabled && c->_enableCalled && !c->_destroyRequested) _ordered.push_back(c);
+    std::stable_sort(_ordered.begin(), _ordered.end(),
+                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    _update.clear();
+    _lateUpdate.clear();
+    _fixedUpdate.clear();
+    _pendingStart.clear();
+    for (auto* c : _ordered) {
+        const TypeInfo* t = c->Type();
+        if (!t || t->hasUpdate) _update.push_back(c);
+        if (!t || t->hasLateUpdate) _lateUpdate.push_back(c);
+        if (!t || t->hasFixedUpdate) _fixedUpdate.push_back(c);
+        if (!c->_started) _pendingStart.push_back(c);
+    }
+    _orderDirty = false;
+}
+
+void World::RunFixedUpdate() {
+    if (_orderDirty) RebuildOrder();
+    for (size_t i = 0; i < _fixedUpdate.size(); ++i) {
+        Component* c = _fixedUpdate[i];
+        if (c->_started && c->IsActiveAndEnabled()) c->FixedUpdate();
+    }
+}
+
+void World::RunStartAndUpdate() {
+    if (_orderDirty) RebuildOrder();
+    if (!_pendingStart.empty()) {
+        // Copy: a Start may enable others, which start next frame.
+        std::vector<Component*> starting;
+        starting.swap(_pendingStart);
+        std::vector<std::shared_ptr<Detail::LifeToken>> life;
+        for (auto* c : starting) life.push_back(c->LifeTokenPtr());
+        for (size_t i = 0; i < starting.size(); ++i) {
+            Component* c = starting[i];
+            if (!life[i]->alive || c->_started || !c->IsActiveAndEnabled()) continue;
+            c->_started = true;
+            c->Start();
+        }
+    }
+    for (size_t i = 0; i < _update.size(); ++i) {
+        Component* c = _update[i];
+        if (c->_started && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+void World::RunLateUpdate() {
+    if (_orderDirty) RebuildOrder();
+    for (size_t i = 0; i < _lateUpdate.size(); ++i) {
+        Component* c = _lateUpdate[i];
+        if (c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+void World::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
+    if (_orderDirty) RebuildOrder();
+    auto snapshot = _ordered;
+    std::vector<std::shared_ptr<Detail::LifeToken>> life;
+    for (auto* c : snapshot) life.push_back(c->LifeTokenPtr());
+    for (size_t i = 0; i < snapshot.size(); ++i)
+        if (life[i]->alive && snapshot[i]->IsActiveAndEnabled()) fn(*snapshot[i]);
+}
+
+void World::BroadcastFocus(bool hasFocus) {
+    ForEachLiveComponent([&](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+void World::BroadcastPause(bool paused) {
+    ForEachLiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
+}
+void World::BroadcastQuit() {
+    ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+// ---- destruction -----------------------------------------------------------------------------------
+
+void World::RequestDestroy(GameObject& object) {
+    if (object._destroyRequested) return;
+    object._destroyRequested = true;
+    _destroyObjects.push_back(&object);
+    _orderDirty = true;
+}
+
+void World::RequestDestroy(Component& component) {
+    if (component._destroyRequested) return;
+    component._destroyRequested = true;
+    _destroyComponents.push_back(&component);
+    _orderDirty = true;
+}
+
+void World::DisableAndDestroy(GameObject& object) {
+    std::vector<Component*> components;
+    CollectComponents(object, components, false);
+    for (auto* c : components) c->_destroyRequested = true;
+    std::vector<std::shared_ptr<Detail::LifeToken>> life;
+    for (auto* c : components) life.push_back(c->LifeTokenPtr());
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        StopRoutines(*c);
+        if (c->_enableCalled) {
+            c->_enableCalled = false;
+            c->OnDisable();
+        }
+    }
+    for (size_t i = 0; i < components.size(); ++i)
+        if (life[i]->alive && components[i]->_awake) components[i]->OnDestroy();
+}
+
+void World::DestroyNow(GameObject& object) {
+    object._destroyRequested = true;
+    if (object._scene && object._scene->IsLive()) DisableAndDestroy(object);
+    auto& list = object._parent ? object._parent->_children : object._scene->_roots;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &object) {
+            auto doomed = std::move(*it);
+            list.erase(it);
+            break; // doomed is deleted here, with its subtree
+        }
+    _orderDirty = true;
+}
+
+void World::FlushDestroyed() {
+    // Destroy steps may destroy more; keep going until nothing is left.
+    while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
+        auto components = std::move(_destroyComponents);
+        _destroyComponents.clear();
+        for (Component* c : components) {
+            GameObject* owner = c->_owner;
+            if (!owner || owner->_destroyRequested) continue; // goes with its object
+            StopRoutines(*c);
+            if (c->_enableCalled) {
+                c->_enableCalled = false;
+                c->OnDisable();
+            }
+            if (c->_awake) c->OnDestroy();
+            auto& list = owner->_components;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) {
+                    auto doomed = std::move(*it);
+                    list.erase(it);
+                    break;
+                }
+        }
+        auto objects = std::move(_destroyObjects);
+        _destroyObjects.clear();
+        std::vector<std::shared_ptr<Detail::LifeToken>> life;
+        for (auto* o : objects) life.push_back(o->LifeTokenPtr());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (!life[i]->alive) continue; // an ancestor already took it
+            GameObject* o = objects[i];
+            bool ancestorDoomed = false;
+            for (GameObject* p = o->_parent; p; p = p->_parent)
+                if (p->_destroyRequested) ancestorDoomed = true;
+            if (ancestorDoomed) continue;
+            DestroyNow(*o);
+        }
+    }
+    _orderDirty = true;
+}
+
+// ---- scenes ----------------------------------------------------------------------------------------
+
+void World::MoveToPersistent(GameObject& root) {
+    if (root._scene == _persistent.get()) return;
+    Scene* from = root._scene;
+    for (auto it = from->_roots.begin(); it != from->_roots.end(); ++it)
+        if (it->get() == &root) {
+            auto self = std::move(*it);
+            from->_roots.erase(it);
+            std::function<void(GameObject&)> set = [&](GameObject& o) {
+                o._scene = _persistent.get();
+                for (auto& c : o._children) set(*c);
+            };
+            set(*self);
+            _persistent->_roots.push_back(std::move(self));
+            break;
+        }
+    _orderDirty = true;
+}
+
+std::unique_ptr<Scene> World::BuildScene(int buildIndex, std::string& error) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(_buildList.size())) {
+        error = "there is no scene with build index " + std::to_string(buildIndex) + " (the build lists " +
+                std::to_string(_buildList.size()) + ")";
+        return nullptr;
+    }
+    const std::string& name = _buildList[buildIndex];
+    auto scene = std::make_unique<Scene>(name, buildIndex, false);
+    try {
+        auto builder = _builders.find(name);
+        if (builder != _builders.end()) builder->second(*scene);
+        else LoadSceneFile(_contentDir / "scenes" / (name + ".json"), *scene);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return scene;
+}
+
+void World::UnloadScene(Scene& scene) {
+    // Copy: destroy steps may create or destroy objects.
+    std::vector<GameObject*> roots;
+    for (auto& r : scene._roots) roots.push_back(r.get());
+    for (auto* r : roots)
+        if (!r->_destroyRequested || true) DisableAndDestroy(*r);
+    scene._roots.clear();
+    scene._loaded = false;
+    _orderDirty = true;
+}
+
+void World::ActivateLoadedScene(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single) {
+        FlushDestroyed();
+        for (auto& s : _scenes) UnloadScene(*s);
+        _scenes.clear();
+    }
+    scene->_live = true;
+    scene->_loaded = true;
+    Scene* raw = scene.get();
+    _scenes.push_back(std::move(scene));
+    if (mode == LoadSceneMode::Single || !_active) _active = raw;
+    std::vector<Component*> components;
+    for (auto& root : raw->_roots) CollectComponents(*root, components, true);
+    RunCreationSteps(components);
+    _sceneLoaded.Invoke(*raw, mode);
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    _loads.push_back(PendingLoad{buildIndex, mode, op, nullptr, 0});
+    return op;
+}
+
+bool World::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
+    std::string error;
+    auto scene = BuildScene(buildIndex, error);
+    if (!scene) {
+        Log::Error("Scene {} could not be loaded: {}", buildIndex >= 0 ? "\"" + SceneName(buildIndex) + "\"" : std::to_string(buildIndex), error);
+        return false;
+    }
+    ActivateLoadedScene(std::move(scene), mode);
+    return true;
+}
+
+void World::AdvanceLoads() {
+    if (_loads.empty()) return;
+    PendingLoad& load = _loads.front();
+    if (load.stage == 0) {
+        std::string error;
+        load.staged = BuildScene(load.buildIndex, error);
+        if (!load.staged) {
+            Log::Error("Scene {} could not be loaded: {}",
+                       load.buildIndex >= 0 && load.buildIndex < SceneCount() ? "\"" + SceneName(load.buildIndex) + "\"" : std::to_string(load.buildIndex),
+                       error);
+            auto op = load.operation;
+            _loads.erase(_loads.begin());
+            op->Complete(true);
+            return;
+        }
+        load.stage = 1;
+        load.operation->SetProgress(0.9f);
+        return;
+    }
+    if (!load.operation->AllowSceneActivation()) return;
+    PendingLoad taken = std::move(load);
+    _loads.erase(_loads.begin());
+    ActivateLoadedScene(std::move(taken.staged), taken.mode);
+    taken.operation->Complete(false);
+}
+
+} // namespace Engine

@@ -1,0 +1,106 @@
+#pragma once
+#include "Engine/Core/Scene.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Component;
+class ContentDatabase;
+class GameObject;
+
+// Owns the scenes and runs the object lifecycle: creation and enabling when objects go live or are
+// activated, the per-frame step lists in (priority, hierarchy) order, deferred destruction, scene loads.
+class World {
+public:
+    explicit World(std::filesystem::path contentDir);
+    ~World();
+
+    static World& Current();
+    static bool HasCurrent();
+
+    Scene& ActiveScene() const { return *_active; }
+    Scene& PersistentScene() const { return *_persistent; }
+    Scene& TemplateScene() const { return *_templates; }
+    std::vector<Scene*> LoadedScenes() const;
+    const std::filesystem::path& ContentDirectory() const { return _contentDir; }
+    ContentDatabase& Content() { return *_content; }
+
+    // Lifecycle entry points used by GameObject and Component.
+    void OnObjectCreated(GameObject& object);
+    void OnActivated(GameObject& object);   // the subtree became active in the hierarchy
+    void OnDeactivated(GameObject& object); // the subtree became inactive
+    void OnComponentAdded(Component& component);
+    void OnComponentEnabledChanged(Component& component, bool enabled);
+    void MarkOrderDirty() { _orderDirty = true; }
+    void RequestDestroy(GameObject& object);
+    void RequestDestroy(Component& component);
+    void DestroyNow(GameObject& object);
+    // Runs creation and enabling steps for a subtree that just went live (a copy, a moved object).
+    void GoLive(GameObject& root);
+
+    // Per-frame steps.
+    void RunFixedUpdate();
+    void RunStartAndUpdate();
+    void RunLateUpdate();
+    void FlushDestroyed();
+    void BroadcastFocus(bool hasFocus);
+    void BroadcastPause(bool paused);
+    void BroadcastQuit();
+    // Calls fn on each live, enabled component in step order.
+    void ForEachLiveComponent(const std::function<void(Component&)>& fn);
+
+    // Scenes.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode);
+    bool LoadSceneNow(int buildIndex, LoadSceneMode mode);
+    void AdvanceLoads(); // called once per frame
+    int SceneCount() const { return static_cast<int>(_buildList.size()); }
+    std::string SceneName(int buildIndex) const;
+    int SceneIndex(std::string_view name) const;
+    void RegisterScene(const std::string& name, std::function<void(Scene&)> builder);
+    Event<Scene&, LoadSceneMode>& SceneLoadedEvent() { return _sceneLoaded; }
+    void MoveToPersistent(GameObject& root);
+    // Unloads every scene (objects disabled and destroyed in order); used at shutdown.
+    void UnloadAll();
+
+private:
+    struct PendingLoad {
+        int buildIndex;
+        LoadSceneMode mode;
+        std::shared_ptr<AsyncOperation> operation;
+        std::unique_ptr<Scene> staged;
+        int stage = 0; // 0: requested, 1: built and waiting for activation
+    };
+    void LoadBuildList();
+    std::unique_ptr<Scene> BuildScene(int buildIndex, std::string& error);
+    void ActivateLoadedScene(std::unique_ptr<Scene> scene, LoadSceneMode mode);
+    void UnloadScene(Scene& scene);
+    void RunCreationSteps(std::vector<Component*>& components);
+    void CollectComponents(GameObject& object, std::vector<Component*>& out, bool activeOnly);
+    void RebuildOrder();
+    void DisableAndDestroy(GameObject& object);
+
+    std::filesystem::path _contentDir;
+    std::unique_ptr<ContentDatabase> _content;
+    std::unique_ptr<Scene> _persistent;
+    std::unique_ptr<Scene> _templates;
+    std::vector<std::unique_ptr<Scene>> _scenes; // loaded live scenes; the first is active
+    Scene* _active = nullptr;
+    std::vector<std::string> _buildList;
+    std::map<std::string, std::function<void(Scene&)>, std::less<>> _builders;
+    std::vector<PendingLoad> _loads;
+    Event<Scene&, LoadSceneMode> _sceneLoaded;
+
+    bool _orderDirty = true;
+    std::vector<Component*> _ordered;  // every live enabled component, step order
+    std::vector<Component*> _update, _lateUpdate, _fixedUpdate, _pendingStart;
+    std::vector<GameObject*> _destroyObjects;
+    std::vector<Component*> _destroyComponents;
+};
+
+} // namespace Engine

@@ -1,0 +1,78 @@
+#pragma once
+#include "Engine/Storage/KeyTable.h"
+#include "Engine/Storage/StoredValue.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine::Storage {
+
+class SaveFile;
+
+// The player's saved data in one SQLite file: the typed key-values of the save store and the integer
+// preferences. Every row is read into memory at open; reads and writes touch only memory (a write is
+// visible at once), and Commit writes what changed in one durable transaction.
+//
+// Open never fails: a file that is not a database, is corrupt or comes from a newer build is moved aside
+// (kept, never deleted) and a fresh one takes its place; when even that is impossible the data lives in
+// memory for this run. Each case logs an error that names the file.
+class SaveDatabase {
+public:
+    static std::unique_ptr<SaveDatabase> Open(const std::filesystem::path& file);
+    static std::unique_ptr<SaveDatabase> OpenInMemory();
+    // Commits what is still pending.
+    ~SaveDatabase();
+    SaveDatabase(const SaveDatabase&) = delete;
+    SaveDatabase& operator=(const SaveDatabase&) = delete;
+
+    // The file being written; empty when the data lives in memory only.
+    const std::filesystem::path& File() const { return _file; }
+    bool IsInMemory() const { return _file.empty(); }
+    // Tells databases apart for the lifetime of the process (addresses may be reused).
+    std::uint64_t Id() const { return _id; }
+
+    // Typed key-values (the save store).
+    const StoredValue* FindValue(std::string_view key) const { return _values.Find(key); }
+    bool HasValue(std::string_view key) const { return FindValue(key) != nullptr; }
+    void SetValue(std::string_view key, StoredValue value);
+    void DeleteValue(std::string_view key) { _values.Erase(key); }
+    void DeleteAllValues() { _values.Clear(); }
+
+    // Integer preferences.
+    std::optional<std::int32_t> FindPreference(std::string_view key) const;
+    bool HasPreference(std::string_view key) const { return _preferences.Find(key) != nullptr; }
+    void SetPreference(std::string_view key, std::int32_t value);
+    void DeletePreference(std::string_view key) { _preferences.Erase(key); }
+    void DeleteAllPreferences() { _preferences.Clear(); }
+
+    bool HasPendingWrites() const { return _values.HasChanges() || _preferences.HasChanges(); }
+    // Writes every pending change of both stores in one transaction; does nothing when nothing is pending.
+    // On failure (a full disk, an I/O error) the file keeps its previous contents, the changes stay pending
+    // for the next commit, an error is logged and the result is false.
+    bool Commit();
+
+    // Caps the file at `pages` database pages so that a commit needing more fails as on a full disk.
+    // For tests of that failure.
+    bool SetPageLimit(std::int64_t pages);
+
+private:
+    explicit SaveDatabase(std::filesystem::path file);
+    bool OpenFile();
+    void OpenMemory();
+    void ResetTables();
+    std::string Name() const;
+
+    std::filesystem::path _file;
+    std::unique_ptr<SaveFile> _store; // null only when not even an in-memory SQLite database opened
+    KeyTable<StoredValue> _values;
+    KeyTable<std::int32_t> _preferences;
+    std::uint64_t _id;
+    bool _commitFailing = false;
+    std::string _lastCommitError;
+};
+
+} // namespace Engine::Storage

@@ -1,0 +1,698 @@
+#include "Engine/Tween/TweenManager.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+#include "Engine/Core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Engine::Tween {
+
+namespace {
+
+enum Flags : std::uint8_t { Unscaled = 1, Started = 2, HasFrom = 4, Nested = 8 };
+enum State : std::uint8_t { Free = 0, Running = 1, Completed = 2, Killed = 3 };
+enum Placement { PlaceJoin, PlaceAppend, PlaceInsert };
+
+std::vector<TweenManager*>& Registry() {
+    static std::vector<TweenManager*> managers;
+    return managers;
+}
+
+std::uint32_t NextSerial() {
+    static std::uint32_t next = 1;
+    return next++;
+}
+
+bool IsLinear(ValueKind k) { return k <= ValueKind::Color; }
+
+const char* KindName(ValueKind k) {
+    switch (k) {
+    case ValueKind::Float: return "float";
+    case ValueKind::Vector2: return "Vector2";
+    case ValueKind::Vector3: return "Vector3";
+    case ValueKind::Color: return "Color";
+    case ValueKind::Rotation: return "rotation";
+    case ValueKind::Punch: return "punch";
+    case ValueKind::Sequence: return "sequence";
+    }
+    return "value";
+}
+
+float SanitizeSeconds(float seconds, const char* what) {
+    if (std::isfinite(seconds) && seconds >= 0.0f) return seconds;
+    Log::Warning("A tween's {} must be zero or more seconds; got {}, using 0", what, seconds);
+    return 0.0f;
+}
+
+float SanitizeDelta(float dt) { return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f; }
+
+// Spherical interpolation that also extrapolates for easings that overshoot.
+void Slerp(const float* a, const float* b, float t, float* out) {
+    float dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+    float wa, wb;
+    if (dot > 0.9995f) {
+        wa = 1.0f - t;
+        wb = t;
+    } else {
+        float theta = std::acos(std::clamp(dot, -1.0f, 1.0f));
+        float s = std::sin(theta);
+        wa = std::sin((1.0f - t) * theta) / s;
+        wb = std::sin(t * theta) / s;
+    }
+    float len = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        out[i] = wa * a[i] + wb * b[i];
+        len += out[i] * out[i];
+    }
+    len = len > 0.0f ? 1.0f / std::sqrt(len) : 1.0f;
+    for (int i = 0; i < 4; ++i) out[i] *= len;
+}
+
+// The punch offset as a fraction of the punch vector: the value swings across its base `swings` times,
+// reaching the full punch on the first swing, with swings below the base scaled by the elasticity, and
+// the swings shrink linearly to nothing at the end.
+float PunchWave(float p, float swings, float elasticity) {
+    float wave = std::sin(Detail::Pi * swings * p);
+    if (wave < 0.0f) wave *= elasticity;
+    float firstPeak = 0.5f / swings;
+    float envelope = p <= firstPeak ? 1.0f : (1.0f - p) / (1.0f - firstPeak);
+    return wave * envelope;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Construction, registry
+
+TweenManager::TweenManager() : _serial(NextSerial()) { Registry().push_back(this); }
+
+TweenManager::~TweenManager() {
+    for (std::uint32_t i = 0; i < _cores.size(); ++i) {
+        Slot& s = SlotAt(i);
+        s.onComplete = nullptr;
+        if (s.destroyStorage) s.destroyStorage(s.storage);
+        s.destroyStorage = nullptr;
+    }
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+TweenManager* TweenManager::Current() {
+    if (!Registry().empty()) return Registry().back();
+    if (Runtime::HasCurrent()) return &Runtime::Current().GetSystem<TweenManager>();
+    return nullptr;
+}
+
+void TweenManager::OnAfterUpdate() { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
+
+TweenManager* TweenManager::CurrentOrReport(const char* caller) {
+    TweenManager* m = Current();
+    if (!m) Log::Error("{}: no TweenManager exists; the engine runtime creates it, tests construct one", caller);
+    return m;
+}
+
+TweenManager* TweenHandle::Manager() const {
+    if (_manager == 0) return nullptr;
+    for (TweenManager* m : Registry())
+        if (m->_serial == _manager) return m;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pool
+
+void TweenManager::Reserve(int count) {
+    while (static_cast<int>(_cores.size()) < count) {
+        std::size_t old = _cores.size();
+        std::size_t add = std::max<std::size_t>(1u << ChunkShift, old); // doubling, whole chunks
+        _cores.resize(old + add, Detail::TweenCore{});
+        for (std::size_t c = 0; c < add; c += (1u << ChunkShift))
+            _slots.push_back(std::make_unique<Slot[]>(1u << ChunkShift));
+        // Rebuild the free ring in order (oldest first), then the new slots.
+        std::vector<std::uint32_t> ring(old + add);
+        for (std::size_t i = 0; i < _freeCount; ++i) ring[i] = _free[(_freeHead + i) % std::max<std::size_t>(1, _free.size())];
+        for (std::size_t i = 0; i < add; ++i) ring[_freeCount + i] = static_cast<std::uint32_t>(old + i);
+        _free = std::move(ring);
+        _freeHead = 0;
+        _freeCount += add;
+    }
+}
+
+std::uint32_t TweenManager::Allocate() {
+    if (_freeCount == 0) Reserve(static_cast<int>(_cores.size()) + 1);
+    std::uint32_t index = _free[_freeHead];
+    _freeHead = (_freeHead + 1) % _free.size();
+    --_freeCount;
+    return index;
+}
+
+void TweenManager::Release(std::uint32_t index) {
+    Slot& s = SlotAt(index);
+    for (const Child& c : s.children) Release(c.index);
+    s.children.clear();
+    s.onComplete = nullptr;
+    s.life.reset();
+    s.target = nullptr;
+    s.read = nullptr;
+    if (s.destroyStorage) {
+        auto destroy = s.destroyStorage;
+        s.destroyStorage = nullptr;
+        destroy(s.storage);
+    }
+    _cores[index].state = Free;
+    _cores[index].life = nullptr;
+    _free[(_freeHead + _freeCount) % _free.size()] = index;
+    ++_freeCount;
+}
+
+void TweenManager::Activate(std::uint32_t index, ValueKind kind, const float* end, float duration,
+                            Detail::Binding binding) {
+    Slot& s = SlotAt(index);
+    s.parent = 0;
+    s.delay = 0;
+    s.lastPlaced = 0;
+    s.target = binding.target;
+    s.life = std::move(binding.life);
+    s.read = binding.read;
+    s.children.clear();
+    Detail::TweenCore& c = _cores[index];
+    std::memset(c.from, 0, sizeof c.from);
+    if (end) std::memcpy(c.to, end, sizeof c.to);
+    else std::memset(c.to, 0, sizeof c.to);
+    c.apply = binding.apply;
+    c.context = binding.context;
+    c.life = s.life.get();
+    c.position = 0;
+    c.duration = SanitizeSeconds(duration, "duration");
+    c.ease = kind == ValueKind::Punch ? Ease::Linear : _defaultEase;
+    s.easeParams = DefaultParams(c.ease);
+    c.kind = kind;
+    c.flags = 0;
+    c.state = Running;
+    _roots.push_back(index);
+}
+
+TweenHandle TweenManager::HandleOf(std::uint32_t index) const {
+    TweenHandle h;
+    h._manager = _serial;
+    h._index = index;
+    h._generation = SlotAt(index).generation;
+    return h;
+}
+
+bool TweenManager::Valid(const TweenHandle& h) const {
+    return h._manager == _serial && h._index < _cores.size() && SlotAt(h._index).generation == h._generation &&
+           _cores[h._index].state == Running;
+}
+
+TweenHandle TweenManager::Create(ValueKind kind, const float* end, float duration, Detail::Binding binding) {
+    std::uint32_t index = Allocate();
+    Activate(index, kind, end, duration, std::move(binding));
+    return HandleOf(index);
+}
+
+TweenHandle TweenManager::CreatePunch(const Vector3& punch, float duration, int vibrato, float elasticity,
+                                      Detail::Binding binding) {
+    float values[4] = {punch.x, punch.y, punch.z, std::clamp(std::isfinite(elasticity) ? elasticity : 1.0f, 0.0f, 1.0f)};
+    std::uint32_t index = Allocate();
+    Activate(index, ValueKind::Punch, values, duration, std::move(binding));
+    _cores[index].from[3] = static_cast<float>(std::max(1, vibrato));
+    return HandleOf(index);
+}
+
+Sequence TweenManager::CreateSequence() {
+    std::uint32_t index = Allocate();
+    Activate(index, ValueKind::Sequence, nullptr, 0.0f, Detail::Binding{});
+    return Sequence(HandleOf(index));
+}
+
+int TweenManager::ActiveCount() const {
+    int n = 0;
+    for (std::uint32_t i : _roots)
+        if (_cores[i].state == Running && !(_cores[i].flags & Nested)) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Running
+
+void TweenManager::StartTween(std::uint32_t index) {
+    Detail::TweenCore& c = _cores[index];
+    c.flags |= Started;
+    if (c.kind == ValueKind::Sequence) return;
+    if (!(c.flags & HasFrom)) {
+        Detail::ReadFn read = SlotAt(index).read;
+        if (read) {
+            float v[4] = {0, 0, 0, 0};
+            read(c.context, v); // may run user code: fetch the core again afterwards
+            Detail::TweenCore& again = _cores[index];
+            int n = again.kind == ValueKind::Punch ? 3 : 4;
+            std::memcpy(again.from, v, sizeof(float) * n);
+        }
+    }
+    Detail::TweenCore& t = _cores[index];
+    if (t.kind == ValueKind::Rotation) {
+        // q and -q are the same rotation; pick the end that is the shorter way round.
+        float dot = t.from[0] * t.to[0] + t.from[1] * t.to[1] + t.from[2] * t.to[2] + t.from[3] * t.to[3];
+        if (dot < 0.0f)
+            for (float& x : t.to) x = -x;
+    }
+}
+
+void TweenManager::ApplyValue(std::uint32_t index, float e) {
+    const Detail::TweenCore& c = _cores[index];
+    if (!c.apply) return;
+    float v[4];
+    switch (c.kind) {
+    case ValueKind::Rotation: Slerp(c.from, c.to, e, v); break;
+    case ValueKind::Punch: {
+        float w = PunchWave(e, c.from[3], c.to[3]);
+        for (int i = 0; i < 3; ++i) v[i] = c.from[i] + c.to[i] * w;
+        v[3] = 0.0f;
+        break;
+    }
+    default:
+        for (int i = 0; i < 4; ++i) v[i] = c.from[i] + (c.to[i] - c.from[i]) * e;
+        break;
+    }
+    c.apply(c.context, v);
+}
+
+void TweenManager::ApplyEnd(std::uint32_t index) {
+    const Detail::TweenCore& c = _cores[index];
+    if (!c.apply || c.kind == ValueKind::Sequence || (c.life && !c.life->alive)) return;
+    if (c.kind == ValueKind::Punch) {
+        float v[4] = {c.from[0], c.from[1], c.from[2], 0.0f};
+        c.apply(c.context, v);
+    } else {
+        c.apply(c.context, c.to);
+    }
+}
+
+void TweenManager::Update(float scaledDt, float unscaledDt) {
+    if (_updating) {
+        Log::Error("TweenManager.Update was called from inside a tween update; the call was ignored");
+        return;
+    }
+    scaledDt = SanitizeDelta(scaledDt);
+    unscaledDt = SanitizeDelta(unscaledDt);
+    struct Guard {
+        TweenManager* m;
+        ~Guard() {
+            --m->_updating;
+            m->Compact();
+        }
+    } guard{this};
+    ++_updating;
+
+    // Tweens created during this loop are appended past `count` and wait for the next update.
+    const std::size_t count = _roots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t index = _roots[i];
+        Detail::TweenCore* c = &_cores[index];
+        if (c->state != Running || (c->flags & Nested)) continue;
+        if (c->life && !c->life->alive) {
+            EndTree(index); // the target is gone: drop silently
+            continue;
+        }
+        c->position += (c->flags & Unscaled) ? unscaledDt : scaledDt;
+        if (c->position < 0.0f) continue;
+        if (c->kind == ValueKind::Sequence) {
+            AdvanceSequence(index, c->position);
+            continue;
+        }
+        if (!(c->flags & Started)) {
+            StartTween(index);
+            c = &_cores[index];
+            if (c->state != Running) continue;
+        }
+        float p = c->duration > 0.0f ? c->position / c->duration : 1.0f;
+        if (p >= 1.0f) {
+            ApplyEnd(index);
+            End(index, true);
+            continue;
+        }
+        float e = Detail::EvaluateClamped(c->ease, p, SlotAt(index).easeParams);
+        if (IsLinear(c->kind)) {
+            float v[4];
+            for (int k = 0; k < 4; ++k) v[k] = c->from[k] + (c->to[k] - c->from[k]) * e;
+            c->apply(c->context, v);
+        } else {
+            ApplyValue(index, e);
+        }
+    }
+}
+
+bool TweenManager::Goto(std::uint32_t index, float position) {
+    Detail::TweenCore& c = _cores[index];
+    if (c.state != Running) return false;
+    if (c.life && !c.life->alive) {
+        EndTree(index);
+        return false;
+    }
+    c.position = position;
+    if (position < 0.0f) return true;
+    if (c.kind == ValueKind::Sequence) return AdvanceSequence(index, position);
+    if (!(c.flags & Started)) {
+        StartTween(index);
+        if (_cores[index].state != Running) return false;
+    }
+    const Detail::TweenCore& t = _cores[index];
+    float p = t.duration > 0.0f ? position / t.duration : 1.0f;
+    if (p >= 1.0f) {
+        ApplyEnd(index);
+        End(index, true);
+        return false;
+    }
+    ApplyValue(index, Detail::EvaluateClamped(t.ease, p, SlotAt(index).easeParams));
+    return true;
+}
+
+bool TweenManager::AdvanceSequence(std::uint32_t index, float position) {
+    _cores[index].flags |= Started;
+    // Children are sorted by start, so every tween a long frame jumps over still gets its end value and
+    // its completion, in timeline order.
+    for (std::size_t j = 0; j < SlotAt(index).children.size(); ++j) {
+        Child child = SlotAt(index).children[j];
+        float local = position - child.start;
+        if (local < 0.0f) break;
+        if (_cores[child.index].state != Running) continue;
+        Goto(child.index, local);
+        if (_cores[index].state != Running) return false; // a callback ended the sequence
+    }
+    if (position >= _cores[index].duration) {
+        End(index, true);
+        return false;
+    }
+    return true;
+}
+
+void TweenManager::End(std::uint32_t index, bool completed) {
+    Detail::TweenCore& c = _cores[index];
+    if (c.state != Running) return;
+    Slot& s = SlotAt(index);
+    c.state = completed ? Completed : Killed;
+    std::uint64_t bit = std::uint64_t{1} << (s.generation & 63);
+    s.completedHistory = completed ? (s.completedHistory | bit) : (s.completedHistory & ~bit);
+    if (++s.generation == 0) s.generation = 1;
+    if (s.parent == 0) _rootsDirty = true;
+    if (completed && s.onComplete) {
+        std::function<void()> callback = std::move(s.onComplete);
+        s.onComplete = nullptr;
+        RunCallback(callback);
+    } else {
+        s.onComplete = nullptr;
+    }
+}
+
+void TweenManager::EndTree(std::uint32_t index) {
+    End(index, false);
+    if (_cores[index].kind != ValueKind::Sequence) return;
+    for (std::size_t j = 0; j < SlotAt(index).children.size(); ++j) EndTree(SlotAt(index).children[j].index);
+}
+
+void TweenManager::KillTween(std::uint32_t index, bool complete) {
+    const Detail::TweenCore& c = _cores[index];
+    if (!complete || (c.life && !c.life->alive)) {
+        EndTree(index);
+        return;
+    }
+    if (c.kind == ValueKind::Sequence) {
+        AdvanceSequence(index, std::max(0.0f, c.duration));
+        if (_cores[index].state == Running) End(index, true);
+        return;
+    }
+    if (!(c.flags & Started)) {
+        StartTween(index);
+        if (_cores[index].state != Running) return;
+    }
+    ApplyEnd(index);
+    End(index, true);
+}
+
+void TweenManager::RunCallback(std::function<void()>& callback) {
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        Log::Error("A tween's completion callback failed: {}", e.what());
+    } catch (...) {
+        Log::Error("A tween's completion callback failed with an unknown exception");
+    }
+}
+
+void TweenManager::Compact() {
+    if (!_rootsDirty) return;
+    _rootsDirty = false;
+    // Pass 1 drops every entry that no longer runs by itself; pass 2 frees the ended ones. Nested tweens
+    // belong to their sequence and are freed with it, so no stale entry can outlive its slot.
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < _roots.size(); ++read) {
+        std::uint32_t index = _roots[read];
+        const Detail::TweenCore& c = _cores[index];
+        if (c.state == Running && !(c.flags & Nested)) _roots[write++] = index;
+        else if (!(c.flags & Nested) && c.state != Free) _releaseScratch.push_back(index);
+    }
+    _roots.resize(write);
+    for (std::uint32_t index : _releaseScratch) Release(index);
+    _releaseScratch.clear();
+}
+
+int TweenManager::KillAll(const void* target, bool complete) {
+    if (!target) return 0;
+    int killed = 0;
+    const std::size_t count = _roots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t index = _roots[i];
+        const Detail::TweenCore& c = _cores[index];
+        if (c.state != Running || (c.flags & Nested) || SlotAt(index).target != target) continue;
+        KillTween(index, complete);
+        ++killed;
+    }
+    if (!_updating) Compact();
+    return killed;
+}
+
+void TweenManager::Clear() {
+    for (std::size_t i = 0; i < _roots.size(); ++i) {
+        std::uint32_t index = _roots[i];
+        if (_cores[index].state == Running && !(_cores[index].flags & Nested)) EndTree(index);
+    }
+    if (!_updating) Compact();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Handle operations
+
+void TweenManager::SetDelay(const TweenHandle& h, float seconds) {
+    if (!Valid(h)) return;
+    Slot& s = SlotAt(h._index);
+    if (s.parent != 0) {
+        Log::Warning("SetDelay on a tween inside a sequence has no effect: its place was fixed when it joined");
+        return;
+    }
+    seconds = SanitizeSeconds(seconds, "delay");
+    _cores[h._index].position += s.delay - seconds;
+    s.delay = seconds;
+}
+
+void TweenManager::SetEase(const TweenHandle& h, Ease ease, float overshoot, float period) {
+    if (!Valid(h) || _cores[h._index].kind == ValueKind::Sequence) return;
+    if (static_cast<int>(ease) >= EaseCount) {
+        Log::Warning("SetEase: {} is not an easing kind; keeping {}", static_cast<int>(ease),
+                     ToString(_cores[h._index].ease));
+        return;
+    }
+    _cores[h._index].ease = ease;
+    SlotAt(h._index).easeParams = Sanitize(ease, {overshoot, period});
+}
+
+void TweenManager::SetUpdate(const TweenHandle& h, bool unscaled) {
+    if (!Valid(h)) return;
+    auto& flags = _cores[h._index].flags;
+    flags = unscaled ? (flags | Unscaled) : (flags & ~Unscaled);
+}
+
+void TweenManager::SetOnComplete(const TweenHandle& h, std::function<void()> callback) {
+    if (Valid(h)) SlotAt(h._index).onComplete = std::move(callback);
+}
+
+void TweenManager::SetFrom(const TweenHandle& h, ValueKind given, const float* value) {
+    if (!Valid(h)) return;
+    Detail::TweenCore& c = _cores[h._index];
+    bool euler = c.kind == ValueKind::Rotation && given == ValueKind::Vector3;
+    bool base = c.kind == ValueKind::Punch && given == ValueKind::Vector3;
+    if (c.kind != given && !euler && !base) {
+        Log::Error("From: a {} tween cannot start from a {} value; the start was not changed", KindName(c.kind),
+                   KindName(given));
+        return;
+    }
+    if (euler) {
+        Quaternion q = EulerToQuaternion({value[0], value[1], value[2]});
+        c.from[0] = q.x, c.from[1] = q.y, c.from[2] = q.z, c.from[3] = q.w;
+    } else {
+        std::memcpy(c.from, value, sizeof(float) * (base ? 3 : 4));
+    }
+    c.flags |= HasFrom;
+    if (c.life && !c.life->alive) return;
+    float v[4] = {c.from[0], c.from[1], c.from[2], base ? 0.0f : c.from[3]};
+    if (c.apply) c.apply(c.context, v);
+}
+
+bool TweenManager::Place(const TweenHandle& sequence, const TweenHandle& tween, int how, float at) {
+    static const char* const names[] = {"Join", "Append", "Insert"};
+    const char* op = names[how];
+    if (!Valid(sequence) || _cores[sequence._index].kind != ValueKind::Sequence) {
+        Log::Warning("Sequence.{}: the sequence is no longer active; nothing was added", op);
+        return false;
+    }
+    Detail::TweenCore& seq = _cores[sequence._index];
+    Slot& ss = SlotAt(sequence._index);
+    if (seq.flags & Started) {
+        Log::Warning("Sequence.{}: the sequence has already started; tweens are added before it starts", op);
+        return false;
+    }
+    if (ss.parent != 0) {
+        Log::Warning("Sequence.{}: the sequence is inside another sequence; build it before joining it", op);
+        return false;
+    }
+    if (tween._manager != _serial || !Valid(tween)) {
+        Log::Warning("Sequence.{}: the tween is no longer active; nothing was added", op);
+        return false;
+    }
+    if (tween._index == sequence._index) {
+        Log::Warning("Sequence.{}: a sequence cannot hold itself", op);
+        return false;
+    }
+    Slot& ts = SlotAt(tween._index);
+    Detail::TweenCore& t = _cores[tween._index];
+    if (ts.parent != 0) {
+        Log::Warning("Sequence.{}: the tween is already inside a sequence", op);
+        return false;
+    }
+    float base = how == PlaceJoin ? ss.lastPlaced : how == PlaceAppend ? seq.duration : std::max(0.0f, at);
+    float start = base + ts.delay;
+    t.flags = static_cast<std::uint8_t>((t.flags | Nested) & ~(Started | Unscaled));
+    t.position = 0;
+    ts.parent = sequence._index + 1;
+    auto& children = ss.children;
+    auto where = std::upper_bound(children.begin(), children.end(), start,
+                                  [](float s, const Child& c) { return s < c.start; });
+    children.insert(where, Child{tween._index, start});
+    seq.duration = std::max(seq.duration, start + t.duration);
+    ss.lastPlaced = start;
+    _rootsDirty = true; // the tween's own entry in the update list is dropped at the next compaction
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TweenHandle and Sequence
+
+namespace {
+constexpr float DefaultParam = std::numeric_limits<float>::quiet_NaN();
+}
+
+TweenHandle TweenHandle::SetDelay(float seconds) const {
+    if (auto* m = Manager()) m->SetDelay(*this, seconds);
+    return *this;
+}
+TweenHandle TweenHandle::SetEase(Ease ease) const { return SetEase(ease, DefaultParam, DefaultParam); }
+TweenHandle TweenHandle::SetEase(Ease ease, float overshoot) const { return SetEase(ease, overshoot, DefaultParam); }
+TweenHandle TweenHandle::SetEase(Ease ease, float overshoot, float period) const {
+    if (auto* m = Manager()) m->SetEase(*this, ease, overshoot, period);
+    return *this;
+}
+TweenHandle TweenHandle::SetUpdate(bool unscaled) const {
+    if (auto* m = Manager()) m->SetUpdate(*this, unscaled);
+    return *this;
+}
+TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+    if (auto* m = Manager()) m->SetOnComplete(*this, std::move(callback));
+    return *this;
+}
+TweenHandle TweenHandle::From(float value) const {
+    float v[4] = {value, 0, 0, 0};
+    if (auto* m = Manager()) m->SetFrom(*this, ValueKind::Float, v);
+    return *this;
+}
+TweenHandle TweenHandle::From(const Vector2& value) const {
+    float v[4] = {value.x, value.y, 0, 0};
+    if (auto* m = Manager()) m->SetFrom(*this, ValueKind::Vector2, v);
+    return *this;
+}
+TweenHandle TweenHandle::From(const Vector3& value) const {
+    float v[4] = {value.x, value.y, value.z, 0};
+    if (auto* m = Manager()) m->SetFrom(*this, ValueKind::Vector3, v);
+    return *this;
+}
+TweenHandle TweenHandle::From(const Color& value) const {
+    float v[4] = {value.r, value.g, value.b, value.a};
+    if (auto* m = Manager()) m->SetFrom(*this, ValueKind::Color, v);
+    return *this;
+}
+
+void TweenHandle::Kill(bool complete) const {
+    TweenManager* m = Manager();
+    if (!m || !m->Valid(*this)) return;
+    if (m->SlotAt(_index).parent != 0) {
+        Log::Warning("Kill on a tween inside a sequence has no effect; kill its sequence instead");
+        return;
+    }
+    m->KillTween(_index, complete);
+    if (!m->_updating) m->Compact();
+}
+
+bool TweenHandle::IsActive() const {
+    TweenManager* m = Manager();
+    return m && m->Valid(*this);
+}
+
+bool TweenHandle::IsComplete() const {
+    TweenManager* m = Manager();
+    if (!m || _index >= m->_cores.size()) return false;
+    const auto& s = m->SlotAt(_index);
+    std::uint32_t age = s.generation - _generation; // occupants since this one
+    if (age == 0 || age > 64) return false;
+    return (s.completedHistory >> (_generation & 63)) & 1;
+}
+
+bool TweenHandle::IsSequence() const {
+    TweenManager* m = Manager();
+    return m && m->Valid(*this) && m->_cores[_index].kind == ValueKind::Sequence;
+}
+
+float TweenHandle::Duration() const {
+    TweenManager* m = Manager();
+    return m && m->Valid(*this) ? m->_cores[_index].duration : 0.0f;
+}
+
+float TweenHandle::Elapsed() const {
+    TweenManager* m = Manager();
+    return m && m->Valid(*this) ? std::max(0.0f, m->_cores[_index].position) : 0.0f;
+}
+
+Sequence Sequence::Join(const TweenHandle& tween) const {
+    if (auto* m = Manager()) m->Place(*this, tween, PlaceJoin, 0);
+    else Log::Warning("Sequence.Join: the sequence is no longer active; nothing was added");
+    return *this;
+}
+Sequence Sequence::Append(const TweenHandle& tween) const {
+    if (auto* m = Manager()) m->Place(*this, tween, PlaceAppend, 0);
+    else Log::Warning("Sequence.Append: the sequence is no longer active; nothing was added");
+    return *this;
+}
+Sequence Sequence::Insert(float at, const TweenHandle& tween) const {
+    if (auto* m = Manager()) m->Place(*this, tween, PlaceInsert, at);
+    else Log::Warning("Sequence.Insert: the sequence is no longer active; nothing was added");
+    return *this;
+}
+Sequence Sequence::SetDelay(float seconds) const { return Sequence(TweenHandle::SetDelay(seconds)); }
+Sequence Sequence::SetUpdate(bool unscaled) const { return Sequence(TweenHandle::SetUpdate(unscaled)); }
+Sequence Sequence::OnComplete(std::function<void()> callback) const {
+    return Sequence(TweenHandle::OnComplete(std::move(callback)));
+}
+
+} // namespace Engine::Tween

@@ -1,6 +1,62 @@
+#include "Options.h"
+
+#include "Engine/Backend/Headless/HeadlessBackend.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+#include "Engine/Core/Scene.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "vennor: %s\n", message.c_str());
+    return 2;
+}
+
+// Checks the folders named on the command line before anything is opened.
+std::optional<std::string> CheckFolders(const App::Options& o) {
+    std::error_code ec;
+    if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec))
+        return "--data-dir " + o.dataDir.string() + " is not a directory";
+    if (!o.contentDir.empty()) {
+        if (!std::filesystem::is_directory(o.contentDir, ec)) return "--content " + o.contentDir.string() + " is not a directory";
+        if (!std::filesystem::exists(o.contentDir / "build.json", ec))
+            return "--content " + o.contentDir.string() + " has no build.json (the build's scene list)";
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    Engine::Log::Info("vennor");
+    App::Options options;
+    if (auto error = App::ParseOptions(argc, argv, options)) return Fail(*error + "\n" + App::UsageText());
+    if (options.help) {
+        std::fputs(App::UsageText(), stdout);
+        return 0;
+    }
+    if (auto error = CheckFolders(options)) return Fail(*error);
+
+    Engine::RuntimeOptions runtimeOptions;
+    if (!options.contentDir.empty()) runtimeOptions.contentDir = options.contentDir;
+    runtimeOptions.dataDir = options.dataDir;
+    runtimeOptions.randomSeed = options.seed;
+
+    if (!options.headless) {
+        Engine::Log::Warning("This build has no window backend yet; running headless");
+        options.headless = true;
+    }
+
+    Engine::Runtime runtime(runtimeOptions);
+    if (Engine::SceneManager::SceneCountInBuildSettings() == 0)
+        return Fail("the content folder lists no scenes in build.json");
+    if (!Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0))) return 1;
+
+    Engine::HeadlessBackend backend(runtime);
+    std::uint64_t frames = backend.Run(options.frames);
+    Engine::Log::Info("Ran {} frames headless", frames);
     return 0;
 }

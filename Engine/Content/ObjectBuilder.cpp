@@ -39,7 +39,12 @@ GameObject* ObjectBuilder::Build(const Json& d, Scene& scene, GameObject* parent
         std::string prefabName;
         LoadContext::Scope s(_ctx, "prefab");
         FieldTraits<std::string>::Load(prefabName, d["prefab"], _ctx);
-        GameObject* prefab = ContentDatabase::Get().FindPrefab(prefabName);
+        GameObject* prefab = nullptr;
+        try {
+            prefab = ContentDatabase::Get().FindPrefab(prefabName);
+        } catch (const ContentError& e) {
+            _ctx.Fail(e.what());
+        }
         object = CloneObjectTree(*prefab, scene, parent);
         if (!name.empty()) object->SetName(name);
     } else {
@@ -179,7 +184,7 @@ Object* ObjectBuilder::Resolve(ReferenceKind kind, const std::string& text, cons
     }
     std::string path = text;
     std::string componentType;
-    if (text.rfind("prefab:", 0) == 0) {
+    if (text.rfind("prefab:", 0) == 0) try {
         GameObject* prefab = ContentDatabase::Get().FindPrefab(text.substr(7));
         if (kind == ReferenceKind::GameObject) return prefab;
         path.clear();
@@ -191,6 +196,9 @@ Object* ObjectBuilder::Resolve(ReferenceKind kind, const std::string& text, cons
         for (auto& c : root->Components())
             if ((componentType.empty() || (c->Type() && c->Type()->name == componentType)) && accept(c.get())) return c.get();
         error = "the template \"" + rest.substr(0, colon) + "\" has no component of the wanted type";
+        return nullptr;
+    } catch (const ContentError& e) {
+        error = e.what();
         return nullptr;
     }
     if (kind == ReferenceKind::Component) {

@@ -307,6 +307,7 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::FlushDestroyed() {
+    if (_destroyObjects.empty() && _destroyComponents.empty()) return;
     // Destroy steps may destroy more; keep going until nothing is left.
     while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
         auto components = std::move(_destroyComponents);

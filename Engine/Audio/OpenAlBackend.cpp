@@ -1,0 +1,256 @@
+#include "Engine/Audio/OpenAlBackend.h"
+
+#include "Engine/Core/Log.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::Audio {
+
+struct OpenAlBackend::Device {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    ~Device() {
+        if (context) {
+            if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+        }
+        if (device) alcCloseDevice(device);
+    }
+};
+
+namespace {
+// One-shots may be louder than the source volume (a volume scale above 1); OpenAL caps gain at 1 by default.
+constexpr float MaxGain = 4.0f;
+} // namespace
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::string& deviceName, std::string& error) {
+    auto device = std::make_unique<Device>();
+    device->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    if (!device->device) {
+        error = deviceName.empty() ? "the default OpenAL device did not open"
+                                   : "the OpenAL device \"" + deviceName + "\" did not open";
+        return nullptr;
+    }
+    device->context = alcCreateContext(device->device, nullptr);
+    if (!device->context || alcMakeContextCurrent(device->context) != ALC_TRUE) {
+        error = "the OpenAL context could not be created";
+        return nullptr;
+    }
+    auto backend = std::unique_ptr<OpenAlBackend>(new OpenAlBackend(std::move(device)));
+    if (const ALCchar* name = alcGetString(backend->_device->device, ALC_DEVICE_SPECIFIER))
+        backend->_deviceName = name;
+    alDistanceModel(AL_NONE); // voices are not placed in the world
+    alGetError();
+    return backend;
+}
+
+OpenAlBackend::OpenAlBackend(std::unique_ptr<Device> device) : _device(std::move(device)) {}
+
+OpenAlBackend::~OpenAlBackend() {
+    MakeCurrent();
+    StopAll();
+    if (!_freeSources.empty()) alDeleteSources(static_cast<ALsizei>(_freeSources.size()), _freeSources.data());
+    for (auto& [key, b] : _buffers) alDeleteBuffers(1, &b.buffer);
+    _buffers.clear();
+    _device.reset();
+}
+
+void OpenAlBackend::MakeCurrent() const {
+    if (alcGetCurrentContext() != _device->context) alcMakeContextCurrent(_device->context);
+}
+
+OpenAlBackend::Voice* OpenAlBackend::Find(VoiceId id) {
+    auto it = _voices.find(id);
+    return it == _voices.end() ? nullptr : &it->second;
+}
+
+unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data) {
+    auto it = _buffers.find(data.get());
+    if (it != _buffers.end()) {
+        if (!it->second.data.expired()) return it->second.buffer;
+        // Samples freed and another clip allocated at the same address.
+        alDeleteBuffers(1, &it->second.buffer);
+        _buffers.erase(it);
+    }
+    std::vector<ALshort> pcm(data->samples.size());
+    std::transform(data->samples.begin(), data->samples.end(), pcm.begin(), [](float s) {
+        return static_cast<ALshort>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    });
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alBufferData(buffer, data->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), data->sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    _buffers[data.get()] = Buffer{data, buffer};
+    return buffer;
+}
+
+unsigned OpenAlBackend::TakeSource() {
+    if (!_freeSources.empty()) {
+        unsigned s = _freeSources.back();
+        _freeSources.pop_back();
+        return s;
+    }
+    if (_sourceCount < MaxVoices) {
+        alGetError();
+        ALuint s = 0;
+        alGenSources(1, &s);
+        if (alGetError() == AL_NO_ERROR) {
+            ++_sourceCount;
+            return s;
+        }
+    }
+    // Pool exhausted: the oldest one-shot gives way; looping voices (music, ambience) are kept.
+    for (auto it = _voices.begin(); it != _voices.end(); ++it) {
+        if (it->second.loop) continue;
+        Release(it->second);
+        _voices.erase(it);
+        unsigned s = _freeSources.back();
+        _freeSources.pop_back();
+        return s;
+    }
+    return 0;
+}
+
+void OpenAlBackend::Release(Voice& voice) {
+    alSourceStop(voice.source);
+    alSourcei(voice.source, AL_BUFFER, 0);
+    _freeSources.push_back(voice.source);
+    voice.source = 0;
+    voice.data.reset();
+}
+
+bool OpenAlBackend::Play(VoiceId id, const VoiceStart& start) {
+    if (!start.data || start.data->samples.empty()) return false;
+    MakeCurrent();
+    unsigned buffer = BufferFor(start.data);
+    if (!buffer) {
+        Log::Warning("OpenAL refused the samples of the clip \"{}\"", start.clipName);
+        return false;
+    }
+    unsigned source = TakeSource();
+    if (!source) {
+        if (!_warnedFull) Log::Warning("Every OpenAL voice is taken by a looping sound; \"{}\" is not played", start.clipName);
+        _warnedFull = true;
+        return false;
+    }
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    alSourcef(source, AL_MAX_GAIN, MaxGain);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_LOOPING, start.loop ? AL_TRUE : AL_FALSE);
+    alSourcef(source, AL_PITCH, start.pitch);
+    alSourcef(source, AL_GAIN, start.muted ? 0.0f : start.volume);
+    alSourcePlay(source);
+    Voice v;
+    v.source = source;
+    v.data = start.data;
+    v.volume = start.volume;
+    v.muted = start.muted;
+    v.loop = start.loop;
+    _voices[id] = std::move(v);
+    return true;
+}
+
+void OpenAlBackend::Stop(VoiceId id) {
+    auto it = _voices.find(id);
+    if (it == _voices.end()) return;
+    MakeCurrent();
+    Release(it->second);
+    _voices.erase(it);
+}
+
+void OpenAlBackend::SetVolume(VoiceId id, float volume) {
+    if (Voice* v = Find(id)) {
+        MakeCurrent();
+        v->volume = volume;
+        alSourcef(v->source, AL_GAIN, v->muted ? 0.0f : volume);
+    }
+}
+
+void OpenAlBackend::SetPitch(VoiceId id, float pitch) {
+    if (Voice* v = Find(id)) {
+        MakeCurrent();
+        alSourcef(v->source, AL_PITCH, pitch);
+    }
+}
+
+void OpenAlBackend::SetMuted(VoiceId id, bool muted) {
+    if (Voice* v = Find(id)) {
+        MakeCurrent();
+        v->muted = muted;
+        alSourcef(v->source, AL_GAIN, muted ? 0.0f : v->volume);
+    }
+}
+
+void OpenAlBackend::SetLoop(VoiceId id, bool loop) {
+    if (Voice* v = Find(id)) {
+        MakeCurrent();
+        v->loop = loop;
+        alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
+}
+
+void OpenAlBackend::SetPaused(VoiceId id, bool paused) {
+    Voice* v = Find(id);
+    if (!v || v->paused == paused) return;
+    MakeCurrent();
+    v->paused = paused;
+    if (paused) alSourcePause(v->source);
+    else alSourcePlay(v->source);
+}
+
+bool OpenAlBackend::IsActive(VoiceId id) const {
+    auto it = _voices.find(id);
+    if (it == _voices.end()) return false;
+    if (it->second.paused) return true;
+    MakeCurrent();
+    ALint state = AL_STOPPED;
+    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_INITIAL;
+}
+
+void OpenAlBackend::Update(double) {
+    MakeCurrent();
+    for (auto it = _voices.begin(); it != _voices.end();) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+        if (!it->second.paused && state == AL_STOPPED) {
+            Release(it->second);
+            it = _voices.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ReleaseUnusedBuffers();
+}
+
+void OpenAlBackend::ReleaseUnusedBuffers() {
+    for (auto it = _buffers.begin(); it != _buffers.end();) {
+        if (it->second.data.expired()) {
+            alDeleteBuffers(1, &it->second.buffer);
+            it = _buffers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void OpenAlBackend::StopAll() {
+    if (_voices.empty()) return;
+    MakeCurrent();
+    for (auto& [id, v] : _voices) Release(v);
+    _voices.clear();
+}
+
+} // namespace Engine::Audio
+

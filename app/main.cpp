@@ -1,12 +1,14 @@
 #include "Options.h"
 
 #include "Engine/Backend/Headless/HeadlessBackend.h"
+#include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -45,16 +47,27 @@ int main(int argc, char** argv) {
     runtimeOptions.dataDir = options.dataDir;
     runtimeOptions.randomSeed = options.seed;
 
-    if (!options.headless) {
-        Engine::Log::Warning("This build has no window backend yet; running headless");
-        options.headless = true;
-    }
-
     Engine::Runtime runtime(runtimeOptions);
     if (Engine::SceneManager::SceneCountInBuildSettings() == 0)
         return Fail("the content folder lists no scenes in build.json");
+
+    std::unique_ptr<Engine::SdlBackend> window;
+    if (!options.headless) {
+        window = std::make_unique<Engine::SdlBackend>(runtime, Engine::WindowOptions{.width = options.width, .height = options.height});
+        if (!window->Open()) {
+            Engine::Log::Warning("No window ({}); running headless", window->Error());
+            window.reset();
+        }
+    }
     if (!Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0))) return 1;
 
+    if (window) {
+        std::uint64_t frames = window->Run(options.frames);
+        if (!options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) return 1;
+        Engine::Log::Info("Ran {} frames in the window", frames);
+        return 0;
+    }
+    if (!options.screenshot.empty()) return Fail("--screenshot needs the window (it cannot be used with --headless)");
     Engine::HeadlessBackend backend(runtime);
     std::uint64_t frames = backend.Run(options.frames);
     Engine::Log::Info("Ran {} frames headless", frames);

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class Runtime;
+
+struct WindowOptions {
+    int width = 720;
+    int height = 1280; // portrait, 9:16
+    std::string title = "Vennor";
+    bool vsync = true;
+};
+
+// Draws a frame into the current OpenGL context; set by whoever renders (the game's renderer).
+class IFrameRenderer {
+public:
+    virtual ~IFrameRenderer() = default;
+    virtual void Render(int drawableWidth, int drawableHeight) = 0;
+};
+
+// The real window: SDL2 for the window and input, an OpenGL 3.3 core context through libepoxy.
+// The mouse acts as a finger, touch events are fingers, window focus and close reach the runtime.
+// Without an X server it can render off-screen (SDL's offscreen driver on Mesa).
+class SdlBackend {
+public:
+    SdlBackend(Runtime& runtime, WindowOptions options);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window and its context; false (with the reason in Error()) when no display can be used.
+    bool Open();
+    const std::string& Error() const { return _error; }
+    bool IsOffscreen() const { return _offscreen; }
+
+    void SetRenderer(IFrameRenderer* renderer) { _renderer = renderer; }
+    // Polls events and runs one frame of real time; false once the application asked to quit.
+    bool Step();
+    // Runs frames until quit or `maxFrames` (0: no limit), then quits normally.
+    std::uint64_t Run(std::uint64_t maxFrames, const std::function<void(std::uint64_t)>& afterFrame = {});
+    // Writes the last drawn frame as a PNG.
+    bool SaveScreenshot(const std::filesystem::path& file);
+    int DrawableWidth() const;
+    int DrawableHeight() const;
+
+private:
+    void PumpEvents();
+    void Present();
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    Runtime& _runtime;
+    WindowOptions _options;
+    IFrameRenderer* _renderer = nullptr;
+    std::string _error;
+    bool _offscreen = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,127 @@
+#pragma once
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Tollan::Core::Detail {
+
+// The listener list behind a bus: registration order, each listener at most once, walked in place.
+//
+// A broadcast walks the live list by index; every add or remove bumps a modification counter, and the
+// walk compares it before each step (and once after the last), so a change made by a listener stops the
+// broadcast with an InvalidOperationError instead of skipping or repeating someone. Nested walks of the
+// same list are fine as long as nobody changes it.
+//
+// The list does not own its listeners. For listeners that are engine objects it keeps their life token:
+// a listener destroyed without unregistering is passed over (and dropped with a warning once no walk is
+// running) instead of being called through a dangling pointer.
+template <typename L> class ListenerList {
+public:
+    explicit ListenerList(const char* busName) : _busName(busName) {}
+
+    void Reset() {
+        _entries.clear();
+        ++_version;
+    }
+
+    // Appends a listener that is not yet registered; a registered or null one is ignored.
+    void Add(L* listener) {
+        if (!listener) return;
+        if (_depth == 0) DropDestroyed();
+        if (IndexOf(listener) >= 0) return;
+        _entries.push_back(Entry{listener, LifeOf(listener)});
+        ++_version;
+    }
+
+    // Removes a registered listener; anything else is ignored.
+    void Remove(L* listener) {
+        if (!listener) return;
+        if (_depth == 0) DropDestroyed();
+        const std::ptrdiff_t i = IndexOf(listener);
+        if (i < 0) return;
+        _entries.erase(_entries.begin() + i);
+        ++_version;
+    }
+
+    bool Contains(const L* listener) const { return listener && IndexOf(listener) >= 0; }
+
+    // Registered listeners that are still alive.
+    int Count() const {
+        int n = 0;
+        for (const Entry& e : _entries)
+            if (e.Alive()) ++n;
+        return n;
+    }
+
+    // Calls notify(listener) on each listener, first to last. Errors from a listener propagate and end
+    // the walk; a change to the list raises InvalidOperationError at the next step.
+    template <typename F> void Walk(F&& notify) {
+        const std::uint64_t version = _version;
+        ++_depth;
+        DepthGuard guard{*this};
+        for (std::size_t i = 0;; ++i) {
+            if (_version != version) ThrowModified();
+            if (i >= _entries.size()) break;
+            const Entry& entry = _entries[i];
+            if (!entry.Alive()) {
+                _sawDestroyed = true;
+                continue;
+            }
+            L* listener = entry.listener; // the entry may move if the listener changes the list
+            notify(*listener);
+        }
+    }
+
+private:
+    struct Entry {
+        L* listener;
+        std::shared_ptr<Engine::Detail::LifeToken> life; // null for listeners that are not engine objects
+        bool Alive() const { return !life || life->alive; }
+    };
+
+    struct DepthGuard {
+        ListenerList& list;
+        ~DepthGuard() {
+            if (--list._depth == 0 && list._sawDestroyed) list.DropDestroyed();
+        }
+    };
+
+    static std::shared_ptr<Engine::Detail::LifeToken> LifeOf(L* listener) {
+        const auto* object = dynamic_cast<const Engine::Object*>(listener);
+        return object ? object->LifeTokenPtr() : nullptr;
+    }
+
+    std::ptrdiff_t IndexOf(const L* listener) const {
+        for (std::size_t i = 0; i < _entries.size(); ++i)
+            if (_entries[i].listener == listener && _entries[i].Alive()) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    }
+
+    void DropDestroyed() {
+        _sawDestroyed = false;
+        const auto dropped = std::erase_if(_entries, [](const Entry& e) { return !e.Alive(); });
+        if (dropped == 0) return;
+        ++_version;
+        Engine::Log::Warning("{}: {} listener(s) were destroyed while still registered and have been dropped; "
+                             "listeners must unregister when they are disabled",
+                             _busName, dropped);
+    }
+
+    [[noreturn]] void ThrowModified() const {
+        throw Engine::InvalidOperationError(std::string(_busName) +
+                                            ": a listener was added or removed during a broadcast; the "
+                                            "broadcast was stopped");
+    }
+
+    const char* _busName;
+    std::vector<Entry> _entries;
+    std::uint64_t _version = 0;
+    int _depth = 0;
+    bool _sawDestroyed = false;
+};
+
+} // namespace Tollan::Core::Detail

@@ -2,6 +2,7 @@
 
 #include "Engine/Backend/Headless/HeadlessBackend.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
+#include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
@@ -31,6 +32,30 @@ std::optional<std::string> CheckFolders(const App::Options& o) {
     return std::nullopt;
 }
 
+// vennor --check [DIR]: every designer error of a content folder, and a non-zero exit when there is one.
+int RunChecker(const App::Options& options) {
+    std::filesystem::path dir = !options.checkDir.empty() ? options.checkDir
+                                : !options.contentDir.empty() ? options.contentDir
+                                                              : std::filesystem::path(VENNOR_DEFAULT_CONTENT_DIR);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return Fail("--check " + dir.string() + " is not a directory");
+    Engine::Log::SetConsoleMinimumSeverity(Engine::LogSeverity::Error);
+    std::vector<Engine::ContentChecker::Finding> findings;
+    {
+        Engine::Runtime runtime({.contentDir = dir, .inMemoryStorage = true, .randomSeed = 1});
+        Engine::Log::SetConsoleEnabled(false);
+        findings = Engine::ContentChecker().Run();
+        Engine::Log::SetConsoleEnabled(true);
+    }
+    for (auto& f : findings) std::printf("%s\n", f.Text().c_str());
+    if (findings.empty()) {
+        std::printf("Content check of %s: no problems found\n", dir.string().c_str());
+        return 0;
+    }
+    std::printf("Content check of %s: %zu problem%s found\n", dir.string().c_str(), findings.size(), findings.size() == 1 ? "" : "s");
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +68,7 @@ int main(int argc, char** argv) {
     if (auto error = CheckFolders(options)) return Fail(*error);
 
     Engine::RuntimeOptions runtimeOptions;
+    if (options.check) return RunChecker(options);
     if (!options.contentDir.empty()) runtimeOptions.contentDir = options.contentDir;
     runtimeOptions.dataDir = options.dataDir;
     runtimeOptions.randomSeed = options.seed;

@@ -1,0 +1,100 @@
+#include "Engine/Content/ContentChecker.h"
+
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/SceneFile.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/World.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+std::vector<ContentChecker::SceneCheck>& SceneChecks() {
+    static std::vector<ContentChecker::SceneCheck> checks;
+    return checks;
+}
+
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return files;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void ValidateTree(const std::string& file, const GameObject& object, std::vector<ContentChecker::Finding>& out) {
+    for (auto& c : object.Components())
+        for (auto& message : c->Validate())
+            out.push_back({file, object.Path() + ":" + (c->Type() ? c->Type()->name : std::string("?")), message});
+    for (auto& child : object.Children()) ValidateTree(file, *child, out);
+}
+
+// Splits "file: rest" as the loader writes its errors.
+ContentChecker::Finding FromError(const std::string& text) {
+    size_t colon = text.find(": ");
+    if (colon == std::string::npos) return {"", "", text};
+    return {text.substr(0, colon), "", text.substr(colon + 2)};
+}
+} // namespace
+
+std::string ContentChecker::Finding::Text() const {
+    std::string out = file;
+    if (!where.empty()) out += (out.empty() ? "" : ": ") + where;
+    return out + (out.empty() ? "" : ": ") + message;
+}
+
+void ContentChecker::AddSceneCheck(SceneCheck check) { SceneChecks().push_back(std::move(check)); }
+
+std::vector<ContentChecker::Finding> ContentChecker::Run() {
+    std::vector<Finding> findings;
+    World& world = World::Current();
+    const auto& dir = world.ContentDirectory();
+    ContentDatabase& content = world.Content();
+
+    content.EnsureAssetsLoaded();
+    for (auto& e : content.LoadErrors()) findings.push_back(FromError(e));
+    for (Asset* a : content.AssetsOfType<Asset>())
+        for (auto& message : a->Validate()) findings.push_back({"assets", a->Name(), message});
+
+    auto checkRoots = [&](const std::string& file, const std::vector<GameObject*>& roots) {
+        for (GameObject* r : roots) ValidateTree(file, *r, findings);
+        for (auto& check : SceneChecks()) check(file, roots, findings);
+    };
+
+    for (auto& file : JsonFiles(dir / "prefabs")) {
+        std::string name = file.stem().string();
+        try {
+            GameObject* root = content.FindPrefab(name);
+            checkRoots(file.string(), {root});
+        } catch (const std::exception& e) {
+            findings.push_back(FromError(e.what()));
+        }
+    }
+    for (auto& file : JsonFiles(dir / "scenes")) {
+        Scene scene(file.stem().string(), -1, false);
+        try {
+            LoadSceneFile(file, scene);
+            checkRoots(file.string(), scene.GetRootGameObjects());
+        } catch (const std::exception& e) {
+            findings.push_back(FromError(e.what()));
+        }
+    }
+    for (auto& file : JsonFiles(dir / "resources")) {
+        if (!content.LoadResource(file.stem().string()))
+            findings.push_back({file.string(), "", "the resource could not be loaded (see the error above)"});
+    }
+    // Every scene of the build list must exist.
+    for (int i = 0; i < world.SceneCount(); ++i) {
+        auto file = dir / "scenes" / (world.SceneName(i) + ".json");
+        if (!std::filesystem::exists(file))
+            findings.push_back({(dir / "build.json").string(), "scenes[" + std::to_string(i) + "]",
+                                "the scene \"" + world.SceneName(i) + "\" has no file " + file.string()});
+    }
+    return findings;
+}
+
+} // namespace Engine

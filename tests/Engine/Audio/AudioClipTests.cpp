@@ -1,0 +1,59 @@
+#include "AudioTestSupport.h"
+
+#include "Engine/Core/Log.h"
+
+using namespace Engine;
+using namespace Engine::Audio;
+
+namespace {
+
+class AudioClipTest : public AudioTests::AudioFixture {};
+
+TEST_F(AudioClipTest, LoadsItsFileFromTheContentFolderOnFirstUse) {
+    auto* beep = ContentDatabase::Get().FindAsset<AudioClip>("Beep");
+    ASSERT_NE(beep, nullptr);
+    EXPECT_FALSE(beep->IsLoaded());
+    EXPECT_NEAR(beep->Length(), 0.25, 1e-9);
+    EXPECT_EQ(beep->Frequency(), 8000);
+    EXPECT_EQ(beep->Channels(), 1);
+    EXPECT_TRUE(beep->Validate().empty());
+}
+
+TEST_F(AudioClipTest, BadFilesAreRefusedOnceWithAnErrorNamingThemAndTheSourceStaysSilent) {
+    struct Case {
+        const char* clip;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Missing", "Audio clip \"Missing\": Sound file " VENNOR_TEST_DATA_DIR "/audio/sounds/missing.wav does not exist"},
+        {"Truncated", "sounds/truncated.wav is truncated"},
+        {"Text", "sounds/text.wav is not a RIFF/WAVE file"},
+        {"ULaw", "sounds/ulaw.wav uses sample format 7"},
+        {"Escape", "Audio clip \"Escape\": the sound file name \"../core/build.json\" leaves the content folder"},
+        {"Absolute", "the sound file name \"/etc/passwd\" leaves the content folder"},
+    };
+    AudioSource* source = MakeSource();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        auto* clip = ContentDatabase::Get().FindAsset<AudioClip>(c.clip);
+        ASSERT_NE(clip, nullptr);
+        // The content checker sees the fault before anything plays.
+        ASSERT_EQ(clip->Validate().size(), 1u);
+        EXPECT_NE(clip->Validate()[0].find(c.message), std::string::npos) << clip->Validate()[0];
+
+        LogCapture log;
+        source->SetClip(clip);
+        source->Play();
+        source->PlayOneShot(clip);
+        Frames(1);
+        EXPECT_FALSE(source->IsPlaying());
+        auto errors = log.Texts(LogSeverity::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_EQ(clip->LoadError(), errors[0]);
+        EXPECT_EQ(clip->Length(), 0.0);
+    }
+    EXPECT_TRUE(Recorder().Calls().empty());
+}
+
+} // namespace

@@ -95,6 +95,29 @@ TEST_F(OpenAlTest, PlaysThroughTheFileOutputWithPitchAndMute) {
     EXPECT_LT(Rms(tail), 1e-4);
 }
 
+TEST_F(OpenAlTest, WhenEveryVoiceIsTakenTheOldestOneShotGivesWay) {
+    WaveOutput();
+    AudioSystem::Configure(AudioTests::Settings(BackendChoice::OpenAL));
+    Runtime rt(AudioTests::Options());
+    auto* backend = dynamic_cast<OpenAlBackend*>(&AudioSystem::Get().Backend());
+    ASSERT_NE(backend, nullptr);
+    auto* clip = static_cast<AudioClip*>(ContentDatabase::Get().AddAsset(
+        AudioClip::FromSamples("Tone", AudioTests::Tone(440, 2.0, 22050), 22050, 1)));
+    auto* ambient = GameObject::Create("Ambient")->AddComponent<AudioSource>();
+    ambient->SetClip(clip);
+    ambient->SetLoop(true);
+    ambient->Play();
+    std::vector<AudioSource*> shots;
+    for (int i = 0; i < OpenAlBackend::MaxVoices + 8; ++i) {
+        shots.push_back(GameObject::Create("Shot")->AddComponent<AudioSource>());
+        shots.back()->PlayOneShot(clip);
+    }
+    EXPECT_EQ(backend->ActiveVoiceCount(), OpenAlBackend::MaxVoices);
+    EXPECT_TRUE(ambient->IsPlaying());
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(shots[i]->IsPlaying()) << i;
+    for (size_t i = 9; i < shots.size(); ++i) EXPECT_TRUE(shots[i]->IsPlaying()) << i;
+}
+
 TEST_F(OpenAlTest, WithoutADeviceTheGameRunsSilentOnTheRecorder) {
     WaveOutput();
     struct Case {

@@ -1,0 +1,235 @@
+#include "PhysicsFixture.h"
+
+#include "Engine/Core/Log.h"
+
+#include <gmock/gmock.h>
+
+namespace PhysicsTests {
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+void TriggerLog::OnTriggerEnter(Engine::Physics::Collider& other) {
+    Journal().push_back(GetGameObject().Name() + ".Enter(" + other.GetGameObject().Name() + ")");
+}
+void TriggerLog::OnTriggerExit(Engine::Physics::Collider& other) {
+    Journal().push_back(GetGameObject().Name() + ".Exit(" + other.GetGameObject().Name() + ")");
+}
+ENGINE_REGISTER_COMPONENT(TriggerLog)
+
+namespace {
+
+using Engine::Vector3;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+// Moves a kinematic sphere (radius 0.25) in steps of 0.5 along x through a unit trigger box at the
+// origin and records at which step each notification came: they overlap while |x| < 0.75.
+TEST_F(PhysicsFixture, KinematicBodyThroughVolumeEntersAndLeavesOnceAtTheRightSteps) {
+    auto* gate = Make("Gate", {0, 0, 0});
+    Box(gate, {1, 1, 1}, true);
+    auto* car = Mover("Car", {-2, 0, 0});
+    std::vector<std::string> timeline;
+    for (float x = -2.0f; x <= 2.01f; x += 0.5f) {
+        car->GetTransform().SetPosition({x, 0, 0});
+        Journal().clear();
+        Frames();
+        for (auto& line : Journal())
+            timeline.push_back(fmt::format("{}@{}", line, x));
+    }
+    EXPECT_THAT(timeline, ElementsAre("Gate.Enter(Car)@-0.5", "Car.Enter(Gate)@-0.5", "Gate.Exit(Car)@1",
+                                      "Car.Exit(Gate)@1"));
+    EXPECT_EQ(World().TriggerPairCount(), 0);
+}
+
+TEST_F(PhysicsFixture, FastBodyThroughThinTriggerGivesExactlyOneEnterAndOneExit) {
+    auto* wall = Make("Wall", {0, 0, 0});
+    Box(wall, {0.05f, 4, 4}, true);
+    auto* car = Mover("Car", {-3, 0, 0}, 0.1f);
+    Frames();
+    // One step carries it from well before to well past the wall; then it keeps going.
+    car->GetTransform().SetPosition({3, 0, 0});
+    Frames();
+    car->GetTransform().SetPosition({6, 0, 0});
+    Frames(3);
+    EXPECT_THAT(Journal(),
+                ElementsAre("Wall.Enter(Car)", "Car.Enter(Wall)", "Wall.Exit(Car)", "Car.Exit(Wall)"));
+    // Landing inside after a long jump is a plain enter, with no second one on the way out.
+    Journal().clear();
+    car->GetTransform().SetPosition({0.02f, 0, 0});
+    Frames();
+    car->GetTransform().SetPosition({0.05f, 0, 0});
+    Frames();
+    car->GetTransform().SetPosition({5, 0, 0});
+    Frames();
+    EXPECT_THAT(Journal(),
+                ElementsAre("Wall.Enter(Car)", "Car.Enter(Wall)", "Wall.Exit(Car)", "Car.Exit(Wall)"));
+}
+
+// Which volumes make a pair: one trigger, one body, and not both on the same body.
+struct PairCase {
+    const char* name;
+    bool aTrigger, aBody, bTrigger, bBody;
+    bool expectPair;
+};
+
+class PairRules : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairRules, DecideWhetherOverlapsAreReported) {
+    const PairCase& c = GetParam();
+    auto* a = Make("A", {0, 0, 0});
+    if (c.aBody) Body(a, true);
+    Box(a, {1, 1, 1}, c.aTrigger);
+    auto* b = Make("B", {0.5f, 0, 0});
+    if (c.bBody) Body(b, true);
+    Sphere(b, 0.5f, c.bTrigger);
+    Frames();
+    if (c.expectPair)
+        EXPECT_THAT(Journal(), ElementsAre("A.Enter(B)", "B.Enter(A)"));
+    else
+        EXPECT_THAT(Journal(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, PairRules,
+    ::testing::Values(PairCase{"TriggerBodyAndStaticTrigger", true, true, true, false, true},
+                      PairCase{"TriggerBodyAndStaticSolid", true, true, false, false, true},
+                      PairCase{"SolidBodyAndStaticTrigger", false, true, true, false, true},
+                      PairCase{"TwoTriggerBodies", true, true, true, true, true},
+                      PairCase{"TwoStaticTriggers", true, false, true, false, false},
+                      PairCase{"TwoSolidBodies", false, true, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsFixture, VolumesOnOneBodyNeverPairAndAChildVolumeAlsoTellsTheBodysObject) {
+    auto* car = Mover("Car", {0, 0, 0});
+    auto* nose = Engine::GameObject::Create("Nose", *car);
+    nose->AddComponent<TriggerLog>();
+    Box(nose, {0.5f, 0.5f, 0.5f}, true);
+    Frames();
+    EXPECT_THAT(Journal(), IsEmpty());
+
+    auto* coin = Make("Coin", {3, 0, 0});
+    Sphere(coin, 0.2f, true);
+    nose->GetTransform().SetLocalPosition({3, 0, 0});
+    Frames();
+    EXPECT_THAT(Journal(), ElementsAre("Nose.Enter(Coin)", "Car.Enter(Coin)", "Coin.Enter(Nose)"));
+}
+
+// Switching either side off, deactivating it or destroying it ends the overlap with a leave to the
+// other side at once (the switched-off collider gets nothing); switching it back on enters again.
+enum class SwitchOff { DisableCollider, DeactivateObject, DestroyObject };
+struct SwitchCase {
+    const char* name;
+    bool moverSide;
+    SwitchOff how;
+};
+
+class SwitchingOff : public PhysicsFixture, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SwitchingOff, SendsOneLeaveToTheOtherSide) {
+    const SwitchCase& c = GetParam();
+    auto* zone = Make("Zone", {0, 0, 0});
+    auto* zoneCollider = Box(zone, {2, 2, 2}, true);
+    auto* car = Mover("Car", {0, 0, 0});
+    Frames();
+    ASSERT_EQ(Journal().size(), 2u);
+    Journal().clear();
+
+    Engine::GameObject* target = c.moverSide ? car : zone;
+    Engine::Physics::Collider* collider =
+        c.moverSide
+            ? static_cast<Engine::Physics::Collider*>(car->GetComponent<Engine::Physics::SphereCollider>())
+            : zoneCollider;
+    std::string other = c.moverSide ? "Zone" : "Car";
+    std::string self = c.moverSide ? "Car" : "Zone";
+    switch (c.how) {
+    case SwitchOff::DisableCollider:
+        collider->SetEnabled(false);
+        // The rest of the object still hears about it; the collider itself does not.
+        EXPECT_THAT(Journal(),
+                    UnorderedElementsAre(self + ".Exit(" + other + ")", other + ".Exit(" + self + ")"));
+        break;
+    case SwitchOff::DeactivateObject:
+        target->SetActive(false);
+        EXPECT_THAT(Journal(), ElementsAre(other + ".Exit(" + self + ")"));
+        break;
+    case SwitchOff::DestroyObject:
+        Engine::Destroy(target);
+        Frames(); // destruction happens at the end of the frame
+        EXPECT_THAT(Journal(), ElementsAre(other + ".Exit(" + self + ")"));
+        break;
+    }
+    Journal().clear();
+    Frames(2);
+    EXPECT_THAT(Journal(), IsEmpty());
+    EXPECT_EQ(World().TriggerPairCount(), 0);
+
+    if (c.how == SwitchOff::DestroyObject) return;
+    if (c.how == SwitchOff::DisableCollider)
+        collider->SetEnabled(true);
+    else
+        target->SetActive(true);
+    Frames();
+    EXPECT_EQ(Journal().size(), 2u);
+    EXPECT_EQ(World().TriggerPairCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherSide, SwitchingOff,
+                         ::testing::Values(SwitchCase{"VolumeDisabled", false, SwitchOff::DisableCollider},
+                                           SwitchCase{"VolumeDeactivated", false,
+                                                      SwitchOff::DeactivateObject},
+                                           SwitchCase{"VolumeDestroyed", false, SwitchOff::DestroyObject},
+                                           SwitchCase{"MoverDisabled", true, SwitchOff::DisableCollider},
+                                           SwitchCase{"MoverDeactivated", true, SwitchOff::DeactivateObject},
+                                           SwitchCase{"MoverDestroyed", true, SwitchOff::DestroyObject}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pick-up that switches itself off when touched, as money does, and destroys the next thing it meets.
+class Pickup : public Engine::Component {
+    ENGINE_OBJECT(Pickup)
+public:
+    void OnTriggerEnter(Engine::Physics::Collider& other) override {
+        Journal().push_back("Pickup.Enter(" + other.GetGameObject().Name() + ")");
+        GetComponent<Engine::Physics::Collider>()->SetEnabled(false);
+        Engine::Destroy(&other.GetGameObject());
+    }
+    void OnTriggerExit(Engine::Physics::Collider& other) override {
+        Journal().push_back("Pickup.Exit(" + other.GetGameObject().Name() + ")");
+    }
+};
+ENGINE_REGISTER_COMPONENT(Pickup)
+
+TEST_F(PhysicsFixture, HandlersMaySwitchOffAndDestroyWhileNotificationsAreDelivered) {
+    auto* coin = Engine::GameObject::Create("Coin");
+    coin->AddComponent<Pickup>();
+    Sphere(coin, 0.5f, true);
+    Mover("CarA", {0.6f, 0, 0});
+    Mover("CarB", {-0.6f, 0, 0});
+    Frames();
+    // The first car's enter switches the coin off: that pair leaves right after its enter, and the second
+    // car's enter, not yet delivered, is dropped with its leave; the destroyed car leaves nothing behind.
+    EXPECT_THAT(Journal(), ElementsAre("Pickup.Enter(CarA)", "CarA.Enter(Coin)", "Pickup.Exit(CarA)",
+                                       "CarA.Exit(Coin)"));
+    Journal().clear();
+    Frames(2);
+    EXPECT_THAT(Journal(), IsEmpty());
+    EXPECT_EQ(Engine::FindObjectByName("CarA"), nullptr);
+}
+
+TEST_F(PhysicsFixture, VolumeTurnedSolidStillPairsWithTriggersAndStaticsFollowTheirTransforms) {
+    auto* car = Mover("Car", {-5, 0, 0});
+    auto* gate = Make("Gate", {5, 0, 0});
+    Box(gate, {1, 1, 1}, true);
+    Frames();
+    // An obstacle without a body, moved by an animation, runs into the car.
+    gate->GetTransform().SetPosition({-5, 0.3f, 0});
+    car->GetComponent<Engine::Physics::SphereCollider>()->isTrigger = false;
+    Frames();
+    EXPECT_THAT(Journal(), UnorderedElementsAre("Gate.Enter(Car)", "Car.Enter(Gate)"));
+}
+
+} // namespace
+} // namespace PhysicsTests

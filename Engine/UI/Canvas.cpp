@@ -1,0 +1,103 @@
+#include "Engine/UI/Canvas.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/Layout.h"
+#include "Engine/UI/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::UI {
+
+ENGINE_REGISTER_COMPONENT(Canvas)
+ENGINE_REGISTER_COMPONENT(CanvasScaler)
+ENGINE_REGISTER_COMPONENT(CanvasGroup)
+
+void Canvas::Awake() {
+    GetGameObject().EnsureRectTransform();
+    // A canvas is what makes pointer input matter, so the event system starts with the first one.
+    if (Runtime::HasCurrent()) Runtime::Current().GetSystem<EventSystem>();
+    RefreshRootRect();
+}
+
+RectTransform& Canvas::Rect() const { return GetGameObject().EnsureRectTransform(); }
+
+float Canvas::ScaleFactor() const {
+    auto* scaler = GetComponent<CanvasScaler>();
+    return scaler && scaler->Enabled() ? scaler->ScaleFactor() : 1.0f;
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (GameObject* p = GetGameObject().Parent(); p; p = p->Parent())
+        if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled()) return false;
+    return true;
+}
+
+void Canvas::RefreshRootRect() {
+    if (!IsScreenSpace() || !IsRootCanvas()) return;
+    float s = ScaleFactor();
+    Rect().SetRootRect({0.0f, 0.0f, Screen::Width() / s, Screen::Height() / s});
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : FindObjectsOfType<Canvas>())
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    for (Canvas* c : RootCanvasesInDrawOrder()) {
+        c->RefreshRootRect();
+        UpdateLayout(c->GetGameObject());
+    }
+}
+
+float CanvasScaler::ScaleFactor() const {
+    float factor = scaleFactor;
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
+        // Blend in log space so that matching half-way between a wide and a tall fit is symmetric.
+        float w = std::log2(Screen::Width() / referenceResolution.x);
+        float h = std::log2(Screen::Height() / referenceResolution.y);
+        factor = std::exp2(Mathf::LerpUnclamped(w, h, Mathf::Clamp01(matchWidthOrHeight)));
+    }
+    return factor > 1e-4f ? factor : 1e-4f;
+}
+
+std::vector<std::string> CanvasScaler::Validate() const {
+    std::vector<std::string> errors;
+    if (uiScaleMode == ScaleMode::ConstantPixelSize && !(scaleFactor > 0))
+        errors.push_back("scaleFactor must be above 0");
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && !(referenceResolution.x > 0 && referenceResolution.y > 0))
+        errors.push_back("referenceResolution must be above 0 on both axes");
+    return errors;
+}
+
+void CanvasGroup::SetAlpha(float value) { alpha = std::isnan(value) ? 0.0f : Mathf::Clamp01(value); }
+
+GroupState ApplyGroups(const GameObject& object, GroupState state) {
+    auto groups = object.GetComponents<CanvasGroup>();
+    for (CanvasGroup* g : groups)
+        if (g->Enabled() && g->ignoreParentGroups) state = GroupState{};
+    for (CanvasGroup* g : groups) {
+        if (!g->Enabled()) continue;
+        state.alpha *= g->Alpha();
+        state.interactable = state.interactable && g->interactable;
+        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+    }
+    return state;
+}
+
+GroupState EffectiveGroupState(const GameObject& object) {
+    // Apply from the top down so that a group ignoring its parents cuts off what lies above it.
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &object; o; o = o->Parent()) chain.push_back(o);
+    GroupState state;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) state = ApplyGroups(**it, state);
+    return state;
+}
+
+} // namespace Engine::UI

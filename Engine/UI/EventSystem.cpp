@@ -1,0 +1,192 @@
+#include "Engine/UI/EventSystem.h"
+
+#include "Engine/Core/Runtime.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/DrawList.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Engine::UI {
+
+EventSystem& EventSystem::Current() { return Runtime::Current().GetSystem<EventSystem>(); }
+
+namespace {
+std::vector<GameObject*> Raycast(Vector2 screen, bool firstOnly) {
+    std::vector<GameObject*> hits;
+    auto canvases = Canvas::RootCanvasesInDrawOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const Canvas& canvas = **it;
+        if (!canvas.IsScreenSpace()) continue;
+        std::vector<DrawItem> items;
+        CollectCanvas(canvas, items);
+        Vector2 p = canvas.ScreenToCanvas(screen);
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            if (!item->graphic->raycastTarget || !item->blocksRaycasts || !item->rect.Contains(p)) continue;
+            GameObject* o = &item->graphic->GetGameObject();
+            if (std::find(hits.begin(), hits.end(), o) != hits.end()) continue;
+            hits.push_back(o);
+            if (firstOnly) return hits;
+        }
+    }
+    return hits;
+}
+
+std::vector<Ref<GameObject>> ChainOf(GameObject* hit) {
+    std::vector<Ref<GameObject>> chain;
+    for (GameObject* o = hit; o; o = o->Parent()) chain.emplace_back(o);
+    return chain;
+}
+
+bool Contains(const std::vector<Ref<GameObject>>& chain, GameObject* o) {
+    return std::any_of(chain.begin(), chain.end(), [o](const Ref<GameObject>& r) { return r.Get() == o; });
+}
+} // namespace
+
+GameObject* EventSystem::RaycastTop(Vector2 screenPoint) const {
+    auto hits = Raycast(screenPoint, true);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) const { return Raycast(screenPoint, false); }
+
+bool EventSystem::IsPointOverInterface(Vector2 screenPoint) const { return RaycastTop(screenPoint) != nullptr; }
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    auto it = _pointers.find(pointerId);
+    return it != _pointers.end() && it->second.data.pointerCurrentRaycast.Get() != nullptr;
+}
+
+const PointerEventData* EventSystem::GetPointer(int pointerId) const {
+    auto it = _pointers.find(pointerId);
+    return it == _pointers.end() ? nullptr : &it->second.data;
+}
+
+void EventSystem::OnFrameStart() {
+    Canvas::ForceUpdateCanvases();
+    InputState& input = Runtime::Current().GetInput();
+
+    std::set<int> present;
+    for (const Touch& t : input.Touches()) {
+        present.insert(t.fingerId);
+        auto [it, fresh] = _pointers.try_emplace(t.fingerId);
+        PointerState& p = it->second;
+        if (fresh) {
+            p.data.pointerId = t.fingerId;
+            p.data.position = t.position;
+        }
+        bool up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        bool down = t.phase == TouchPhase::Began;
+        // A touch that began and ended within one frame arrives as ended only: still a tap.
+        if (up && !p.data.pressed) down = true;
+        // The same finger id down again before we saw it lift: finish the old gesture first.
+        if (down && p.data.pressed) Process(p, p.data.position, false, true, false);
+        Process(p, t.position, down, up, false);
+    }
+    // Touches gone from the input: finish what they left open, then forget them.
+    for (auto it = _pointers.begin(); it != _pointers.end();) {
+        if (it->first == MousePointerId || present.count(it->first)) {
+            ++it;
+            continue;
+        }
+        PointerState& p = it->second;
+        if (p.data.pressed) Process(p, p.data.position, false, true, false);
+        UpdateHover(p, nullptr);
+        it = _pointers.erase(it);
+    }
+
+    Vector2 mouse = input.MousePosition();
+    bool mouseDown = input.GetMouseButtonDown(0), mouseUp = input.GetMouseButtonUp(0);
+    auto [mit, mouseFresh] = _pointers.try_emplace(MousePointerId);
+    PointerState& m = mit->second;
+    if (mouseFresh) {
+        m.data.pointerId = MousePointerId;
+        m.data.position = mouse;
+    }
+    // A mouse that never moved nor clicked is not there (headless runs, touch-only devices).
+    if (!m.seen && (mouse != _lastMouse || mouseDown || input.GetMouseButton(0))) m.seen = true;
+    _lastMouse = mouse;
+    if (m.seen) {
+        if (mouseDown && mouseUp) { // pressed and released within one frame
+            Process(m, mouse, true, false, true);
+            Process(m, mouse, false, true, true);
+        } else {
+            Process(m, mouse, mouseDown, mouseUp && m.data.pressed, true);
+        }
+    }
+}
+
+void EventSystem::Process(PointerState& p, Vector2 position, bool down, bool up, bool hovers) {
+    PointerEventData& e = p.data;
+    e.delta = position - e.position;
+    e.position = position;
+    GameObject* hit = RaycastTop(position);
+    e.pointerCurrentRaycast = hit;
+    if (hovers || e.pressed || down) UpdateHover(p, hit);
+
+    if (down) {
+        e.pressed = true;
+        e.pressPosition = position;
+        e.delta = Vector2(0.0f);
+        e.dragging = false;
+        e.eligibleForClick = true;
+        GameObject* press = FindHandler<IPointerDownHandler>(hit);
+        e.pointerPress = press;
+        e.pointerClick = FindHandler<IPointerClickHandler>(hit);
+        e.pointerDrag = FindHandler<IDragHandler>(hit);
+        ExecuteOn<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+        // Without a down handler, the object a tap would reach counts as pressed.
+        if (!press) e.pointerPress = e.pointerClick;
+    }
+
+    if (e.pressed) {
+        GameObject* drag = e.pointerDrag.Get();
+        bool began = false;
+        if (drag && !e.dragging && glm::length(position - e.pressPosition) >= dragThreshold) {
+            e.dragging = true;
+            began = true;
+            // A drag is not a tap: the gesture will not tap when released.
+            e.eligibleForClick = false;
+            ExecuteOn<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+            GameObject* press = e.pointerPress.Get();
+            if (press && press != drag) {
+                ExecuteOn<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+                e.pointerPress = nullptr;
+            }
+        }
+        if (e.dragging && (began || e.delta != Vector2(0.0f)))
+            ExecuteOn<IDragHandler>(e.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
+    }
+
+    if (up && e.pressed) Release(p, hit);
+    if (up && !hovers) UpdateHover(p, nullptr);
+}
+
+void EventSystem::Release(PointerState& p, GameObject* hit) {
+    PointerEventData& e = p.data;
+    ExecuteOn<IPointerUpHandler>(e.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    GameObject* tapTarget = e.pointerClick.Get();
+    if (e.eligibleForClick && tapTarget && FindHandler<IPointerClickHandler>(hit) == tapTarget)
+        ExecuteOn<IPointerClickHandler>(tapTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    if (e.dragging) ExecuteOn<IEndDragHandler>(e.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    e.pressed = false;
+    e.dragging = false;
+    e.eligibleForClick = false;
+    e.pointerPress = nullptr;
+    e.pointerClick = nullptr;
+    e.pointerDrag = nullptr;
+}
+
+void EventSystem::UpdateHover(PointerState& p, GameObject* hit) {
+    auto chain = ChainOf(hit);
+    auto old = std::move(p.hovered);
+    p.hovered = chain;
+    for (auto& r : old)
+        if (GameObject* o = r.Get(); o && !Contains(chain, o))
+            ExecuteOn<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(p.data); });
+    for (auto& r : chain)
+        if (GameObject* o = r.Get(); o && !Contains(old, o))
+            ExecuteOn<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(p.data); });
+}
+
+} // namespace Engine::UI

@@ -54,7 +54,8 @@ TEST_F(OpenAlTest, PlaysThroughTheFileOutputWithPitchAndMute) {
     AudioSystem::Configure(AudioTests::Settings(BackendChoice::OpenAL));
     {
         Runtime rt(AudioTests::Options());
-        ASSERT_STREQ(AudioSystem::Get().Backend().Name(), "OpenAL");
+        ASSERT_STREQ(AudioSystem::Get().Backend().Name(), "OpenAL")
+            << "OpenAL was set up earlier in this process without the file writer; run this test on its own";
         auto* clip = static_cast<AudioClip*>(ContentDatabase::Get().AddAsset(
             AudioClip::FromSamples("Tone", AudioTests::Tone(440, 3.0, 44100, 1, 0.5f), 44100, 1)));
         auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
@@ -100,7 +101,7 @@ TEST_F(OpenAlTest, WhenEveryVoiceIsTakenTheOldestOneShotGivesWay) {
     AudioSystem::Configure(AudioTests::Settings(BackendChoice::OpenAL));
     Runtime rt(AudioTests::Options());
     auto* backend = dynamic_cast<OpenAlBackend*>(&AudioSystem::Get().Backend());
-    ASSERT_NE(backend, nullptr);
+    ASSERT_NE(backend, nullptr) << "OpenAL was set up earlier in this process without the file writer";
     auto* clip = static_cast<AudioClip*>(ContentDatabase::Get().AddAsset(
         AudioClip::FromSamples("Tone", AudioTests::Tone(440, 2.0, 22050), 22050, 1)));
     auto* ambient = GameObject::Create("Ambient")->AddComponent<AudioSource>();

@@ -7,9 +7,13 @@
 
 namespace Engine::Fingers {
 
-FingerLayer& FingerLayer::Current() { return Runtime::Current().GetSystem<FingerLayer>(); }
+FingerLayer& FingerLayer::Current() {
+    return Runtime::Current().GetSystem<FingerLayer>();
+}
 
-std::vector<Finger*> FingerLayer::ActiveFingers() const { return _active; }
+std::vector<Finger*> FingerLayer::ActiveFingers() const {
+    return _active;
+}
 
 Finger* FingerLayer::Find(int index) const {
     for (Finger* f : _active)
@@ -72,8 +76,10 @@ void FingerLayer::OnFrameStart() {
 
     // The mouse is a finger only while no touch is down; touches win.
     if (Finger* mouse = Find(Finger::MouseIndex)) {
-        if (!touches.empty() || !simulateWithMouse || !input.GetMouseButton(0)) Up(*mouse, mousePos);
-        else Move(*mouse, mousePos, dt);
+        if (!touches.empty() || !simulateWithMouse || !input.GetMouseButton(0))
+            Up(*mouse, mousePos);
+        else
+            Move(*mouse, mousePos, dt);
     } else if (simulateWithMouse && touches.empty() && input.GetMouseButtonDown(0)) {
         Finger& f = Acquire(Finger::MouseIndex);
         Down(f, mousePos);
@@ -87,15 +93,18 @@ void FingerLayer::OnFrameStart() {
             Up(*f, f->_screenPosition);
             f = nullptr;
         }
-        if (!f) Down(Acquire(t.fingerId), t.position); // also a touch that began and ended within the frame
-        else Move(*f, t.position, dt);
+        if (!f)
+            Down(Acquire(t.fingerId), t.position); // also a touch that began and ended within the frame
+        else
+            Move(*f, t.position, dt);
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
             if (Finger* g = Find(t.fingerId)) Up(*g, t.position);
     }
     // Touches that left the input without an end.
     for (Finger* f : std::vector<Finger*>(_active)) {
         if (f->IsMouse()) continue;
-        bool present = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == f->_index; });
+        bool present = std::any_of(touches.begin(), touches.end(),
+                                   [&](const Touch& t) { return t.fingerId == f->_index; });
         if (!present) Up(*f, f->_screenPosition);
     }
 }

@@ -22,7 +22,9 @@ void Canvas::Awake() {
     RefreshRootRect();
 }
 
-RectTransform& Canvas::Rect() const { return GetGameObject().EnsureRectTransform(); }
+RectTransform& Canvas::Rect() const {
+    return GetGameObject().EnsureRectTransform();
+}
 
 float Canvas::ScaleFactor() const {
     auto* scaler = GetComponent<CanvasScaler>();
@@ -45,7 +47,8 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
     for (Canvas* c : FindObjectsOfType<Canvas>())
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -58,7 +61,8 @@ void Canvas::ForceUpdateCanvases() {
 
 float CanvasScaler::ScaleFactor() const {
     float factor = scaleFactor;
-    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 &&
+        referenceResolution.y > 0) {
         // Blend in log space so that matching half-way between a wide and a tall fit is symmetric.
         float w = std::log2(Screen::Width() / referenceResolution.x);
         float h = std::log2(Screen::Height() / referenceResolution.y);
@@ -71,12 +75,15 @@ std::vector<std::string> CanvasScaler::Validate() const {
     std::vector<std::string> errors;
     if (uiScaleMode == ScaleMode::ConstantPixelSize && !(scaleFactor > 0))
         errors.push_back("scaleFactor must be above 0");
-    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && !(referenceResolution.x > 0 && referenceResolution.y > 0))
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize &&
+        !(referenceResolution.x > 0 && referenceResolution.y > 0))
         errors.push_back("referenceResolution must be above 0 on both axes");
     return errors;
 }
 
-void CanvasGroup::SetAlpha(float value) { alpha = std::isnan(value) ? 0.0f : Mathf::Clamp01(value); }
+void CanvasGroup::SetAlpha(float value) {
+    alpha = std::isnan(value) ? 0.0f : Mathf::Clamp01(value);
+}
 
 GroupState ApplyGroups(const GameObject& object, GroupState state) {
     auto groups = object.GetComponents<CanvasGroup>();
@@ -94,9 +101,11 @@ GroupState ApplyGroups(const GameObject& object, GroupState state) {
 GroupState EffectiveGroupState(const GameObject& object) {
     // Apply from the top down so that a group ignoring its parents cuts off what lies above it.
     std::vector<const GameObject*> chain;
-    for (const GameObject* o = &object; o; o = o->Parent()) chain.push_back(o);
+    for (const GameObject* o = &object; o; o = o->Parent())
+        chain.push_back(o);
     GroupState state;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) state = ApplyGroups(**it, state);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        state = ApplyGroups(**it, state);
     return state;
 }
 

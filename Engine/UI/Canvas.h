@@ -19,7 +19,9 @@ class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortOrder = 0;
-    static void DeclareFields(FieldList<Canvas>& f) { f("renderMode", &Canvas::renderMode)("sortOrder", &Canvas::sortOrder); }
+    static void DeclareFields(FieldList<Canvas>& f) {
+        f("renderMode", &Canvas::renderMode)("sortOrder", &Canvas::sortOrder);
+    }
 
     void Awake() override;
 
@@ -55,7 +57,7 @@ public:
     static void DeclareFields(FieldList<CanvasScaler>& f) {
         f("uiScaleMode", &CanvasScaler::uiScaleMode)("scaleFactor", &CanvasScaler::scaleFactor)(
             "referenceResolution", &CanvasScaler::referenceResolution)("matchWidthOrHeight",
-                                                                        &CanvasScaler::matchWidthOrHeight);
+                                                                       &CanvasScaler::matchWidthOrHeight);
     }
 
     // The factor in effect for the current screen size; never zero or negative.
@@ -75,7 +77,8 @@ public:
     bool ignoreParentGroups = false;
     static void DeclareFields(FieldList<CanvasGroup>& f) {
         f("alpha", &CanvasGroup::alpha)("interactable", &CanvasGroup::interactable)(
-            "blocksRaycasts", &CanvasGroup::blocksRaycasts)("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+            "blocksRaycasts", &CanvasGroup::blocksRaycasts)("ignoreParentGroups",
+                                                            &CanvasGroup::ignoreParentGroups);
     }
 
     float Alpha() const { return alpha; }

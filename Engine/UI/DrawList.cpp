@@ -29,13 +29,15 @@ struct Walk {
             item.graphic = g;
             item.canvas = &canvas;
             item.rect = r->CanvasRect();
-            item.screenRect = {item.rect.x * scale, item.rect.y * scale, item.rect.width * scale, item.rect.height * scale};
+            item.screenRect = {item.rect.x * scale, item.rect.y * scale, item.rect.width * scale,
+                               item.rect.height * scale};
             item.blocksRaycasts = state.blocksRaycasts;
             item.interactable = state.interactable;
             out.push_back(item);
             groupAlpha.push_back(state.alpha);
         }
-        for (auto& child : o.Children()) Visit(*child, state);
+        for (auto& child : o.Children())
+            Visit(*child, state);
     }
 };
 } // namespace
@@ -59,7 +61,8 @@ void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& out) {
 std::vector<DrawItem> CollectDrawList() {
     Canvas::ForceUpdateCanvases();
     std::vector<DrawItem> out;
-    for (Canvas* c : Canvas::RootCanvasesInDrawOrder()) CollectCanvas(*c, out);
+    for (Canvas* c : Canvas::RootCanvasesInDrawOrder())
+        CollectCanvas(*c, out);
     return out;
 }
 

@@ -9,7 +9,9 @@
 
 namespace Engine::UI {
 
-EventSystem& EventSystem::Current() { return Runtime::Current().GetSystem<EventSystem>(); }
+EventSystem& EventSystem::Current() {
+    return Runtime::Current().GetSystem<EventSystem>();
+}
 
 namespace {
 std::vector<GameObject*> Raycast(Vector2 screen, bool firstOnly) {
@@ -34,7 +36,8 @@ std::vector<GameObject*> Raycast(Vector2 screen, bool firstOnly) {
 
 std::vector<Ref<GameObject>> ChainOf(GameObject* hit) {
     std::vector<Ref<GameObject>> chain;
-    for (GameObject* o = hit; o; o = o->Parent()) chain.emplace_back(o);
+    for (GameObject* o = hit; o; o = o->Parent())
+        chain.emplace_back(o);
     return chain;
 }
 
@@ -48,9 +51,13 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPoint) const {
     return hits.empty() ? nullptr : hits.front();
 }
 
-std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) const { return Raycast(screenPoint, false); }
+std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) const {
+    return Raycast(screenPoint, false);
+}
 
-bool EventSystem::IsPointOverInterface(Vector2 screenPoint) const { return RaycastTop(screenPoint) != nullptr; }
+bool EventSystem::IsPointOverInterface(Vector2 screenPoint) const {
+    return RaycastTop(screenPoint) != nullptr;
+}
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     auto it = _pointers.find(pointerId);
@@ -168,7 +175,8 @@ void EventSystem::Release(PointerState& p, GameObject* hit) {
     GameObject* tapTarget = e.pointerClick.Get();
     if (e.eligibleForClick && tapTarget && FindHandler<IPointerClickHandler>(hit) == tapTarget)
         ExecuteOn<IPointerClickHandler>(tapTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
-    if (e.dragging) ExecuteOn<IEndDragHandler>(e.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    if (e.dragging)
+        ExecuteOn<IEndDragHandler>(e.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
     e.pressed = false;
     e.dragging = false;
     e.eligibleForClick = false;

@@ -13,9 +13,13 @@ ENGINE_REGISTER_ASSET(Sprite)
 ENGINE_REGISTER_COMPONENT(Image)
 ENGINE_REGISTER_COMPONENT(Text)
 
-void Graphic::Awake() { GetGameObject().EnsureRectTransform(); }
+void Graphic::Awake() {
+    GetGameObject().EnsureRectTransform();
+}
 
-RectTransform& Graphic::Rect() const { return GetGameObject().EnsureRectTransform(); }
+RectTransform& Graphic::Rect() const {
+    return GetGameObject().EnsureRectTransform();
+}
 
 Canvas* Graphic::GetCanvas() const {
     for (GameObject* o = &GetGameObject(); o; o = o->Parent())
@@ -28,7 +32,9 @@ Color Graphic::EffectiveColor() const {
     return {color.r * _tint.r, color.g * _tint.g, color.b * _tint.b, color.a * _tint.a * groups.alpha};
 }
 
-Vector2 Graphic::PreferredSize() const { return Rect().Size(); }
+Vector2 Graphic::PreferredSize() const {
+    return Rect().Size();
+}
 
 void Sprite::OnLoaded() {
     // A sprite cut from a texture is as large as its cut unless told otherwise.
@@ -40,18 +46,22 @@ std::vector<std::string> Sprite::Validate() const {
     if (texture.empty()) errors.push_back("texture is empty: name the image file of the sprite");
     if (!(size.x > 0 && size.y > 0) && !(rect.z > 0 && rect.w > 0))
         errors.push_back("size must be above 0 on both axes (the sprite's pixel size)");
-    if (border.x < 0 || border.y < 0 || border.z < 0 || border.w < 0) errors.push_back("border insets must not be negative");
+    if (border.x < 0 || border.y < 0 || border.z < 0 || border.w < 0)
+        errors.push_back("border insets must not be negative");
     return errors;
 }
 
 bool Image::SetSprite(std::string_view spriteName) {
     Sprite* found = ContentDatabase::Get().FindAsset<Sprite>(spriteName);
-    if (!found) Log::Error("Image \"{}\": there is no sprite asset named \"{}\"", GetGameObject().Name(), spriteName);
+    if (!found)
+        Log::Error("Image \"{}\": there is no sprite asset named \"{}\"", GetGameObject().Name(), spriteName);
     sprite = found;
     return found != nullptr;
 }
 
-void Image::SetFillAmount(float amount) { fillAmount = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    fillAmount = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount);
+}
 
 void Image::SetNativeSize() {
     Sprite* s = sprite.Get();
@@ -75,7 +85,9 @@ Text::Measurer& CurrentMeasurer() {
 }
 } // namespace
 
-void Text::SetMeasurer(Measurer measurer) { CurrentMeasurer() = std::move(measurer); }
+void Text::SetMeasurer(Measurer measurer) {
+    CurrentMeasurer() = std::move(measurer);
+}
 
 Vector2 Text::PreferredSize() const {
     if (auto& m = CurrentMeasurer()) return m(*this);

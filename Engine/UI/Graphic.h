@@ -17,7 +17,9 @@ class Graphic : public Component, public Tween::IColorTarget {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
-    static void DeclareFields(FieldList<Graphic>& f) { f("color", &Graphic::color)("raycastTarget", &Graphic::raycastTarget); }
+    static void DeclareFields(FieldList<Graphic>& f) {
+        f("color", &Graphic::color)("raycastTarget", &Graphic::raycastTarget);
+    }
 
     void Awake() override;
 
@@ -48,12 +50,13 @@ private:
 class Sprite : public Asset {
     ENGINE_OBJECT(Sprite)
 public:
-    std::string texture;                       // image file, relative to the content folder
-    Vector4 rect{0.0f, 0.0f, 0.0f, 0.0f};      // x, y, width, height in the texture; zero size: the whole file
-    Vector2 size{0.0f, 0.0f};                  // pixel size (the native size of images that show it)
-    Vector4 border{0.0f, 0.0f, 0.0f, 0.0f};    // left, bottom, right, top insets for sliced images
+    std::string texture;                    // image file, relative to the content folder
+    Vector4 rect{0.0f, 0.0f, 0.0f, 0.0f};   // x, y, width, height in the texture; zero size: the whole file
+    Vector2 size{0.0f, 0.0f};               // pixel size (the native size of images that show it)
+    Vector4 border{0.0f, 0.0f, 0.0f, 0.0f}; // left, bottom, right, top insets for sliced images
     static void DeclareFields(FieldList<Sprite>& f) {
-        f("texture", &Sprite::texture)("rect", &Sprite::rect)("size", &Sprite::size)("border", &Sprite::border);
+        f("texture", &Sprite::texture)("rect", &Sprite::rect)("size", &Sprite::size)("border",
+                                                                                     &Sprite::border);
     }
     void OnLoaded() override;
     std::vector<std::string> Validate() const override;
@@ -73,8 +76,8 @@ public:
     bool preserveAspect = false;
     static void DeclareFields(FieldList<Image>& f) {
         f.Base<Graphic>()("sprite", &Image::sprite)("type", &Image::type)("fillMethod", &Image::fillMethod)(
-            "fillOrigin", &Image::fillOrigin)("fillClockwise", &Image::fillClockwise)("fillAmount", &Image::fillAmount)(
-            "preserveAspect", &Image::preserveAspect);
+            "fillOrigin", &Image::fillOrigin)("fillClockwise", &Image::fillClockwise)(
+            "fillAmount", &Image::fillAmount)("preserveAspect", &Image::preserveAspect);
     }
 
     Sprite* GetSprite() const { return sprite.Get(); }
@@ -89,7 +92,8 @@ public:
     float TweenFill() const override { return fillAmount; }
     void SetTweenFill(float amount) override { SetFillAmount(amount); }
 
-    // Sizes the rectangle to the sprite's pixel size (keeping anchors). Without a sprite: a warning, no change.
+    // Sizes the rectangle to the sprite's pixel size (keeping anchors). Without a sprite: a warning, no
+    // change.
     void SetNativeSize();
     Vector2 PreferredSize() const override;
 
@@ -97,7 +101,17 @@ private:
     float fillAmount = 1.0f;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // A text label. The renderer shapes and draws it; layouts ask it for its preferred size through a measurer
 // the renderer may install (a rough estimate from the font size until then).
@@ -105,7 +119,7 @@ class Text : public Graphic {
     ENGINE_OBJECT(Text)
 public:
     std::string text;
-    std::string font;  // font file; empty: the default font
+    std::string font; // font file; empty: the default font
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.0f;
@@ -126,5 +140,5 @@ public:
 
 ENGINE_ENUM_NAMES(Engine::UI::ImageType, "Simple", "Sliced", "Tiled", "Filled")
 ENGINE_ENUM_NAMES(Engine::UI::FillMethod, "Horizontal", "Vertical", "Radial90", "Radial180", "Radial360")
-ENGINE_ENUM_NAMES(Engine::UI::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
+ENGINE_ENUM_NAMES(Engine::UI::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+                  "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")

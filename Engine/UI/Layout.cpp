@@ -69,12 +69,17 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     return out;
 }
 
-float LayoutGroup::AlignmentX() const { return (static_cast<int>(childAlignment) % 3) * 0.5f; }
-float LayoutGroup::AlignmentY() const { return (static_cast<int>(childAlignment) / 3) * 0.5f; }
+float LayoutGroup::AlignmentX() const {
+    return (static_cast<int>(childAlignment) % 3) * 0.5f;
+}
+float LayoutGroup::AlignmentY() const {
+    return (static_cast<int>(childAlignment) / 3) * 0.5f;
+}
 
 Vector2 HorizontalOrVerticalLayoutGroup::ChildSize(RectTransform& child) const {
     Vector2 current = CurrentSize(child);
-    Vector2 preferred = (childControlWidth || childControlHeight) ? PreferredSizeOf(child.GetGameObject()) : current;
+    Vector2 preferred =
+        (childControlWidth || childControlHeight) ? PreferredSizeOf(child.GetGameObject()) : current;
     return {childControlWidth ? preferred.x : current.x, childControlHeight ? preferred.y : current.y};
 }
 
@@ -115,7 +120,8 @@ void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
     }
     if (controlMain && expandMain && total < content[main]) {
         float extra = (content[main] - total) / static_cast<float>(children.size());
-        for (auto& s : sizes) s[main] += extra;
+        for (auto& s : sizes)
+            s[main] += extra;
         total = content[main];
     }
     float pos = start[main] + (content[main] - total) * align[main];
@@ -123,7 +129,8 @@ void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
         Vector2 s = sizes[i];
         if (controlCross && expandCross) s[cross] = content[cross];
         SetChildAlongAxis(*children[i], main, pos, s[main]);
-        SetChildAlongAxis(*children[i], cross, start[cross] + (content[cross] - s[cross]) * align[cross], s[cross]);
+        SetChildAlongAxis(*children[i], cross, start[cross] + (content[cross] - s[cross]) * align[cross],
+                          s[cross]);
         pos += s[main] + spacing;
     }
 }
@@ -166,7 +173,9 @@ Vector2 GridLayoutGroup::PreferredSize() const {
             std::tie(cols, rows) = GridSize(n);
         }
     }
-    auto extent = [](int count, float cell, float gap) { return count > 0 ? count * cell + (count - 1) * gap : 0.0f; };
+    auto extent = [](int count, float cell, float gap) {
+        return count > 0 ? count * cell + (count - 1) * gap : 0.0f;
+    };
     return {extent(cols, cellSize.x, spacing.x) + padding.Horizontal(),
             extent(rows, cellSize.y, spacing.y) + padding.Vertical()};
 }
@@ -181,7 +190,8 @@ void GridLayoutGroup::ApplyLayout() {
     Vector2 ownSize = CurrentSize(*own);
     Vector2 content = ownSize - Vector2(padding.Horizontal(), padding.Vertical());
     Vector2 required{cols * cellSize.x + (cols - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y};
-    Vector2 origin{padding.left + (content.x - required.x) * AlignmentX(), padding.top + (content.y - required.y) * AlignmentY()};
+    Vector2 origin{padding.left + (content.x - required.x) * AlignmentX(),
+                   padding.top + (content.y - required.y) * AlignmentY()};
     bool fromRight = startCorner == GridCorner::UpperRight || startCorner == GridCorner::LowerRight;
     bool fromBottom = startCorner == GridCorner::LowerLeft || startCorner == GridCorner::LowerRight;
     for (int i = 0; i < n; ++i) {
@@ -197,7 +207,8 @@ void GridLayoutGroup::ApplyLayout() {
 std::vector<std::string> GridLayoutGroup::Validate() const {
     std::vector<std::string> errors;
     if (cellSize.x <= 0 || cellSize.y <= 0) errors.push_back("cellSize must be above 0 on both axes");
-    if (constraint != GridConstraint::Flexible && constraintCount < 1) errors.push_back("constraintCount must be at least 1");
+    if (constraint != GridConstraint::Flexible && constraintCount < 1)
+        errors.push_back("constraintCount must be at least 1");
     return errors;
 }
 

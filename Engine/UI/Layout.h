@@ -9,7 +9,8 @@ namespace Engine::UI {
 struct RectPadding {
     int left = 0, right = 0, top = 0, bottom = 0;
     static void DeclareFields(FieldList<RectPadding>& f) {
-        f("left", &RectPadding::left)("right", &RectPadding::right)("top", &RectPadding::top)("bottom", &RectPadding::bottom);
+        f("left", &RectPadding::left)("right", &RectPadding::right)("top", &RectPadding::top)(
+            "bottom", &RectPadding::bottom);
     }
     int Horizontal() const { return left + right; }
     int Vertical() const { return top + bottom; }
@@ -88,14 +89,18 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     ENGINE_OBJECT(HorizontalLayoutGroup)
 public:
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
-    static void DeclareFields(FieldList<HorizontalLayoutGroup>& f) { f.Base<HorizontalOrVerticalLayoutGroup>(); }
+    static void DeclareFields(FieldList<HorizontalLayoutGroup>& f) {
+        f.Base<HorizontalOrVerticalLayoutGroup>();
+    }
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     ENGINE_OBJECT(VerticalLayoutGroup)
 public:
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
-    static void DeclareFields(FieldList<VerticalLayoutGroup>& f) { f.Base<HorizontalOrVerticalLayoutGroup>(); }
+    static void DeclareFields(FieldList<VerticalLayoutGroup>& f) {
+        f.Base<HorizontalOrVerticalLayoutGroup>();
+    }
 };
 
 enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };

@@ -15,17 +15,20 @@ Vector3 WorldToScreenPoint(const Matrix4& view, const Matrix4& projection, const
     float depth = perspective ? w : -viewPoint.z;
     if (std::fabs(w) < 1e-7f) w = w < 0 ? -1e-7f : 1e-7f;
     Vector2 ndc{clip.x / w, clip.y / w};
-    return {viewport.x + (ndc.x * 0.5f + 0.5f) * viewport.width, viewport.y + (ndc.y * 0.5f + 0.5f) * viewport.height,
-            depth};
+    return {viewport.x + (ndc.x * 0.5f + 0.5f) * viewport.width,
+            viewport.y + (ndc.y * 0.5f + 0.5f) * viewport.height, depth};
 }
 
-Vector2 ScreenToCanvasPoint(const Canvas& canvas, Vector2 screen) { return canvas.ScreenToCanvas(screen); }
+Vector2 ScreenToCanvasPoint(const Canvas& canvas, Vector2 screen) {
+    return canvas.ScreenToCanvas(screen);
+}
 
 namespace {
 const Canvas* ScreenCanvasOf(const GameObject& o) {
     const Canvas* found = nullptr;
     for (const GameObject* p = &o; p; p = p->Parent())
-        if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled()) found = c; // the outermost one is the root
+        if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled())
+            found = c; // the outermost one is the root
     return found && found->IsScreenSpace() ? found : nullptr;
 }
 } // namespace
@@ -38,6 +41,13 @@ bool PlaceAtScreenPoint(RectTransform& rect, Vector2 screen) {
     Vector2 pivotPos{r.x + r.width * rect.pivot.x, r.y + r.height * rect.pivot.y};
     rect.SetAnchoredPosition(rect.AnchoredPosition() + (target - pivotPos));
     return true;
+}
+
+std::optional<Vector2> PivotScreenPosition(const RectTransform& rect) {
+    const Canvas* canvas = ScreenCanvasOf(rect.GetGameObject());
+    if (!canvas) return std::nullopt;
+    Engine::Rect r = rect.CanvasRect();
+    return canvas->CanvasToScreen({r.x + r.width * rect.pivot.x, r.y + r.height * rect.pivot.y});
 }
 
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen) {

@@ -2,6 +2,8 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Transform.h"
 
+#include <optional>
+
 namespace Engine::UI {
 
 class Canvas;
@@ -16,6 +18,9 @@ Vector2 ScreenToCanvasPoint(const Canvas& canvas, Vector2 screen);
 // Moves a rectangle so that its pivot lands on a screen point of its canvas (keeps anchors and size). Returns
 // false, leaving it, when the rectangle is outside any screen-space canvas.
 bool PlaceAtScreenPoint(RectTransform& rect, Vector2 screen);
+// The screen point under a rectangle's pivot; empty outside any screen-space canvas. With PlaceAtScreenPoint
+// this moves markers in screen units (the transform's world position is in canvas units, not pixels).
+std::optional<Vector2> PivotScreenPosition(const RectTransform& rect);
 // Whether a screen point lies inside a rectangle of a screen-space canvas.
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen);
 

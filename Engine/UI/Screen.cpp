@@ -11,7 +11,7 @@ struct ScreenSettings : IRuntimeSystem {
     int width = Screen::DefaultWidth;
     int height = Screen::DefaultHeight;
 };
-ScreenSettings g_noRuntime;       // used when no runtime runs (tools)
+ScreenSettings g_noRuntime;      // used when no runtime runs (tools)
 const ScreenSettings g_defaults; // a runtime that was never told its size
 
 // Reading never makes the system: reads happen inside other systems' frame hooks, where adding a system
@@ -26,8 +26,12 @@ ScreenSettings& Write() {
 }
 } // namespace
 
-int Screen::Width() { return Read().width; }
-int Screen::Height() { return Read().height; }
+int Screen::Width() {
+    return Read().width;
+}
+int Screen::Height() {
+    return Read().height;
+}
 
 void Screen::SetSize(int width, int height) {
     if (width < 1 || height < 1) {

@@ -19,7 +19,9 @@ void Selectable::OnDisable() {
     _pointerDown = false;
 }
 
-bool Selectable::IsInteractable() const { return interactable && EffectiveGroupState(GetGameObject()).interactable; }
+bool Selectable::IsInteractable() const {
+    return interactable && EffectiveGroupState(GetGameObject()).interactable;
+}
 
 SelectionState Selectable::CurrentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -31,10 +33,14 @@ SelectionState Selectable::CurrentSelectionState() const {
 Color Selectable::CurrentTint() const {
     if (transition != Transition::ColorTint) return Color::White();
     switch (CurrentSelectionState()) {
-    case SelectionState::Normal: return normalColor;
-    case SelectionState::Highlighted: return highlightedColor;
-    case SelectionState::Pressed: return pressedColor;
-    case SelectionState::Disabled: return disabledColor;
+    case SelectionState::Normal:
+        return normalColor;
+    case SelectionState::Highlighted:
+        return highlightedColor;
+    case SelectionState::Pressed:
+        return pressedColor;
+    case SelectionState::Disabled:
+        return disabledColor;
     }
     return normalColor;
 }
@@ -43,7 +49,9 @@ void Selectable::OnPointerDown(PointerEventData& e) {
     if (IsInteractable()) _pointerDown = true;
 }
 
-void Button::OnPointerClick(PointerEventData& e) { Press(); }
+void Button::OnPointerClick(PointerEventData& e) {
+    Press();
+}
 
 void Button::Press() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
@@ -95,7 +103,9 @@ float Slider::NormalizedValue() const {
     return Mathf::InverseLerp(minValue, maxValue, value);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t))); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t)));
+}
 
 void Slider::UpdateVisuals() {
     float t = NormalizedValue();
@@ -116,8 +126,10 @@ void Slider::UpdateVisuals() {
 void Slider::SetFromPointer(const PointerEventData& e) {
     // The track is the area the handle (or the fill) moves in.
     GameObject* track = &GetGameObject();
-    if (GameObject* h = handleRect.Get(); h && h->Parent()) track = h->Parent();
-    else if (GameObject* f = fillRect.Get(); f && f->Parent()) track = f->Parent();
+    if (GameObject* h = handleRect.Get(); h && h->Parent())
+        track = h->Parent();
+    else if (GameObject* f = fillRect.Get(); f && f->Parent())
+        track = f->Parent();
     auto* canvas = GetGameObject().GetComponentInParent<Canvas>();
     RectTransform* rect = track->GetRectTransform();
     if (!canvas || !rect) return;

@@ -16,7 +16,8 @@ enum class Transition { None, ColorTint };
 //   no           | any          | any     | Disabled
 //   yes          | no           | no      | Normal
 //   yes          | yes          | no      | Highlighted
-//   yes          | any          | yes     | Pressed   (stays pressed when the finger slides off until release)
+//   yes          | any          | yes     | Pressed   (stays pressed when the finger slides off until
+//   release)
 class Selectable : public Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler,

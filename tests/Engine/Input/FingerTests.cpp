@@ -30,7 +30,8 @@ protected:
         layer->OnFingerUp().Subscribe([this](Finger& f) { Note("up", f); });
     }
     void Note(const char* what, Finger& f) {
-        seen.push_back({what, f.Index(), f.ScreenPosition(), f.StartScreenPosition(), f.IsOverGui(), f.StartedOverGui(), f.IsDown()});
+        seen.push_back({what, f.Index(), f.ScreenPosition(), f.StartScreenPosition(), f.IsOverGui(),
+                        f.StartedOverGui(), f.IsDown()});
     }
     void Touch(int id, TouchPhase phase, Vector2 p) { rt.GetInput().QueueTouch(id, phase, p); }
     Finger* Only() {
@@ -47,12 +48,9 @@ TEST_F(FingerFixture, OverAndStartedOverTheInterfaceAlongAGesture) {
         Vector2 at;
         bool overGui, startedOverGui;
     } steps[] = {
-        {0, TouchPhase::Began, {100, 100}, true, true},
-        {0, TouchPhase::Moved, {400, 400}, false, true},
-        {0, TouchPhase::Ended, {400, 400}, false, true},
-        {1, TouchPhase::Began, {400, 400}, false, false},
-        {1, TouchPhase::Moved, {150, 150}, true, false},
-        {1, TouchPhase::Ended, {150, 150}, true, false},
+        {0, TouchPhase::Began, {100, 100}, true, true},  {0, TouchPhase::Moved, {400, 400}, false, true},
+        {0, TouchPhase::Ended, {400, 400}, false, true}, {1, TouchPhase::Began, {400, 400}, false, false},
+        {1, TouchPhase::Moved, {150, 150}, true, false}, {1, TouchPhase::Ended, {150, 150}, true, false},
     };
     for (auto& s : steps) {
         Touch(s.id, s.phase, s.at);

@@ -24,8 +24,8 @@ TEST_F(UiFixture, SliderClampsRoundsAndNotifiesOnlyOnChange) {
     slider->SetValue(7);     // clamped to the maximum 1
     slider->SetValueWithoutNotify(0.5f);
     EXPECT_FLOAT_EQ(slider->Value(), 0.5f);
-    slider->SetMinValue(0.6f); // the range moves past the value: clamped and announced
-    slider->SetMaxValue(10);   // value still inside: nothing
+    slider->SetMinValue(0.6f);     // the range moves past the value: clamped and announced
+    slider->SetMaxValue(10);       // value still inside: nothing
     slider->SetWholeNumbers(true); // 0.6 rounds to 1
     slider->SetValue(3.4f);
     EXPECT_EQ(seen, (std::vector<float>{0.25f, 1.0f, 0.6f, 1.0f, 3.0f}));
@@ -87,7 +87,8 @@ TEST_F(UiFixture, DrawListIsInSiblingOrderWithAlphaMultipliedDownTheTree) {
 
     auto items = CollectDrawList();
     std::vector<std::pair<std::string, float>> got;
-    for (auto& i : items) got.emplace_back(i.graphic->GetGameObject().Name(), i.color.a);
+    for (auto& i : items)
+        got.emplace_back(i.graphic->GetGameObject().Name(), i.color.a);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].first, "Panel");
     EXPECT_FLOAT_EQ(got[0].second, 0.25f);

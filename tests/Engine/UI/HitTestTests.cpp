@@ -27,7 +27,9 @@ struct HitCase {
     const char* expected; // "" for nothing
 };
 
-void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HitTest : public UiFixture, public ::testing::WithParamInterface<HitCase> {};
 
@@ -59,31 +61,43 @@ const HitCase kHitCases[] = {
     {"SetAsLastSiblingBringsToTop", [](Board& b) { b.back->SetAsLastSibling(); }, {300, 300}, "Back"},
     {"ChildIsAboveItsParent", [](Board&) {}, {100, 100}, "Child"},
     {"ParentWhereNoChild", [](Board&) {}, {10, 10}, "Back"},
-    {"NoRaycastTargetLetsThrough", [](Board& b) { b.child->GetComponent<Image>()->raycastTarget = false; }, {100, 100}, "Back"},
-    {"DisabledGraphicLetsThrough", [](Board& b) { b.front->GetComponent<Image>()->SetEnabled(false); }, {300, 300}, "Back"},
+    {"NoRaycastTargetLetsThrough",
+     [](Board& b) { b.child->GetComponent<Image>()->raycastTarget = false; },
+     {100, 100},
+     "Back"},
+    {"DisabledGraphicLetsThrough",
+     [](Board& b) { b.front->GetComponent<Image>()->SetEnabled(false); },
+     {300, 300},
+     "Back"},
     {"InactiveObjectLetsThrough", [](Board& b) { b.front->SetActive(false); }, {300, 300}, "Back"},
     {"GroupNotBlockingLetsThrough", [](Board& b) { Group(b.front, 1, true, false); }, {300, 300}, "Back"},
     {"TransparentGroupStillBlocks", [](Board& b) { Group(b.front, 0, true, true); }, {300, 300}, "Front"},
-    {"NonInteractableGroupStillBlocks", [](Board& b) { Group(b.front, 1, false, true); }, {300, 300}, "Front"},
+    {"NonInteractableGroupStillBlocks",
+     [](Board& b) { Group(b.front, 1, false, true); },
+     {300, 300},
+     "Front"},
     {"ParentGroupNotBlockingCoversChildren", [](Board& b) { Group(b.back, 1, true, false); }, {100, 100}, ""},
     {"ChildGroupIgnoringParentsBlocksAgain",
      [](Board& b) {
          Group(b.back, 1, true, false);
          Group(b.child, 1, true, true, true);
      },
-     {100, 100}, "Child"},
+     {100, 100},
+     "Child"},
     {"ChildGroupCannotUndoParentWithoutIgnoring",
      [](Board& b) {
          Group(b.back, 1, true, false);
          Group(b.child, 1, true, true, false);
      },
-     {100, 100}, ""},
+     {100, 100},
+     ""},
     {"DisabledGroupHasNoEffect",
      [](Board& b) {
          Group(b.front, 1, true, false);
          b.front->GetComponent<CanvasGroup>()->SetEnabled(false);
      },
-     {300, 300}, "Front"},
+     {300, 300},
+     "Front"},
     {"EdgeCounts", [](Board&) {}, {600, 600}, "Front"},
     {"OutsideEverything", [](Board&) {}, {700, 1200}, ""},
     {"HigherSortOrderCanvasOnTop",
@@ -92,18 +106,24 @@ const HitCase kHitCases[] = {
          other->AddComponent<Canvas>()->sortOrder = 1;
          other->AddComponent<Image>(); // the canvas root covers the screen
      },
-     {300, 300}, "Overlay"},
+     {300, 300},
+     "Overlay"},
     {"LowerSortOrderCanvasBelowEvenWhenLater",
      [](Board& b) {
          auto* other = GameObject::Create("Overlay", nullptr, true);
          other->AddComponent<Canvas>()->sortOrder = -1;
          other->AddComponent<Image>();
      },
-     {300, 300}, "Front"},
+     {300, 300},
+     "Front"},
     {"ScaleFactorMapsScreenToCanvas",
      [](Board& b) { b.canvas->AddComponent<CanvasScaler>()->scaleFactor = 2; },
-     {340, 340}, "Back"}, // canvas point (170, 170): below Front, beside Child
-    {"ScaleFactorChild", [](Board& b) { b.canvas->AddComponent<CanvasScaler>()->scaleFactor = 2; }, {200, 200}, "Child"},
+     {340, 340},
+     "Back"}, // canvas point (170, 170): below Front, beside Child
+    {"ScaleFactorChild",
+     [](Board& b) { b.canvas->AddComponent<CanvasScaler>()->scaleFactor = 2; },
+     {200, 200},
+     "Child"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, HitTest, ::testing::ValuesIn(kHitCases),
@@ -114,7 +134,8 @@ TEST_F(UiFixture, RaycastAllListsTopmostFirstAndScreenResizesTheCanvas) {
     AddImage(*canvasObject, "Front", 200, 200, 400, 400);
     Frame();
     std::vector<std::string> names;
-    for (GameObject* o : EventSystem::Current().RaycastAll({300, 300})) names.push_back(o->Name());
+    for (GameObject* o : EventSystem::Current().RaycastAll({300, 300}))
+        names.push_back(o->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"Front", "Back"}));
 
     // A stretched child follows the root rectangle, which follows the screen and the scale factor.
@@ -140,10 +161,14 @@ TEST(CanvasScalerTest, ScaleFactorByMode) {
         Vector2 screen, reference;
         float match, expected;
     } rows[] = {
-        {ScaleMode::ConstantPixelSize, {720, 1280}, {1, 1}, 0, 1.5f}, // the plain setting
+        {ScaleMode::ConstantPixelSize, {720, 1280}, {1, 1}, 0, 1.5f},         // the plain setting
         {ScaleMode::ScaleWithScreenSize, {1440, 1280}, {720, 1280}, 0, 2.0f}, // match width
         {ScaleMode::ScaleWithScreenSize, {1440, 1280}, {720, 1280}, 1, 1.0f}, // match height
-        {ScaleMode::ScaleWithScreenSize, {1440, 640}, {720, 1280}, 0.5f, 1.0f}, // geometric middle of 2 and 0.5
+        {ScaleMode::ScaleWithScreenSize,
+         {1440, 640},
+         {720, 1280},
+         0.5f,
+         1.0f}, // geometric middle of 2 and 0.5
     };
     for (auto& row : rows) {
         scaler->uiScaleMode = row.mode;

@@ -17,7 +17,9 @@ GameObject* Box(GameObject& parent, const std::string& name, Vector2 size) {
     return go;
 }
 
-Vector2 Min(GameObject* o) { return o->GetRectTransform()->CanvasRect().Min(); }
+Vector2 Min(GameObject* o) {
+    return o->GetRectTransform()->CanvasRect().Min();
+}
 
 TEST_F(UiFixture, HorizontalLayoutPlacesChildrenWithSpacingPaddingAndAlignment) {
     // A 500 x 200 strip at the canvas's bottom-left corner.
@@ -38,7 +40,7 @@ TEST_F(UiFixture, HorizontalLayoutPlacesChildrenWithSpacingPaddingAndAlignment) 
         TextAnchor align;
         Vector2 a, b; // bottom-left corners in canvas units
     } rows[] = {
-        {TextAnchor::UpperLeft, {5, 130}, {115, 100}},   // top padding 20: tops at y = 180
+        {TextAnchor::UpperLeft, {5, 130}, {115, 100}},          // top padding 20: tops at y = 180
         {TextAnchor::MiddleCenter, {167.5f, 65}, {277.5f, 50}}, // 170 wide in 495: (495 - 170) / 2 + 5
         {TextAnchor::LowerRight, {330, 0}, {440, 0}},
     };
@@ -62,7 +64,8 @@ TEST_F(UiFixture, GridFillsRowsByColumnCount) {
     grid->constraint = GridConstraint::FixedColumnCount;
     grid->constraintCount = 3;
     std::vector<GameObject*> items;
-    for (int i = 0; i < 5; ++i) items.push_back(Box(*page, "Item" + std::to_string(i), {1, 1}));
+    for (int i = 0; i < 5; ++i)
+        items.push_back(Box(*page, "Item" + std::to_string(i), {1, 1}));
     Frame();
     // Rows from the top: y of a row's bottom = 400 - 50 - row * 55.
     Vector2 expected[] = {{0, 350}, {110, 350}, {220, 350}, {0, 295}, {110, 295}};

@@ -172,8 +172,8 @@ TEST_F(UiFixture, TouchTapWithinOneFrameAndTwoFingersApart) {
     Frame();
     in.QueueTouch(0, Engine::TouchPhase::Ended, {50, 50});
     Frame();
-    EXPECT_EQ(journal, (Strings{"A.Enter", "A.Down", "B.Enter", "B.Down", "B.Up", "B.Tap", "B.Exit", "A.Up", "A.Tap",
-                                "A.Exit"}));
+    EXPECT_EQ(journal, (Strings{"A.Enter", "A.Down", "B.Enter", "B.Down", "B.Up", "B.Tap", "B.Exit", "A.Up",
+                                "A.Tap", "A.Exit"}));
     Frame();
     EXPECT_FALSE(EventSystem::Current().IsPointerOverGameObject(0)); // a lifted finger is over nothing
 }

@@ -20,9 +20,9 @@ TEST(ProjectionTest, WorldToScreenPoint) {
     struct Row {
         Vector3 world, screen;
     } rows[] = {
-        {{0, 0, 10}, {400, 400, 10}},   // straight ahead: the centre, 10 units deep
-        {{10, 0, 10}, {800, 400, 10}},  // 45 degrees right: the right edge
-        {{0, -5, 10}, {400, 200, 10}},  // a quarter down
+        {{0, 0, 10}, {400, 400, 10}},  // straight ahead: the centre, 10 units deep
+        {{10, 0, 10}, {800, 400, 10}}, // 45 degrees right: the right edge
+        {{0, -5, 10}, {400, 200, 10}}, // a quarter down
     };
     for (auto& row : rows) {
         Vector3 s = WorldToScreenPoint(view, projection, viewport, row.world);
@@ -41,6 +41,7 @@ TEST_F(UiFixture, PlaceAtScreenPointLandsThePivotThereWhateverTheAnchors) {
     Frame();
     ASSERT_TRUE(PlaceAtScreenPoint(marker->Rect(), {300, 400}));
     EXPECT_EQ(marker->Rect().CanvasRect().Center(), Vector2(150, 200));
+    EXPECT_EQ(PivotScreenPosition(marker->Rect()), Vector2(300, 400));
     EXPECT_TRUE(RectangleContainsScreenPoint(marker->Rect(), {300, 400}));
     EXPECT_FALSE(RectangleContainsScreenPoint(marker->Rect(), {330, 400}));
     EXPECT_EQ(EventSystem::Current().RaycastTop({300, 400}), &marker->GetGameObject());

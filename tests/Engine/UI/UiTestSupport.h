@@ -43,9 +43,18 @@ public:
     void OnPointerDown(Engine::UI::PointerEventData&) override { Note("Down"); }
     void OnPointerUp(Engine::UI::PointerEventData&) override { Note("Up"); }
     void OnPointerClick(Engine::UI::PointerEventData&) override { Note("Tap"); }
-    void OnBeginDrag(Engine::UI::PointerEventData& e) override { Note("BeginDrag"); drags.push_back(e); }
-    void OnDrag(Engine::UI::PointerEventData& e) override { Note("Drag"); drags.push_back(e); }
-    void OnEndDrag(Engine::UI::PointerEventData& e) override { Note("EndDrag"); drags.push_back(e); }
+    void OnBeginDrag(Engine::UI::PointerEventData& e) override {
+        Note("BeginDrag");
+        drags.push_back(e);
+    }
+    void OnDrag(Engine::UI::PointerEventData& e) override {
+        Note("Drag");
+        drags.push_back(e);
+    }
+    void OnEndDrag(Engine::UI::PointerEventData& e) override {
+        Note("EndDrag");
+        drags.push_back(e);
+    }
 
 private:
     void Note(const char* what) {
@@ -67,7 +76,8 @@ protected:
     }
 
     // An image whose rectangle covers [x, x + w] x [y, y + h] of its parent (bottom-left anchored).
-    Engine::UI::Image* AddImage(Engine::GameObject& parent, const std::string& name, float x, float y, float w, float h) {
+    Engine::UI::Image* AddImage(Engine::GameObject& parent, const std::string& name, float x, float y,
+                                float w, float h) {
         auto* go = Engine::GameObject::Create(name, parent, true);
         auto* rect = go->GetRectTransform();
         rect->anchorMin = rect->anchorMax = {0, 0};

@@ -113,7 +113,10 @@ void EventSystem::OnFrameStart() {
     // A mouse that never moved nor clicked is not there (headless runs, touch-only devices).
     if (!m.seen && (mouse != _lastMouse || mouseDown || input.GetMouseButton(0))) m.seen = true;
     _lastMouse = mouse;
-    if (m.seen) {
+    // While a finger touches, the mouse stays out unless it was already pressed: platforms that also
+    // report touches as mouse events would otherwise tap everything twice.
+    bool touching = !input.Touches().empty();
+    if (m.seen && (!touching || m.data.pressed)) {
         if (mouseDown && mouseUp) { // pressed and released within one frame
             Process(m, mouse, true, false, true);
             Process(m, mouse, false, true, true);

@@ -30,7 +30,8 @@ namespace Engine::UI {
 //   touch released                      | then exit on every hovered object (a lifted finger hovers nothing)
 //
 // The mouse is pointer MousePointerId (left button) and hovers while up; it counts once it has moved or
-// been pressed. Touches are pointers with their finger ids and hover only while down.
+// been pressed, and sits out while a touch is down. Touches are pointers with their finger ids and hover
+// only while down.
 class EventSystem : public IRuntimeSystem {
 public:
     static constexpr int SystemOrder = -100;

@@ -3,6 +3,8 @@
 
 #include "Engine/UI/Selectable.h"
 
+#include <algorithm>
+
 namespace UiTests {
 namespace {
 
@@ -176,6 +178,17 @@ TEST_F(UiFixture, TouchTapWithinOneFrameAndTwoFingersApart) {
                                 "A.Tap", "A.Exit"}));
     Frame();
     EXPECT_FALSE(EventSystem::Current().IsPointerOverGameObject(0)); // a lifted finger is over nothing
+
+    // A platform that also reports the touch as a mouse click: one tap, not two.
+    journal.clear();
+    MouseTo({50, 50});
+    MouseButton(true);
+    in.QueueTouch(0, Engine::TouchPhase::Began, {50, 50});
+    Frame();
+    MouseButton(false);
+    in.QueueTouch(0, Engine::TouchPhase::Ended, {50, 50});
+    Frame();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.Tap"), 1);
 }
 
 TEST_F(UiFixture, HandlersThatHideOrDestroyTheirObjectAreSafe) {

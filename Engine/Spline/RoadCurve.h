@@ -1,0 +1,144 @@
+#pragma once
+#include "Engine/Core/Math.h"
+
+#include <span>
+#include <vector>
+
+namespace Engine::Spline {
+
+// A smooth open curve through control points (centripetal Catmull-Rom, which neither overshoots into
+// loops nor forms cusps where points bunch up), re-parameterised by arc length: every "percent" here is
+// an arc-length fraction, 0 at the first point and 1 at the last, so equal steps of percent are equal
+// distances along the road.
+//
+// A curve with fewer than two distinct points is degenerate but still safe to ask: it answers with its
+// single point (or the origin when it has none), a length of 0, percent 0 and the +Z direction.
+// All queries are const and allocation-free; the curve may be read from several threads.
+class RoadCurve {
+public:
+    RoadCurve() = default;
+    explicit RoadCurve(std::span<const Vector3> points) { Build(points); }
+
+    // Replaces the curve. Consecutive points that coincide are merged; points that are not finite are
+    // skipped (the owner reports both kinds of bad input, this class only stays safe).
+    void Build(std::span<const Vector3> points);
+
+    bool IsDegenerate() const { return _segments.empty(); }
+    double Length() const { return _length; }
+    // The control points the curve passes through, after merging duplicates.
+    const std::vector<Vector3>& ControlPoints() const { return _points; }
+
+    Vector3 EvaluatePosition(double percent) const;
+    // The unit tangent in the direction of increasing percent.
+    Vector3 EvaluateDirection(double percent) const;
+    struct Sample {
+        Vector3 position;
+        Vector3 direction;
+    };
+    Sample Evaluate(double percent) const;
+
+    // Length along the curve between two percents, whichever order they come in (never negative).
+    double LengthBetween(double fromPercent, double toPercent) const;
+    // The percent reached by moving `distance` units along the curve (negative: backwards), stopping at
+    // the ends.
+    double Travel(double fromPercent, double distance) const;
+
+    // The percent of the curve point nearest to `point`, searching the whole curve.
+    double Project(const Vector3& point) const;
+    // The same answer, found faster when the nearest point lies close to `previousPercent` (a vehicle's
+    // last answer). It searches outwards from there, proves that no farther part of the curve can come
+    // closer, and otherwise falls back to the whole-curve search, so a road that bends back on itself
+    // never captures it on the wrong branch.
+    double ProjectNear(const Vector3& point, double previousPercent) const;
+
+    // The raw spline parameter t in [0, SegmentCount()]: segment i runs from control point i to i + 1.
+    int SegmentCount() const { return static_cast<int>(_segments.size()); }
+    Vector3 PointAtParameter(double t) const;
+    Vector3 DerivativeAtParameter(double t) const;
+    double PercentAtParameter(double t) const;
+    double ParameterAtPercent(double percent) const;
+
+private:
+    using DVec3 = glm::dvec3;
+    // P(u) = a + u (b + u (c + u d)) for u in [0, 1].
+    struct Segment {
+        DVec3 a, b, c, d;
+        DVec3 Point(double u) const { return a + u * (b + u * (c + u * d)); }
+        DVec3 Derivative(double u) const { return b + u * (2.0 * c + u * (3.0 * d)); }
+        DVec3 Second(double u) const { return 2.0 * c + u * (6.0 * d); }
+    };
+    // A short stretch of one segment; the unit of the arc-length table and of the nearest-point search.
+    struct Piece {
+        double start = 0; // arc length at its beginning
+        double length = 0;
+        double u0 = 0, u1 = 0;
+        int segment = 0;
+    };
+    // Where a piece can be: within `deviation` of its chord (from the convex hull of its Bezier points).
+    struct Bound {
+        DVec3 chordStart{0.0}, chord{0.0};
+        double chordInverse2 = 0; // 1 / |chord|^2, or 0 for a chord of no length
+        double deviation = 0;
+        // How far along the chord the piece has come at v in [0, 1] of its parameter range:
+        // v (along1 + v (along2 + v along3)); it turns a projection onto the chord into a parameter.
+        double along1 = 1, along2 = 0, along3 = 0;
+        // Within this distance of the chord's middle the squared distance to the piece is convex in u, so
+        // it has one minimum (negative: nowhere proven).
+        double convexReach = -1;
+        // False when every point of the piece is farther than `distance` from q.
+        bool MayBeWithin(const DVec3& q, double distance) const {
+            DVec3 w = q - chordStart;
+            double t = glm::dot(w, chord) * chordInverse2;
+            t = t > 0.0 ? (t < 1.0 ? t : 1.0) : 0.0;
+            DVec3 off = w - t * chord;
+            double reach = distance + deviation;
+            return glm::dot(off, off) <= reach * reach;
+        }
+    };
+    // What the warm-started search may assume around piece i, for neighbourhoods of ClearanceSteps[k]
+    // pieces to either side: every piece outside is at least distance[k] away from piece i, and for a
+    // point within convex[k] of piece i's chord middle the squared distance along the neighbourhood is
+    // convex (the point is inside every radius of curvature there), so it has a single minimum.
+    static constexpr int ClearanceLevels = 10;
+    static constexpr int ClearanceSteps[ClearanceLevels] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
+    struct Clearance {
+        float distance[ClearanceLevels];
+        float convex[ClearanceLevels];
+    };
+    // Consecutive pieces inside one sphere, so a whole-curve search can skip most of the curve at once.
+    struct Group {
+        DVec3 center{0.0};
+        double radius = 0;
+        int first = 0, count = 0;
+    };
+    struct Candidate {
+        int piece = -1;
+        double u = 0;
+        double distance2 = 0;
+    };
+
+    DVec3 PositionAt(double arcLength) const;
+    int PieceAt(double arcLength) const;
+    double ParameterInPiece(const Piece& piece, double arcLength) const;
+    double ArcLength(int segment, double u0, double u1) const;
+    double ArcLengthOf(const Candidate& c) const;
+    void NearestInPiece(int piece, const DVec3& q, Candidate& best) const;
+    void NearestInPieceSlow(int piece, const DVec3& q, Candidate& best) const;
+    Candidate ProjectWhole(const DVec3& q, Candidate best) const;
+    void BuildSearchBounds();
+    void BuildClearance();
+
+    std::vector<Vector3> _points;
+    std::vector<Segment> _segments;
+    std::vector<Piece> _pieces;
+    std::vector<Bound> _bounds;    // one per piece
+    std::vector<int> _pieceLookup; // bucket of equal arc length -> first piece that reaches into it
+    double _lookupScale = 0;       // buckets per unit of arc length
+    std::vector<Group> _groups;
+    std::vector<Clearance> _clearance;    // one per piece; empty for very long curves
+    std::vector<double> _curvatureRadius; // per piece, a lower bound (negative: none)
+    double _length = 0;
+    double _slack = 0;
+};
+
+} // namespace Engine::Spline

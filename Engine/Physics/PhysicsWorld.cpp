@@ -97,6 +97,19 @@ float ThinnestHalf(const ShapeDesc& d) {
     return 0.0f;
 }
 
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
+// World placement in one walk; objects at the scene root (the usual vehicle or volume) skip the chain.
+Pose WorldPose(const GameObject& object) {
+    const Transform& t = object.GetTransform();
+    if (!object.Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+    return {t.Position(), t.Rotation(), t.LossyScale()};
+}
+
 struct TouchCallback : btCollisionWorld::ContactResultCallback {
     bool touching = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -139,6 +152,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 struct PhysicsWorld::Impl {
     struct ColliderRec {
         Collider* collider = nullptr;
+        GameObject* owner = nullptr;
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
         ShapeDesc shapeDesc;
@@ -158,6 +172,7 @@ struct PhysicsWorld::Impl {
     };
     struct BodyRec {
         Rigidbody* body = nullptr;
+        GameObject* owner = nullptr;
         std::unique_ptr<btRigidBody> rb;
         std::unique_ptr<btCompoundShape> compound;
         std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -285,11 +300,10 @@ struct PhysicsWorld::Impl {
     void SyncCollider(int slot) {
         ColliderRec& r = colliders[slot];
         Collider& c = *r.collider;
-        Transform& t = c.GetTransform();
-        Vector3 scale = glm::abs(t.LossyScale());
+        Pose pose = WorldPose(*r.owner);
         ShapeDesc desc;
         std::string error;
-        if (!c.Describe(scale, desc, error)) {
+        if (!c.Describe(glm::abs(pose.scale), desc, error)) {
             if (error != r.lastError) {
                 Log::Error(error);
                 r.lastError = error;
@@ -302,7 +316,7 @@ struct PhysicsWorld::Impl {
             }
             return;
         }
-        r.lastError.clear();
+        if (!r.lastError.empty()) r.lastError.clear();
         bool trigger = c.isTrigger;
         if (!r.valid || !(desc == r.shapeDesc)) {
             auto shape = MakeShape(desc);
@@ -324,24 +338,30 @@ struct PhysicsWorld::Impl {
         }
         r.valid = true;
         UpdateMembership(slot);
-        Place(slot);
+        Place(slot, pose);
     }
 
-    void Place(int slot) {
+    void Place(int slot, const Pose& pose) {
         ColliderRec& r = colliders[slot];
         if (!r.inWorld) return;
-        Transform& t = r.collider->GetTransform();
-        Vector3 pos = t.Position();
-        Quaternion rot = t.Rotation();
-        Vector3 scale = t.LossyScale();
-        if (r.placed && pos == r.placedPos && rot == r.placedRot && scale == r.placedScale) return;
-        r.placedPos = pos;
-        r.placedRot = rot;
-        r.placedScale = scale;
+        if (r.placed && pose.position == r.placedPos && pose.rotation == r.placedRot &&
+            pose.scale == r.placedScale)
+            return;
+        r.placedPos = pose.position;
+        r.placedRot = pose.rotation;
+        r.placedScale = pose.scale;
         r.placed = true;
-        Vector3 world = pos + rot * (r.collider->center * scale);
-        r.object->setWorldTransform(btTransform(ToBt(rot), ToBt(world)));
+        Vector3 world = pose.position + pose.rotation * (r.collider->center * pose.scale);
+        r.object->setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(world)));
         this->world.updateSingleAabb(r.object.get());
+    }
+    void Place(int slot) { Place(slot, WorldPose(*colliders[slot].owner)); }
+
+    void PlaceOnDynamicBodies() {
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            const ColliderRec& r = colliders[i];
+            if (r.collider && r.valid && r.body >= 0 && !bodies[r.body].kinematic) Place(static_cast<int>(i));
+        }
     }
 
     void PlaceAll() {
@@ -378,7 +398,7 @@ struct PhysicsWorld::Impl {
         for (auto& c : colliders) {
             if (!c.collider || !c.valid || c.trigger || c.body != r._slot || !c.sameObjectAsBody) continue;
             auto shape = MakeShape(c.shapeDesc);
-            Vector3 offset = c.collider->center * c.collider->GetTransform().LossyScale();
+            Vector3 offset = c.collider->center * WorldPose(*c.owner).scale;
             compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), shape.get());
             children.push_back(std::move(shape));
         }
@@ -415,8 +435,9 @@ struct PhysicsWorld::Impl {
             // From kinematic to dynamic the body carries on with the motion it had.
             if (wasKinematic) {
                 b.rb->setLinearVelocity(ToBt(r._velocity));
-                b.rb->setAngularVelocity(ToBt(r._angularVelocity));
+                b.rb->setAngularVelocity(ToBt(r.AngularVelocity()));
             }
+            r._motionDt = 0;
         }
         b.rb->updateInertiaTensor();
         Transform& t = r.GetTransform();
@@ -439,25 +460,24 @@ struct PhysicsWorld::Impl {
             if (!b.body) continue;
             Rigidbody& r = *b.body;
             if (!b.built || b.shapeDirty || r.isKinematic != b.kinematic || r.mass != b.mass) BuildBody(b);
-            Transform& t = r.GetTransform();
-            Vector3 pos = t.Position();
-            Quaternion rot = t.Rotation();
+            Pose pose = WorldPose(*b.owner);
+            const Vector3& pos = pose.position;
+            const Quaternion& rot = pose.rotation;
             if (b.kinematic) {
-                // A kinematic body's velocity is that of its transform.
+                // A kinematic body's velocity is that of its transform (the angular one is worked out
+                // when asked for).
                 if (b.hasPrev) {
                     r._velocity = (pos - b.prevPos) / dt;
-                    Quaternion delta = rot * glm::inverse(b.prevRot);
-                    if (delta.w < 0) delta = -delta;
-                    float angle = 2.0f * std::acos(std::min(1.0f, delta.w));
-                    Vector3 axis(delta.x, delta.y, delta.z);
-                    float len = glm::length(axis);
-                    r._angularVelocity = len > 1e-6f ? axis / len * (angle / dt) : Vector3(0.0f);
+                    r._motionFrom = b.prevRot;
+                    r._motionTo = rot;
+                    r._motionDt = dt;
                 }
                 b.prevPos = pos;
                 b.prevRot = rot;
                 b.hasPrev = true;
-                b.rb->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
-                r._pendingAcceleration = r._pendingVelocityChange = Vector3(0.0f);
+                if (b.inWorld) b.rb->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
+                if (r._pendingAcceleration != Vector3(0.0f) || r._pendingVelocityChange != Vector3(0.0f))
+                    r._pendingAcceleration = r._pendingVelocityChange = Vector3(0.0f);
                 r._velocitySet = r._angularVelocitySet = r._wakeRequested = false;
                 continue;
             }
@@ -556,7 +576,8 @@ struct PhysicsWorld::Impl {
             ColliderRec& r = colliders[i];
             if (!r.collider || !r.inWorld || r.body < 0 || !r.hasStepTransform) continue;
             const btTransform& to = r.object->getWorldTransform();
-            if ((to.getOrigin() - r.stepTransform.getOrigin()).length() <= r.thinnestHalf) continue;
+            if ((to.getOrigin() - r.stepTransform.getOrigin()).length2() <= r.thinnestHalf * r.thinnestHalf)
+                continue;
             if (!r.shape->isConvex()) continue;
             hits.clear();
             SweepCallback cb;
@@ -575,7 +596,7 @@ struct PhysicsWorld::Impl {
             }
         }
         for (auto& r : colliders)
-            if (r.collider && r.inWorld) {
+            if (r.collider && r.inWorld && r.body >= 0) {
                 r.stepTransform = r.object->getWorldTransform();
                 r.hasStepTransform = true;
             }
@@ -685,8 +706,9 @@ void PhysicsWorld::Step(float dt) {
     m.SyncBodies(dt);
     m.world.stepSimulation(dt, 0, dt);
     m.WriteBackBodies();
-    m.PlaceAll();
-    m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+    // Only volumes on dynamic bodies moved during the step. Bullet's tree broadphase adds new pairs as
+    // soon as a volume moves, so the pair list is complete without another pass.
+    m.PlaceOnDynamicBodies();
     m.FindOverlaps();
     m.Deliver();
 }
@@ -709,6 +731,7 @@ void PhysicsWorld::Add(Collider& collider) {
     auto& r = m.colliders[slot];
     r = Impl::ColliderRec{};
     r.collider = &collider;
+    r.owner = &collider.GetGameObject();
     r.object = std::make_unique<btCollisionObject>();
     r.object->setUserIndex(slot);
     r.object->setUserIndex2(ProxyTag);
@@ -758,6 +781,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     auto& b = m.bodies[slot];
     b = Impl::BodyRec{};
     b.body = &body;
+    b.owner = &body.GetGameObject();
     b.compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.compound.get());
     b.rb = std::make_unique<btRigidBody>(info);

@@ -5,6 +5,7 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -33,6 +34,16 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::SetVelocity(const Vector3& velocity) {
     _velocity = velocity;
     _velocitySet = true;
+}
+
+Vector3 Rigidbody::AngularVelocity() const {
+    if (_motionDt <= 0) return _angularVelocity;
+    Quaternion delta = _motionTo * glm::inverse(_motionFrom);
+    if (delta.w < 0) delta = -delta;
+    float angle = 2.0f * std::acos(std::min(1.0f, delta.w));
+    Vector3 axis(delta.x, delta.y, delta.z);
+    float length = glm::length(axis);
+    return length > 1e-6f ? axis / length * (angle / _motionDt) : Vector3(0.0f);
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& radiansPerSecond) {

@@ -33,7 +33,7 @@ public:
     Vector3 Velocity() const { return _velocity; }
     // Takes effect at the next physics step (forces added before then come on top of it).
     void SetVelocity(const Vector3& velocity);
-    Vector3 AngularVelocity() const { return _angularVelocity; } // radians per second
+    Vector3 AngularVelocity() const; // radians per second
     void SetAngularVelocity(const Vector3& radiansPerSecond);
 
     // Forces are gathered and applied at the next physics step; a kinematic body ignores them.
@@ -62,6 +62,9 @@ private:
     Vector3 _pendingAcceleration{0.0f};   // applied as acceleration * dt at the next step
     Vector3 _pendingVelocityChange{0.0f}; // applied as is at the next step
     bool _wakeRequested = false;
+    // A kinematic body's last turn, for AngularVelocity.
+    Quaternion _motionFrom{1, 0, 0, 0}, _motionTo{1, 0, 0, 0};
+    float _motionDt = 0;
 };
 
 } // namespace Engine::Physics

@@ -1,18 +1,12 @@
 #include "Tollan/Core/SplashScreen.h"
 
 #include "Tollan/Core/TollanManager.h"
+#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Scene.h"
-
-#include <cmath>
-
-#if __has_include("Tollan/Modules/LevelsSystem/LevelsManager.h")
-#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
-#define TOLLAN_SPLASH_HAS_LEVELS 1
-#endif
 
 namespace Tollan::Core {
 
@@ -20,14 +14,9 @@ ENGINE_REGISTER_COMPONENT(SplashScreen)
 
 namespace {
 std::string NextLevelSceneName() {
-#ifdef TOLLAN_SPLASH_HAS_LEVELS
     auto& levels = Modules::LevelsSystem::LevelsManager::Instance();
     if (levels.UseOneScene()) return levels.MainSceneName();
     return levels.GetCurrentLevel()->LevelName();
-#else
-    throw Engine::MissingReferenceError(
-        "The framework module LevelsManager is not set up: add it under the bootstrap object");
-#endif
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "Engine/Content/Asset.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Storage/SaveStore.h"
+#include "Engine/UI/Graphic.h"
 
 #include <string>
 
@@ -13,14 +14,16 @@ class BaseSaveValue : public Engine::Asset {
 public:
     std::string itemID = "ID";
     std::string itemName = "Item Name";
-    // TODO(sprite): itemSprite once the engine has a sprite asset type.
+    Engine::Ref<Engine::UI::Sprite> itemSprite;
 
     static void DeclareFields(Engine::FieldList<BaseSaveValue>& f) {
-        f("itemID", &BaseSaveValue::itemID)("itemName", &BaseSaveValue::itemName);
+        f("itemID", &BaseSaveValue::itemID)("itemName", &BaseSaveValue::itemName)("itemSprite",
+                                                                                   &BaseSaveValue::itemSprite);
     }
 
     const std::string& ItemID() const { return itemID; }
     const std::string& ItemName() const { return itemName; }
+    Engine::UI::Sprite* ItemSprite() const { return itemSprite.Get(); }
 
     // Loads the stored value (the kind's default when absent), raises the change event, clears the dirty flag.
     virtual void Setup() = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Content/Asset.h"
 #include "Engine/Core/Event.h"
+#include "Engine/UI/Graphic.h"
 #include "Tollan/Modules/Shared/ModifyOperation.h"
 
 #include <cstdint>
@@ -27,12 +28,12 @@ public:
 
     std::string scoreID = "ScoreID";
     std::string scoreName = "Score Name";
-    // TODO(sprite): scoreSprite once the engine has a sprite asset type.
+    Engine::Ref<Engine::UI::Sprite> scoreSprite;
     std::int32_t startAmount = 0;
     bool allowBelow0 = false;
 
     static void DeclareFields(Engine::FieldList<ScoreData>& f) {
-        f("scoreID", &ScoreData::scoreID)("scoreName", &ScoreData::scoreName)("startAmount",
+        f("scoreID", &ScoreData::scoreID)("scoreName", &ScoreData::scoreName)("scoreSprite", &ScoreData::scoreSprite)("startAmount",
                                                                              &ScoreData::startAmount)(
             "allowBelow0", &ScoreData::allowBelow0);
     }
@@ -43,6 +44,7 @@ public:
 
     const std::string& ScoreID() const { return scoreID; }
     const std::string& ScoreName() const { return scoreName; }
+    Engine::UI::Sprite* ScoreSprite() const { return scoreSprite.Get(); }
     std::int32_t CurrentScore() const { return _currentScore; }
     std::int32_t BestScore() const { return _bestScore; }
     // Whether the latest add, remove or set made a new best value.

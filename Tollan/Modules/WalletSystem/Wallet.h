@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Content/Asset.h"
 #include "Engine/Core/Event.h"
+#include "Engine/UI/Graphic.h"
 #include "Tollan/Modules/Shared/ModifyOperation.h"
 
 #include <cstdint>
@@ -24,14 +25,14 @@ public:
     std::string walletID = "WalletID";
     std::string walletName = "Wallet Name";
     std::string walletDescription = "Wallet Description";
-    // TODO(sprite): walletSprite once the engine has a sprite asset type.
+    Engine::Ref<Engine::UI::Sprite> walletSprite;
     std::int32_t startAmount = 10;
     bool hasMax = false;
     std::int32_t max = 10;
 
     static void DeclareFields(Engine::FieldList<Wallet>& f) {
         f("walletID", &Wallet::walletID)("walletName", &Wallet::walletName)(
-            "walletDescription", &Wallet::walletDescription)("startAmount", &Wallet::startAmount)(
+            "walletDescription", &Wallet::walletDescription)("walletSprite", &Wallet::walletSprite)("startAmount", &Wallet::startAmount)(
             "hasMax", &Wallet::hasMax)("max", &Wallet::max);
     }
 
@@ -43,6 +44,7 @@ public:
     const std::string& WalletID() const { return walletID; }
     const std::string& WalletName() const { return walletName; }
     const std::string& WalletDescription() const { return walletDescription; }
+    Engine::UI::Sprite* WalletSprite() const { return walletSprite.Get(); }
     std::int32_t CurrentAmount() const { return _currentAmount; }
     std::int32_t CurrentGameAmount() const { return _currentGameAmount; }
     bool HasChanged() const { return _hasChanged; }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     // Builds the bootstrap scene: `build` adds the module objects below the root (their fields set there)
     // before the scene comes to life and the manager sets every module up.
     Tollan::Core::TollanManager& BootWith(std::function<void(Engine::GameObject& root)> build) {
+        // A second bootstrap would destroy itself unset-up; a test that does so has a bug.
+        if (Tollan::Core::TollanManager::HasInstance()) throw std::logic_error("ModuleWorld boots once");
         Engine::SceneManager::RegisterScene("Boot", [build](Engine::Scene& scene) {
             auto* root = Engine::GameObject::Create("Tollan", &scene);
             root->AddComponent<Tollan::Core::TollanTimeManager>();

@@ -1,6 +1,7 @@
 #include "Engine/Tween/Ease.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Engine::Tween {
 
@@ -32,6 +33,24 @@ float FlashCurve(float t, float flashes, float depth, int shape) {
     if (k % 2 == 1) return 1.0f - (1.0f - low) * g; // falling back towards the dip
     float from = k == 0 ? 0.0f : low;
     return from + (1.0f - from) * g;
+}
+
+namespace {
+// O3 for the vectoriser: at O2 GCC only vectorises loops it finds very cheap.
+template <Ease E> [[gnu::optimize("O3")]] void EvaluateAll(const EaseParams& params, const float* t, float* out) {
+    for (int i = 0; i < EaseBlock; ++i) out[i] = EvaluateClamped(E, t[i], params);
+}
+template <int... I> void EvaluateDispatch(std::integer_sequence<int, I...>, Ease ease, const EaseParams& params,
+                                          const float* t, float* out) {
+    using Fn = void (*)(const EaseParams&, const float*, float*);
+    static constexpr Fn table[] = {&EvaluateAll<static_cast<Ease>(I)>...};
+    table[static_cast<int>(ease)](params, t, out);
+}
+} // namespace
+
+void EvaluateBlock(Ease ease, const EaseParams& params, const float* t, float* out) {
+    if (static_cast<int>(ease) >= EaseCount) ease = Ease::Linear;
+    EvaluateDispatch(std::make_integer_sequence<int, EaseCount>{}, ease, params, t, out);
 }
 } // namespace Detail
 

@@ -82,6 +82,13 @@ inline constexpr float Pi = 3.14159265358979323846f;
 inline constexpr float HalfPi = Pi * 0.5f;
 inline constexpr float TwoPi = Pi * 2.0f;
 
+// sin(pi / 2 * w) for w in [-1, 1] as an odd polynomial (error about 2e-7, exact at -1, 0 and 1): the sine kinds run for
+// thousands of tweens a frame, and this is several times cheaper than the library's range-reducing sin/cos.
+inline float SinHalfPi(float w) {
+    float w2 = w * w;
+    return w * (1.57079637f + w2 * (-0.645963356f + w2 * (0.0796884734f + w2 * (-0.00467221876f + w2 * 0.00015081651f))));
+}
+
 inline float Pow(float x, int n) {
     float r = x;
     for (int i = 1; i < n; ++i) r *= x;
@@ -114,12 +121,12 @@ inline float ElasticShift(float a, float p) { return a <= 1.0f ? p * 0.25f : p /
 float FlashCurve(float t, float flashes, float depth, int shape);
 
 // The curve itself; t is already in [0, 1]. Kept inline so the tween update loop can use it directly.
-inline float EvaluateClamped(Ease ease, float t, const EaseParams& k) {
+[[gnu::always_inline]] inline float EvaluateClamped(Ease ease, float t, const EaseParams& k) {
     switch (ease) {
     case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * HalfPi);
-    case Ease::OutSine: return std::sin(t * HalfPi);
-    case Ease::InOutSine: return 0.5f - 0.5f * std::cos(t * Pi);
+    case Ease::InSine: return 1.0f - SinHalfPi(1.0f - t);   // 1 - cos(t pi / 2)
+    case Ease::OutSine: return SinHalfPi(t);                // sin(t pi / 2)
+    case Ease::InOutSine: return 0.5f + 0.5f * SinHalfPi(2.0f * t - 1.0f); // (1 - cos(t pi)) / 2
     case Ease::InQuad: return InPow(t, 2);
     case Ease::OutQuad: return OutPow(t, 2);
     case Ease::InOutQuad: return InOutPow(t, 2);
@@ -185,6 +192,11 @@ inline float EvaluateClamped(Ease ease, float t, const EaseParams& k) {
     }
     return t;
 }
+
+// Eases EaseBlock progress values of one kind at once, with the kind's curve chosen once for the block so
+// the compiler can vectorise it. t must hold values in [0, 1].
+inline constexpr int EaseBlock = 32;
+void EvaluateBlock(Ease ease, const EaseParams& params, const float* t, float* out);
 
 } // namespace Detail
 

@@ -118,6 +118,11 @@ TweenHandle MakePunch(const char* caller, const Vector3& punch, float duration, 
 
 } // namespace
 
+TweenHandle Detail::CreateInPlace(const char* caller, ValueKind kind, const float* end, float duration,
+                                  Binding binding) {
+    return Make(caller, kind, end, duration, std::move(binding));
+}
+
 TweenHandle MoveTo(Transform& t, const Vector3& p, float d) {
     return MakeVector3("Tween::MoveTo", p, d, OnTransform(t, ReadPosition, ApplyPosition));
 }

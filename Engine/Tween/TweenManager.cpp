@@ -29,6 +29,8 @@ std::uint32_t NextSerial() {
 
 bool IsLinear(ValueKind k) { return k <= ValueKind::Color; }
 
+bool UsesParams(Ease e) { return e >= Ease::InElastic && e != Ease::InBounce && e != Ease::OutBounce && e != Ease::InOutBounce; }
+
 const char* KindName(ValueKind k) {
     switch (k) {
     case ValueKind::Float: return "float";
@@ -46,6 +48,23 @@ float SanitizeSeconds(float seconds, const char* what) {
     if (std::isfinite(seconds) && seconds >= 0.0f) return seconds;
     Log::Warning("A tween's {} must be zero or more seconds; got {}, using 0", what, seconds);
     return 0.0f;
+}
+
+// How many floats a value kind writes.
+int Width(ValueKind k) {
+    switch (k) {
+    case ValueKind::Float: return 1;
+    case ValueKind::Vector2: return 2;
+    case ValueKind::Vector3:
+    case ValueKind::Punch: return 3;
+    default: return 4;
+    }
+}
+
+// A binding without an apply function writes the floats straight into its context (a value in place).
+inline void Write(const Detail::TweenCore& c, const float* v) {
+    if (c.apply) c.apply(c.context, v);
+    else if (c.context) std::memcpy(c.context, v, sizeof(float) * Width(c.kind));
 }
 
 float SanitizeDelta(float dt) { return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f; }
@@ -188,6 +207,7 @@ void TweenManager::Activate(std::uint32_t index, ValueKind kind, const float* en
     c.life = s.life.get();
     c.position = 0;
     c.duration = SanitizeSeconds(duration, "duration");
+    c.inverseDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
     c.ease = kind == ValueKind::Punch ? Ease::Linear : _defaultEase;
     s.easeParams = DefaultParams(c.ease);
     c.kind = kind;
@@ -246,9 +266,10 @@ void TweenManager::StartTween(std::uint32_t index) {
     if (c.kind == ValueKind::Sequence) return;
     if (!(c.flags & HasFrom)) {
         Detail::ReadFn read = SlotAt(index).read;
-        if (read) {
+        if (read || (!c.apply && c.context)) {
             float v[4] = {0, 0, 0, 0};
-            read(c.context, v); // may run user code: fetch the core again afterwards
+            if (read) read(c.context, v); // may run user code: fetch the core again afterwards
+            else std::memcpy(v, c.context, sizeof(float) * Width(c.kind));
             Detail::TweenCore& again = _cores[index];
             int n = again.kind == ValueKind::Punch ? 3 : 4;
             std::memcpy(again.from, v, sizeof(float) * n);
@@ -265,7 +286,6 @@ void TweenManager::StartTween(std::uint32_t index) {
 
 void TweenManager::ApplyValue(std::uint32_t index, float e) {
     const Detail::TweenCore& c = _cores[index];
-    if (!c.apply) return;
     float v[4];
     switch (c.kind) {
     case ValueKind::Rotation: Slerp(c.from, c.to, e, v); break;
@@ -279,17 +299,17 @@ void TweenManager::ApplyValue(std::uint32_t index, float e) {
         for (int i = 0; i < 4; ++i) v[i] = c.from[i] + (c.to[i] - c.from[i]) * e;
         break;
     }
-    c.apply(c.context, v);
+    Write(c, v);
 }
 
 void TweenManager::ApplyEnd(std::uint32_t index) {
     const Detail::TweenCore& c = _cores[index];
-    if (!c.apply || c.kind == ValueKind::Sequence || (c.life && !c.life->alive)) return;
+    if (c.kind == ValueKind::Sequence || (c.life && !c.life->alive)) return;
     if (c.kind == ValueKind::Punch) {
         float v[4] = {c.from[0], c.from[1], c.from[2], 0.0f};
-        c.apply(c.context, v);
+        Write(c, v);
     } else {
-        c.apply(c.context, c.to);
+        Write(c, c.to);
     }
 }
 
@@ -309,41 +329,75 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     } guard{this};
     ++_updating;
 
+    // Running linear tweens (nearly all of them) take the fast lane: their progress is gathered for a
+    // block, eased for the whole block at once (vectorised when the block shares one curve), then written
+    // to the targets. Anything else (a start, an end, a sequence, a rotation or punch) first writes out
+    // the block so far, so targets are written in creation order.
+    constexpr int Block = Detail::EaseBlock;
+    std::uint32_t pending[Block];
+    Ease eases[Block];
+    float progress[Block];
+    int queued = 0;
+
     // Tweens created during this loop are appended past `count` and wait for the next update.
     const std::size_t count = _roots.size();
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t index = _roots[i];
-        Detail::TweenCore* c = &_cores[index];
-        if (c->state != Running || (c->flags & Nested)) continue;
-        if (c->life && !c->life->alive) {
-            EndTree(index); // the target is gone: drop silently
+        const std::uint32_t index = _roots[i];
+        Detail::TweenCore& c = _cores[index];
+        if (c.state != Running || (c.flags & Nested)) continue;
+        c.position += (c.flags & Unscaled) ? unscaledDt : scaledDt;
+        if (c.position < 0.0f) continue;
+        if ((c.flags & Started) && IsLinear(c.kind) && c.position < c.duration) {
+            const float p = std::min(c.position * c.inverseDuration, 1.0f); // rounding may pass 1
+            pending[queued] = index;
+            eases[queued] = c.ease;
+            progress[queued] = p;
+            if (++queued == Block) {
+                ApplyBlock(pending, eases, progress, queued);
+                queued = 0;
+            }
             continue;
         }
-        c->position += (c->flags & Unscaled) ? unscaledDt : scaledDt;
-        if (c->position < 0.0f) continue;
-        if (c->kind == ValueKind::Sequence) {
-            AdvanceSequence(index, c->position);
+        ApplyBlock(pending, eases, progress, queued);
+        queued = 0;
+        Goto(index, _cores[index].position);
+    }
+    ApplyBlock(pending, eases, progress, queued);
+}
+
+void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count) {
+    if (count == 0) return;
+    // One curve for the whole block unless the kinds differ or take parameters (each has its own).
+    bool uniform = !UsesParams(eases[0]);
+    for (int k = 1; k < count; ++k) uniform &= eases[k] == eases[0];
+    if (uniform) {
+        std::fill(progress + count, progress + Detail::EaseBlock, 0.0f); // the unused lanes
+        Detail::EvaluateBlock(eases[0], SlotAt(pending[0]).easeParams, progress, progress);
+    } else {
+        for (int k = 0; k < count; ++k)
+            progress[k] = Detail::EvaluateClamped(eases[k], progress[k], SlotAt(pending[k]).easeParams);
+    }
+    for (int k = 0; k < count; ++k) {
+        const Detail::TweenCore& c = _cores[pending[k]];
+        if (c.state != Running) continue; // killed by an earlier setter
+        if (c.life && !c.life->alive) {
+            EndTree(pending[k]); // the target is gone: drop silently
             continue;
         }
-        if (!(c->flags & Started)) {
-            StartTween(index);
-            c = &_cores[index];
-            if (c->state != Running) continue;
-        }
-        float p = c->duration > 0.0f ? c->position / c->duration : 1.0f;
-        if (p >= 1.0f) {
-            ApplyEnd(index);
-            End(index, true);
+        const float e = progress[k];
+        if (!c.apply) { // a value in place: write just its floats
+            float* out = static_cast<float*>(c.context);
+            switch (c.kind) {
+            case ValueKind::Color: out[3] = c.from[3] + (c.to[3] - c.from[3]) * e; [[fallthrough]];
+            case ValueKind::Vector3: out[2] = c.from[2] + (c.to[2] - c.from[2]) * e; [[fallthrough]];
+            case ValueKind::Vector2: out[1] = c.from[1] + (c.to[1] - c.from[1]) * e; [[fallthrough]];
+            default: out[0] = c.from[0] + (c.to[0] - c.from[0]) * e;
+            }
             continue;
         }
-        float e = Detail::EvaluateClamped(c->ease, p, SlotAt(index).easeParams);
-        if (IsLinear(c->kind)) {
-            float v[4];
-            for (int k = 0; k < 4; ++k) v[k] = c->from[k] + (c->to[k] - c->from[k]) * e;
-            c->apply(c->context, v);
-        } else {
-            ApplyValue(index, e);
-        }
+        const float v[4] = {c.from[0] + (c.to[0] - c.from[0]) * e, c.from[1] + (c.to[1] - c.from[1]) * e,
+                            c.from[2] + (c.to[2] - c.from[2]) * e, c.from[3] + (c.to[3] - c.from[3]) * e};
+        c.apply(c.context, v);
     }
 }
 
@@ -362,7 +416,7 @@ bool TweenManager::Goto(std::uint32_t index, float position) {
         if (_cores[index].state != Running) return false;
     }
     const Detail::TweenCore& t = _cores[index];
-    float p = t.duration > 0.0f ? position / t.duration : 1.0f;
+    float p = position < t.duration ? position * t.inverseDuration : 1.0f;
     if (p >= 1.0f) {
         ApplyEnd(index);
         End(index, true);
@@ -374,17 +428,19 @@ bool TweenManager::Goto(std::uint32_t index, float position) {
 
 bool TweenManager::AdvanceSequence(std::uint32_t index, float position) {
     _cores[index].flags |= Started;
+    // At the end every child is driven past its own end, whatever rounding start + duration had.
+    const bool finishing = position >= _cores[index].duration;
     // Children are sorted by start, so every tween a long frame jumps over still gets its end value and
     // its completion, in timeline order.
     for (std::size_t j = 0; j < SlotAt(index).children.size(); ++j) {
         Child child = SlotAt(index).children[j];
-        float local = position - child.start;
+        float local = finishing ? std::numeric_limits<float>::infinity() : position - child.start;
         if (local < 0.0f) break;
         if (_cores[child.index].state != Running) continue;
         Goto(child.index, local);
         if (_cores[index].state != Running) return false; // a callback ended the sequence
     }
-    if (position >= _cores[index].duration) {
+    if (finishing) {
         End(index, true);
         return false;
     }
@@ -539,7 +595,7 @@ void TweenManager::SetFrom(const TweenHandle& h, ValueKind given, const float* v
     c.flags |= HasFrom;
     if (c.life && !c.life->alive) return;
     float v[4] = {c.from[0], c.from[1], c.from[2], base ? 0.0f : c.from[3]};
-    if (c.apply) c.apply(c.context, v);
+    Write(c, v);
 }
 
 bool TweenManager::Place(const TweenHandle& sequence, const TweenHandle& tween, int how, float at) {

@@ -26,6 +26,7 @@ using ApplyFn = void (*)(void* context, const float* value);
 using ReadFn = void (*)(void* context, float* value);
 using DestroyFn = void (*)(void* context);
 
+// Without apply and read, the floats are written to and read from `context` directly (a value in place).
 struct Binding {
     ApplyFn apply = nullptr;
     ReadFn read = nullptr;
@@ -48,6 +49,7 @@ struct TweenCore {
     const Engine::Detail::LifeToken* life;
     float position; // seconds since the start; negative while the delay runs
     float duration;
+    float inverseDuration; // 0 for a zero duration
     Ease ease;
     ValueKind kind;
     std::uint8_t flags;
@@ -150,6 +152,8 @@ private:
     void StartTween(std::uint32_t index);
     void ApplyValue(std::uint32_t index, float eased);
     void ApplyEnd(std::uint32_t index);
+    // Eases and writes a block of running linear tweens gathered by Update (progress is eased in place).
+    void ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count);
     // Moves a tween (or sequence) to `position` seconds after its start. Returns false once it has ended.
     bool Goto(std::uint32_t index, float position);
     bool AdvanceSequence(std::uint32_t index, float position);

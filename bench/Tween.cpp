@@ -1,0 +1,159 @@
+// Tween updates against tweeny doing the same interpolation (sine in-out of a float), plus the heap
+// allocations of steady-state tweening and of creating tweens once the pool is warm.
+#include "AllocationCounter.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Tween/Tween.h"
+
+#include <benchmark/benchmark.h>
+#include <tweeny/tweeny.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+using namespace Engine::Tween;
+
+namespace {
+
+constexpr float FrameTime = 1.0f / 60.0f;
+
+// Every tween starts 40% of the way through, so the easing is measured away from its trivial ends.
+// `inPlace`: the tween writes a float variable directly (as tweeny's loop does); otherwise through a
+// getter and setter pair kept in the tween's slot.
+void RunEngineUpdate(benchmark::State& state, bool inPlace) {
+    const int count = static_cast<int>(state.range(0));
+    TweenManager manager;
+    manager.Reserve(count);
+    std::vector<float> values(count);
+    for (int i = 0; i < count; ++i) {
+        float* v = &values[i];
+        TweenHandle h = inPlace ? To(values[i], 1.0f, 100000.0f)
+                                : To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 100000.0f);
+        h.From(0.0f).SetEase(Ease::InOutSine);
+    }
+    manager.Update(40000.0f, 40000.0f);
+    AllocationCounter::Scope allocations;
+    for (auto _ : state) {
+        manager.Update(FrameTime, FrameTime);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.Read()) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * count);
+}
+void EngineUpdate(benchmark::State& state) { RunEngineUpdate(state, true); }
+void EngineAccessorUpdate(benchmark::State& state) { RunEngineUpdate(state, false); }
+
+void TweenyUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(count);
+    std::vector<float> values(count);
+    for (int i = 0; i < count; ++i) {
+        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(60000).via(tweeny::easing::sinusoidalInOut));
+        tweens.back().seek(0.4f);
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) values[i] = tweens[i].step(1);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+        if (++frames == 30000) { // keep clear of the end, where stepping gets cheaper
+            state.PauseTiming();
+            for (auto& t : tweens) t.seek(0.4f);
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Transforms through the built-in shortcut: Vector3 local positions.
+void EngineTransformUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Scene scene("Bench", -1, false);
+    TweenManager manager;
+    manager.Reserve(count);
+    for (int i = 0; i < count; ++i) {
+        GameObject* object = GameObject::Create("Mover", &scene);
+        LocalMoveTo(object->GetTransform(), {1, 2, 3}, 100000.0f).SetEase(Ease::InOutSine);
+    }
+    manager.Update(40000.0f, 40000.0f);
+    for (auto _ : state) {
+        manager.Update(FrameTime, FrameTime);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Each frame starts a wave of short tweens (with a completion callback) that all end the next frame.
+void EngineCreateAndFinish(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TweenManager manager;
+    std::vector<float> values(count);
+    int completed = 0;
+    auto wave = [&] {
+        for (int i = 0; i < count; ++i) {
+            float* v = &values[i];
+            To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.01f)
+                .From(0.0f)
+                .SetEase(Ease::OutBack)
+                .OnComplete([&completed] { ++completed; });
+        }
+        manager.Update(FrameTime, FrameTime);
+    };
+    wave(); // warm-up: the pool grows here
+    AllocationCounter::Scope allocations;
+    for (auto _ : state) wave();
+    state.counters["allocs_per_tween"] =
+        static_cast<double>(allocations.Read()) / static_cast<double>(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * count);
+    benchmark::DoNotOptimize(completed);
+}
+
+BENCHMARK(EngineUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TweenyUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineAccessorUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineTransformUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineCreateAndFinish)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Prints the results as usual, then how many times faster than tweeny each size ran.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration) _times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const char* const kinds[][2] = {{"EngineUpdate/10000", "TweenyUpdate/10000"},
+                                        {"EngineUpdate/64000", "TweenyUpdate/64000"},
+                                        {"EngineAccessorUpdate/10000", "TweenyUpdate/10000"}};
+        for (const auto& k : kinds) {
+            auto ours = _times.find(k[0]);
+            auto theirs = _times.find(k[1]);
+            if (ours == _times.end() || theirs == _times.end() || ours->second <= 0) continue;
+            std::printf("%s runs %.2fx as fast as %s\n", k[0], theirs->second / ours->second, k[1]);
+        }
+    }
+
+private:
+    std::map<std::string, double> _times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

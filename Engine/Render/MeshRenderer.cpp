@@ -1,0 +1,126 @@
+#include "Engine/Render/MeshRenderer.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Render/ContentIssues.h"
+
+namespace Engine::Render {
+
+ENGINE_REGISTER_COMPONENT(MeshFilter)
+ENGINE_REGISTER_COMPONENT(MeshRenderer)
+
+namespace {
+const Mesh& EmptyMesh() {
+    static const Mesh empty;
+    return empty;
+}
+} // namespace
+
+std::vector<std::string> MeshFilter::Validate() const {
+    std::vector<std::string> issues;
+    auto bad = [&](const char* field, const std::string& what) {
+        issues.push_back(Detail::FieldPath(*this, "MeshFilter", field) + " " + what);
+    };
+    switch (kind) {
+    case MeshKind::Box:
+        if (!(size.x > 0 && size.y > 0 && size.z > 0))
+            bad("size", "must be positive on every axis, found " + Detail::Format(size));
+        break;
+    case MeshKind::Plane:
+        if (!(size.x > 0 && size.z > 0))
+            bad("size", "must be positive in x and z, found " + Detail::Format(size));
+        if (segments < 1) bad("segments", "must be at least 1, found " + std::to_string(segments));
+        break;
+    case MeshKind::Cylinder:
+        if (!(height > 0)) bad("height", "must be positive, found " + fmt::format("{}", height));
+        [[fallthrough]];
+    case MeshKind::Sphere:
+        if (!(radius > 0)) bad("radius", "must be positive, found " + fmt::format("{}", radius));
+        if (segments < 3) bad("segments", "must be at least 3, found " + std::to_string(segments));
+        break;
+    case MeshKind::None:
+    case MeshKind::Generated:
+        break;
+    }
+    return issues;
+}
+
+void MeshFilter::OnFieldsLoaded() {
+    _built = false;
+    Detail::LogIssues(Validate());
+}
+
+void MeshFilter::Rebuild() {
+    _built = true;
+    if (kind == MeshKind::Generated) return;
+    // Unusable sizes were reported by Validate; draw nothing rather than a broken shape.
+    if (!Validate().empty() || kind == MeshKind::None) {
+        _mesh.reset();
+        return;
+    }
+    Mesh m;
+    switch (kind) {
+    case MeshKind::Box:
+        m = Mesh::Box(size);
+        break;
+    case MeshKind::Cylinder:
+        m = Mesh::Cylinder(radius, height, segments);
+        break;
+    case MeshKind::Sphere:
+        m = Mesh::Sphere(radius, segments, std::max(2, segments / 2));
+        break;
+    case MeshKind::Plane:
+        m = Mesh::Plane({size.x, size.z}, segments);
+        break;
+    default:
+        break;
+    }
+    _mesh = std::make_shared<Mesh>(std::move(m));
+}
+
+const Mesh& MeshFilter::GetMesh() const {
+    if (!_built) const_cast<MeshFilter*>(this)->Rebuild();
+    return _mesh ? *_mesh : EmptyMesh();
+}
+
+void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
+    kind = MeshKind::Generated;
+    _mesh = std::move(mesh);
+    _built = true;
+}
+
+void MeshFilter::SetPrimitive(MeshKind newKind) {
+    kind = newKind;
+    Rebuild();
+}
+
+void MeshRenderer::SetSharedMaterial(Render::Material* material) {
+    sharedMaterial = material;
+    _instance.reset();
+}
+
+Render::Material* MeshRenderer::Material() {
+    if (_instance) return _instance.get();
+    if (auto* shared = sharedMaterial.Get()) {
+        _instance = shared->CreateInstance();
+    } else {
+        Log::Warning("{}: MeshRenderer has no shared material; its own material starts plain white",
+                     GetGameObject().Path());
+        _instance = std::make_unique<Render::Material>();
+        _instance->SetName(GetGameObject().Name() + " (Instance)");
+        _instance->SetColor(Color::White());
+    }
+    return _instance.get();
+}
+
+const Render::Material* MeshRenderer::RenderMaterial() const {
+    if (_instance) return _instance.get();
+    return sharedMaterial.Get();
+}
+
+std::vector<std::string> MeshRenderer::Validate() const {
+    if (!sharedMaterial && !_instance)
+        return {Detail::FieldPath(*this, "MeshRenderer", "sharedMaterial") + " is not set"};
+    return {};
+}
+
+} // namespace Engine::Render

@@ -2,6 +2,7 @@
 
 #include "Engine/Backend/Headless/HeadlessBackend.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Runtime.h"
@@ -73,7 +74,13 @@ int main(int argc, char** argv) {
     runtimeOptions.dataDir = options.dataDir;
     runtimeOptions.randomSeed = options.seed;
 
+    // Headless runs never open a sound device; the window tries OpenAL and stays silent without one.
+    Engine::Audio::AudioSettings audio;
+    audio.backend = options.headless ? Engine::Audio::BackendChoice::Recorder : Engine::Audio::BackendChoice::Automatic;
+    Engine::Audio::AudioSystem::Configure(audio);
+
     Engine::Runtime runtime(runtimeOptions);
+    Engine::Audio::AudioSystem::Get(); // open the device now, not in the frame of the first sound
     if (Engine::SceneManager::SceneCountInBuildSettings() == 0)
         return Fail("the content folder lists no scenes in build.json");
 

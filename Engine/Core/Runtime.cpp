@@ -50,6 +50,7 @@ Runtime::~Runtime() {
     // Systems go after the world so components can still reach them while being destroyed.
     _systemsByType.clear();
     _systems.clear();
+    _joiningSystems.clear();
     while (!_ownedSystems.empty()) _ownedSystems.pop_back();
     CommitStorage();
     Storage::SetCurrentDatabase(nullptr);
@@ -61,7 +62,13 @@ void Runtime::AddSystem(std::type_index type, std::unique_ptr<IRuntimeSystem> sy
     IRuntimeSystem* raw = system.get();
     _ownedSystems.push_back(std::move(system));
     _systemsByType[type] = raw;
-    _systems.push_back(raw);
+    _joiningSystems.push_back(raw);
+    if (_systemWalks == 0) JoinSystems();
+}
+
+void Runtime::JoinSystems() {
+    for (IRuntimeSystem* s : _joiningSystems) _systems.push_back(s);
+    _joiningSystems.clear();
     std::stable_sort(_systems.begin(), _systems.end(),
                      [](IRuntimeSystem* a, IRuntimeSystem* b) { return a->Order() < b->Order(); });
 }

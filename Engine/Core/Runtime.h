@@ -76,9 +76,13 @@ public:
 
 private:
     void AddSystem(std::type_index type, std::unique_ptr<IRuntimeSystem> system);
+    // Systems made during a walk join after it, so no hook runs twice or is skipped.
     template <typename F> void ForEachSystem(F&& fn) {
+        ++_systemWalks;
         for (size_t i = 0; i < _systems.size(); ++i) fn(*_systems[i]);
+        if (--_systemWalks == 0 && !_joiningSystems.empty()) JoinSystems();
     }
+    void JoinSystems();
 
     RuntimeOptions _options;
     std::unique_ptr<Storage::SaveDatabase> _database;
@@ -88,6 +92,8 @@ private:
     std::vector<std::unique_ptr<IRuntimeSystem>> _ownedSystems;
     std::vector<IRuntimeSystem*> _systems;
     std::unordered_map<std::type_index, IRuntimeSystem*> _systemsByType;
+    std::vector<IRuntimeSystem*> _joiningSystems;
+    int _systemWalks = 0;
     double _fixedAccumulator = 0;
     bool _hasFocus = true;
     bool _quitRequested = false;

@@ -3,6 +3,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Runtime.h"
+#include "Engine/UI/Screen.h"
 #include "Engine/Backend/Sdl/SdlKeys.h"
 
 #include <SDL2/SDL.h>
@@ -70,6 +71,7 @@ bool SdlBackend::Open() {
     Log::Info("Window {}x{} opened ({}, OpenGL {})", _options.width, _options.height,
               _offscreen ? "off-screen" : SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     _impl->lastCounter = SDL_GetPerformanceCounter();
+    UI::Screen::SetSize(DrawableWidth(), DrawableHeight());
     return true;
 }
 
@@ -100,7 +102,8 @@ void SdlBackend::PumpEvents() {
         switch (e.type) {
         case SDL_QUIT: _runtime.RequestQuit(); break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _runtime.SetFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UI::Screen::SetSize(DrawableWidth(), DrawableHeight());
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _runtime.SetFocus(false);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _runtime.SetFocus(true);
             break;
         case SDL_MOUSEMOTION:

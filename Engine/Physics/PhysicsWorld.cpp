@@ -213,6 +213,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint64_t> overlaps; // sorted trigger pairs overlapping now
     std::vector<std::uint64_t> current, passed, scratchKeys;
     std::vector<int> hits;
+    std::vector<std::pair<int, int>> writeOrder; // (depth, body slot)
     std::vector<PendingEvent> events;
     std::vector<std::pair<Component*, std::shared_ptr<Detail::LifeToken>>> receivers;
     bool delivering = false;
@@ -511,20 +512,35 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Parents before children: a child written first would be carried off again by its parent's write.
+    // The poses are recorded only after every write, so the carrying is not taken for an edit.
     void WriteBackBodies() {
-        for (auto& b : bodies) {
+        writeOrder.clear();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const BodyRec& b = bodies[i];
             if (!b.body || b.kinematic || !b.inWorld) continue;
-            Rigidbody& r = *b.body;
-            Transform& t = r.GetTransform();
+            int depth = 0;
+            for (const GameObject* o = b.owner->Parent(); o; o = o->Parent())
+                ++depth;
+            writeOrder.emplace_back(depth, static_cast<int>(i));
+        }
+        std::sort(writeOrder.begin(), writeOrder.end());
+        for (auto [depth, index] : writeOrder) {
+            BodyRec& b = bodies[index];
+            Transform& t = b.owner->GetTransform();
             const btTransform& xf = b.rb->getWorldTransform();
             t.SetPosition(FromBt(xf.getOrigin()));
             t.SetRotation(FromBt(xf.getRotation()));
-            // Compare against what the transform reads back, so only real edits count as a jump.
-            b.writtenPos = t.Position();
-            b.writtenRot = t.Rotation();
+            b.body->_velocity = FromBt(b.rb->getLinearVelocity());
+            b.body->_angularVelocity = FromBt(b.rb->getAngularVelocity());
+        }
+        for (auto [depth, index] : writeOrder) {
+            BodyRec& b = bodies[index];
+            // What the transform reads back, so only real edits count as a jump.
+            Pose pose = WorldPose(*b.owner);
+            b.writtenPos = pose.position;
+            b.writtenRot = pose.rotation;
             b.hasWritten = true;
-            r._velocity = FromBt(b.rb->getLinearVelocity());
-            r._angularVelocity = FromBt(b.rb->getAngularVelocity());
         }
     }
 

@@ -156,6 +156,22 @@ TEST_F(PhysicsFixture, GravityIsPerBodyAndMovedDynamicBodiesJump) {
     EXPECT_NEAR(falling->GetTransform().Position().y, 100 - 10 * Step, 0.01f);
 }
 
+// Loose parts of a wreck are bodies under other bodies; each must move only by its own simulation.
+TEST_F(PhysicsFixture, DynamicBodiesUnderDynamicBodiesFallOnlyOnce) {
+    auto* wreck = Make("Wreck", {0, 10, 0});
+    Body(wreck, false);
+    Box(wreck, {1, 1, 1}, false);
+    auto* wheel = Engine::GameObject::Create("Wheel", *wreck);
+    wheel->GetTransform().SetLocalPosition({3, 0, 0});
+    Body(wheel, false);
+    Sphere(wheel, 0.3f, false);
+    Frames(50);
+    float drop = 0.5f * 9.81f;
+    EXPECT_NEAR(wreck->GetTransform().Position().y, 10 - drop, 0.15f);
+    EXPECT_NEAR(wheel->GetTransform().Position().y, 10 - drop, 0.15f);
+    EXPECT_NEAR(wheel->GetTransform().Position().x, 3, 1e-3f);
+}
+
 TEST_F(PhysicsFixture, OverlapSphereFiltersByLayerAndTriggersAndSeesTransformsMovedSinceTheStep) {
     auto* ground = Make("Ground", {0, -0.5f, 0});
     ground->SetLayer(8);

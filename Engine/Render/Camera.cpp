@@ -3,6 +3,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Render/ContentIssues.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/UI/Screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -39,7 +40,7 @@ void Camera::SetFieldOfView(float degrees) {
 }
 
 float Camera::Aspect() const {
-    Vector2 size = Viewport::Size();
+    Vector2 size = UI::Screen::Size();
     return size.y > 0 ? size.x / size.y : 1.0f;
 }
 
@@ -68,12 +69,12 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     Vector3 v = WorldToViewportPoint(world);
-    Vector2 size = Viewport::Size();
+    Vector2 size = UI::Screen::Size();
     return {v.x * size.x, v.y * size.y, v.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-    Vector2 size = Viewport::Size();
+    Vector2 size = UI::Screen::Size();
     float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
     float ndcX = screen.x / size.x * 2.0f - 1.0f;
     float ndcY = screen.y / size.y * 2.0f - 1.0f;

@@ -5,7 +5,7 @@
 namespace Engine::Render {
 
 // A perspective view from the object's position along its forward (+Z) direction. Screen points are
-// pixels of the Viewport with the origin at the bottom-left, as the pointer positions are.
+// pixels of UI::Screen with the origin at the bottom-left, as the pointer positions are.
 class Camera : public Component {
     ENGINE_OBJECT(Camera)
 public:

@@ -3,6 +3,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/ContentIssues.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/UI/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ void IndicatorSystem::UpdateAll(RenderSystem& system) {
             t->_offScreen = false;
             continue;
         }
-        Placement p = Place(*camera, t->GetTransform().Position(), system.viewportSize, t->edgeMargin);
+        Placement p = Place(*camera, t->GetTransform().Position(), UI::Screen::Size(), t->edgeMargin);
         t->_offScreen = p.offScreen;
         t->_arrowPosition = p.position;
         t->_arrowAngle = p.angle;

@@ -4,7 +4,8 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/CameraRig.h"
-#include "Engine/Render/RenderSystem.h"
+#include "Engine/UI/Projection.h"
+#include "Engine/UI/Screen.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -32,14 +33,14 @@ protected:
 // Expected values worked by hand: x_ndc = x / (z tan(fov/2) aspect), y_ndc = y / (z tan(fov/2)),
 // pixel = (ndc + 1) / 2 * size.
 TEST_F(Cameras, WorldToScreenPointMatchesHandComputedPoints) {
-    Viewport::SetSize(800, 600);
+    UI::Screen::SetSize(800, 600);
     Camera* ahead = MakeCamera("Ahead", {0, 0, 0}, {0, 0, 0}, 90);
     ExpectNear(ahead->WorldToScreenPoint({1, 0, 2}), {550, 300, 2});
     ExpectNear(ahead->WorldToScreenPoint({0, 1, 4}), {400, 375, 4});
     EXPECT_LT(ahead->WorldToScreenPoint({0, 0, -5}).z, 0) << "behind the camera";
 
     // Yawed a quarter turn: forward is +X and right is -Z. The point is 4 ahead, 1 right and 2 up.
-    Viewport::SetSize(1000, 500);
+    UI::Screen::SetSize(1000, 500);
     Camera* side = MakeCamera("Side", {10, 0, 0}, {0, 90, 0}, 60);
     ExpectNear(side->GetTransform().Forward(), {1, 0, 0}, 1e-5f);
     ExpectNear(side->WorldToScreenPoint({14, 2, -1}), {608.253f, 466.506f, 4});
@@ -50,12 +51,16 @@ TEST_F(Cameras, WorldToScreenPointMatchesHandComputedPoints) {
 }
 
 TEST_F(Cameras, ProjectionMatrixAgreesWithWorldToScreenPoint) {
-    Viewport::SetSize(640, 480);
+    UI::Screen::SetSize(640, 480);
     Camera* cam = MakeCamera("Cam", {1, 2, -3}, {10, 30, 0}, 50);
     Vector3 world{2, 1, 5};
     Vector4 clip = cam->ProjectionMatrix() * cam->WorldToCameraMatrix() * Vector4(world, 1);
     Vector3 fromMatrix{(clip.x / clip.w + 1) * 0.5f * 640, (clip.y / clip.w + 1) * 0.5f * 480, clip.w};
     ExpectNear(cam->WorldToScreenPoint(world), fromMatrix);
+    // The interface layer projects with the same matrices (markers placed over world points).
+    ExpectNear(UI::WorldToScreenPoint(cam->WorldToCameraMatrix(), cam->ProjectionMatrix(),
+                                      Rect{0, 0, 640, 480}, world),
+               fromMatrix);
 }
 
 TEST_F(Cameras, MainIsTheEnabledCameraOnAnActiveObjectTaggedMainCamera) {

@@ -1,8 +1,8 @@
 #include "RenderFixture.h"
 
 #include "Engine/Render/Camera.h"
-#include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/TargetIndicator.h"
+#include "Engine/UI/Screen.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -13,7 +13,7 @@ class Indicators : public RenderTests::RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        Viewport::SetSize(800, 600);
+        UI::Screen::SetSize(800, 600);
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         camera = cam->AddComponent<Camera>();

@@ -233,3 +233,35 @@ TEST_F(PhysicsFixture, VolumeTurnedSolidStillPairsWithTriggersAndStaticsFollowTh
 
 } // namespace
 } // namespace PhysicsTests
+
+namespace PhysicsTests {
+namespace {
+
+// Drives its object 0.5 along x in every fixed step and notes the steps around it.
+class FixedMover : public Engine::Component {
+    ENGINE_OBJECT(FixedMover)
+public:
+    void FixedUpdate() override {
+        GetTransform().Translate({0.5f, 0, 0});
+        Journal().push_back("FixedUpdate");
+    }
+    void Update() override { Journal().push_back("Update"); }
+};
+ENGINE_REGISTER_COMPONENT(FixedMover)
+
+TEST_F(PhysicsFixture, StepsRunAfterFixedUpdateAndNotifyBeforeUpdate) {
+    auto* gate = Make("Gate", {0.5f, 0, 0});
+    Box(gate, {0.2f, 1, 1}, true);
+    auto* car = Engine::GameObject::Create("Car");
+    car->AddComponent<FixedMover>();
+    Body(car, true);
+    Sphere(car, 0.2f, true);
+    Frames(); // FixedUpdate waits for Start, which runs in this frame
+    Journal().clear();
+    runtime->Frame(2 * Step); // two fixed steps in one frame: x = 0.5 (inside), then 1.0 (out)
+    EXPECT_THAT(Journal(),
+                ElementsAre("FixedUpdate", "Gate.Enter(Car)", "FixedUpdate", "Gate.Exit(Car)", "Update"));
+}
+
+} // namespace
+} // namespace PhysicsTests

@@ -66,6 +66,25 @@ Vector3 ToFloat(const glm::dvec3& v) {
 
 } // namespace
 
+std::vector<Vector3> RoadCurve::CleanPoints(std::span<const Vector3> input) {
+    Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Vector3& p : input)
+        if (IsFinite(p)) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    double extent = hi.x >= lo.x ? glm::length(glm::dvec3(hi) - glm::dvec3(lo)) : 0.0;
+    // Points closer than this are one point: a zero-length knot interval would blow up the tangents.
+    double mergeDistance = 1e-6 * (1.0 + extent);
+    std::vector<Vector3> points;
+    for (const Vector3& p : input) {
+        if (!IsFinite(p)) continue;
+        if (points.empty() || glm::length(glm::dvec3(p) - glm::dvec3(points.back())) > mergeDistance)
+            points.push_back(p);
+    }
+    return points;
+}
+
 void RoadCurve::Build(std::span<const Vector3> input) {
     _points.clear();
     _segments.clear();
@@ -79,20 +98,10 @@ void RoadCurve::Build(std::span<const Vector3> input) {
     _lookupScale = 0;
     _slack = 0;
 
-    Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (const Vector3& p : input)
-        if (IsFinite(p)) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-    double extent = hi.x >= lo.x ? glm::length(glm::dvec3(hi) - glm::dvec3(lo)) : 0.0;
-    // Points closer than this are one point: a zero-length knot interval would blow up the tangents.
-    double mergeDistance = 1e-6 * (1.0 + extent);
-    for (const Vector3& p : input) {
-        if (!IsFinite(p)) continue;
-        if (_points.empty() || glm::length(glm::dvec3(p) - glm::dvec3(_points.back())) > mergeDistance)
-            _points.push_back(p);
-    }
+    _points = CleanPoints(input);
+    double extent = 0;
+    for (const Vector3& p : _points)
+        extent = std::max(extent, glm::length(glm::dvec3(p) - glm::dvec3(_points[0])));
     if (_points.size() < 2) return;
 
     // Centripetal Catmull-Rom in Hermite form; the open ends get mirrored phantom neighbours so the
@@ -134,9 +143,10 @@ void RoadCurve::Build(std::span<const Vector3> input) {
 
     // Arc length -> piece in constant time: equal-length buckets, each naming the piece at its start.
     const int pieceCount = static_cast<int>(_pieces.size());
-    _pieceLookup.resize(pieceCount);
-    _lookupScale = pieceCount / _length;
-    for (int b = 0, i = 0; b < pieceCount; ++b) {
+    const int buckets = 4 * pieceCount; // several per piece, so a lookup rarely steps
+    _pieceLookup.resize(buckets);
+    _lookupScale = buckets / _length;
+    for (int b = 0, i = 0; b < buckets; ++b) {
         double at = b / _lookupScale;
         while (i + 1 < pieceCount && _pieces[i + 1].start <= at)
             ++i;
@@ -270,6 +280,13 @@ void RoadCurve::BuildClearance() {
             --m;
             _clearance[i].convex[k] = roundDown(convex - _slack);
         }
+        // A point at distance d from piece i is within d + radius of its chord middle, so both bounds
+        // hold at some level when d is below half the clearance and below the convex reach less radius.
+        double within = -1;
+        for (int k = 0; k < ClearanceLevels; ++k)
+            within = std::max(within, std::min(0.5 * _clearance[i].distance[k],
+                                               double(_clearance[i].convex[k]) - radius[i]));
+        _clearance[i].settledWithin = roundDown(within - 2.0 * _slack);
     }
 }
 
@@ -283,8 +300,9 @@ double RoadCurve::ArcLength(int segment, double u0, double u1) const {
 
 int RoadCurve::PieceAt(double arcLength) const {
     const int pieceCount = static_cast<int>(_pieces.size());
+    const int buckets = static_cast<int>(_pieceLookup.size());
     double scaled = arcLength * _lookupScale;
-    int bucket = scaled > 0 ? std::min(pieceCount - 1, static_cast<int>(scaled)) : 0;
+    int bucket = scaled > 0 ? std::min(buckets - 1, static_cast<int>(scaled)) : 0;
     int i = _pieceLookup[bucket];
     while (i + 1 < pieceCount && _pieces[i + 1].start <= arcLength)
         ++i;
@@ -579,12 +597,15 @@ double RoadCurve::ProjectNear(const Vector3& point, double previousPercent) cons
         if (!(best.distance2 < before)) settled = true;
     }
     if (_clearance.empty()) return Clamp01(ArcLengthOf(ProjectWhole(q, best)) / _length);
+    const Clearance& clearance = _clearance[best.piece];
+    const double within = clearance.settledWithin;
+    if (settled && within > 0 && best.distance2 < within * within)
+        return Clamp01(ArcLengthOf(best) / _length);
 
     // The smallest neighbourhood whose clearance exceeds 2d; clearances grow with the neighbourhood, so
     // it is the count of those that do not (counted without branches: the loop is short and hot).
     const double d = std::sqrt(best.distance2);
     const float need = static_cast<float>(2.0 * (d + _slack)) * (1.0f + 1e-6f);
-    const Clearance& clearance = _clearance[best.piece];
     int level = 0;
     for (int k = 0; k < ClearanceLevels; ++k)
         level += clearance.distance[k] <= need;

@@ -23,6 +23,9 @@ public:
     // skipped (the owner reports both kinds of bad input, this class only stays safe).
     void Build(std::span<const Vector3> points);
 
+    // The points a curve keeps of these: finite ones, with consecutive points that coincide merged.
+    static std::vector<Vector3> CleanPoints(std::span<const Vector3> points);
+
     bool IsDegenerate() const { return _segments.empty(); }
     double Length() const { return _length; }
     // The control points the curve passes through, after merging duplicates.
@@ -104,6 +107,8 @@ private:
     struct Clearance {
         float distance[ClearanceLevels];
         float convex[ClearanceLevels];
+        // Both at once for a point within this of the piece: the one comparison of the common case.
+        float settledWithin;
     };
     // Consecutive pieces inside one sphere, so a whole-curve search can skip most of the curve at once.
     struct Group {

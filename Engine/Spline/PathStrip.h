@@ -1,0 +1,72 @@
+#pragma once
+#include "Engine/Core/Component.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Spline/PathSpline.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine::Spline {
+
+// A flat strip of `width` laid along a road curve from the percent `clipFrom` to the percent `clipTo`
+// (a travelled-path marking, a road surface). The mesh is in this object's local space, so it can sit
+// on another object than the curve; it is handed to the object's MeshFilter when there is one.
+// Rebuild() builds it now; it is also rebuilt at the end of a frame in which the clip range, the sizes
+// or the curve changed, and on reading Mesh(). An empty range (clipTo at or before clipFrom) gives an
+// empty mesh.
+class PathStrip : public Component {
+    ENGINE_OBJECT(PathStrip)
+public:
+    Ref<PathSpline> spline; // unset: the PathSpline on this object
+    double clipFrom = 0.0;
+    double clipTo = 1.0;
+    float width = 1.0f;
+    float sampleSpacing = 1.0f; // world distance between cross-sections
+    float heightOffset = 0.0f;  // lifts the strip off the road, along its normal
+
+    static void DeclareFields(FieldList<PathStrip>& f) {
+        f("spline", &PathStrip::spline)("clipFrom", &PathStrip::clipFrom)("clipTo", &PathStrip::clipTo)(
+            "width", &PathStrip::width)("sampleSpacing", &PathStrip::sampleSpacing)("heightOffset",
+                                                                                    &PathStrip::heightOffset);
+    }
+
+    // The curve it follows: `spline`, or the PathSpline on its own object.
+    PathSpline* Spline() const;
+    void SetSpline(PathSpline* newSpline) { spline = newSpline; }
+    double ClipFrom() const { return clipFrom; }
+    void SetClipFrom(double percent) { clipFrom = percent; }
+    double ClipTo() const { return clipTo; }
+    void SetClipTo(double percent) { clipTo = percent; }
+
+    void Rebuild();
+    const Render::Mesh& Mesh() const;
+    // Counts the builds, so a renderer can tell when to upload the mesh again.
+    std::uint64_t Revision() const { return _revision; }
+
+    void OnFieldsLoaded() override;
+    void Awake() override;
+    void LateUpdate() override;
+    std::vector<std::string> Validate() const override;
+
+private:
+    // What the mesh was built from; a difference means it is stale.
+    struct Inputs {
+        const PathSpline* spline = nullptr;
+        std::uint64_t splineRevision = 0;
+        double clipFrom = 0, clipTo = 0;
+        float width = 0, sampleSpacing = 0, heightOffset = 0;
+        Matrix4 toWorld{1.0f};
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs CurrentInputs() const;
+    void Build(const Inputs& inputs) const;
+
+    mutable std::shared_ptr<Render::Mesh> _mesh = std::make_shared<Render::Mesh>();
+    mutable Inputs _builtFrom;
+    mutable bool _built = false;
+    mutable std::uint64_t _revision = 0;
+};
+
+} // namespace Engine::Spline

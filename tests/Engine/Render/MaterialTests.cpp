@@ -83,4 +83,25 @@ TEST_F(Materials, SkyMaterialIsHeldPerRun) {
     EXPECT_EQ(RenderSettings::Skybox(), nullptr) << "a new run starts without the old sky";
 }
 
+TEST_F(Materials, MeshFilterBuildsItsPrimitiveOrTakesAGeneratedMesh) {
+    auto* filter = GameObject::Create("Post")->AddComponent<MeshFilter>();
+    filter->kind = MeshKind::Cylinder;
+    filter->radius = 0.25f;
+    filter->height = 3;
+    filter->Rebuild();
+    EXPECT_NEAR(filter->GetMesh().BoundsMax().y, 1.5f, 1e-5f);
+    filter->SetPrimitive(MeshKind::Plane);
+    EXPECT_NEAR(filter->GetMesh().BoundsMax().y, 0.0f, 1e-5f);
+    auto strip = std::make_shared<Mesh>(Mesh::Box({1, 1, 1}));
+    filter->SetMesh(strip);
+    EXPECT_EQ(filter->kind, MeshKind::Generated);
+    EXPECT_EQ(&filter->GetMesh(), strip.get()) << "shared, so the generator can update it in place";
+    filter->kind = MeshKind::Box;
+    filter->size = {1, -1, 1};
+    LogCapture log;
+    filter->Rebuild();
+    EXPECT_TRUE(filter->GetMesh().Empty());
+    EXPECT_EQ(filter->Validate().size(), 1u);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
@@ -139,6 +140,34 @@ TEST_F(Timelines, StopReleasesTheCameraAndDisablingStopsPlayback) {
     EXPECT_TRUE(director->IsPlaying()) << "plays when enabled";
     director->GetGameObject().SetActive(false);
     EXPECT_FALSE(director->IsPlaying());
+}
+
+TEST_F(Timelines, TransformTrackMovesItsObjectFromThePoseItHadAtPlay) {
+    auto made = std::make_unique<TimelineAsset>();
+    made->SetName("Slide");
+    made->duration = 1;
+    TimelineTrack track;
+    track.name = "Mover";
+    track.kind = TrackKind::Transform;
+    track.keys = {{0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {1, {4, 0, 0}, {0, 90, 0}, {1, 1, 1}}};
+    made->tracks = {track};
+    auto* slide = static_cast<TimelineAsset*>(ContentDatabase::Get().AddAsset(std::move(made)));
+    GameObject* mover = GameObject::Create("Mover");
+    mover->GetTransform().SetLocalPosition({0, 2, 0});
+    auto* player = GameObject::Create("SlidePlayer")->AddComponent<TimelinePlayer>();
+    player->playOnAwake = false;
+    player->timeline = slide;
+    player->SetBinding("Mover", mover);
+    player->Play();
+    Frames(30); // 0.5 s
+    Vector3 p = mover->GetTransform().LocalPosition();
+    EXPECT_NEAR(p.x, 2.0f, 0.05f);
+    EXPECT_NEAR(p.y, 2.0f, 1e-5f) << "offsets add to the pose at Play";
+    Frames(40);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_NEAR(mover->GetTransform().LocalPosition().x, 4.0f, 1e-4f) << "the last key is where it ends";
+    EXPECT_NEAR(mover->GetTransform().LocalScale().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(mover->GetTransform().Forward().x, 1.0f, 1e-4f);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ struct ForceCase {
     ForceMode mode;
     float expectedDv;
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 
 class ForceModes : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};
 

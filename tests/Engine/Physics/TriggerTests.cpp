@@ -75,6 +75,7 @@ struct PairCase {
     bool aTrigger, aBody, bTrigger, bBody;
     bool expectPair;
 };
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 class PairRules : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {};
 
@@ -126,6 +127,7 @@ struct SwitchCase {
     bool moverSide;
     SwitchOff how;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class SwitchingOff : public PhysicsFixture, public ::testing::WithParamInterface<SwitchCase> {};
 

@@ -221,6 +221,8 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         dispatcher.setNearCallback(&NearCallback);
+        // New pairs are made the moment a volume moves (the step relies on it; this is Bullet's default).
+        broadphase.m_deferedcollide = false;
         world.setGravity(ToBt(gravity));
         // Collider volumes are placed by hand; only moving bodies need their bounds refreshed by Bullet.
         world.setForceUpdateAllAabbs(false);

@@ -1,9 +1,9 @@
 // Tween updates against tweeny doing the same interpolation (sine in-out of a float), plus the heap
 // allocations of steady-state tweening and of creating tweens once the pool is warm.
+#include "Engine/Tween/Tween.h"
 #include "AllocationCounter.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
-#include "Engine/Tween/Tween.h"
 
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
@@ -46,8 +46,12 @@ void RunEngineUpdate(benchmark::State& state, bool inPlace) {
         static_cast<double>(allocations.Read()) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
 }
-void EngineUpdate(benchmark::State& state) { RunEngineUpdate(state, true); }
-void EngineAccessorUpdate(benchmark::State& state) { RunEngineUpdate(state, false); }
+void EngineUpdate(benchmark::State& state) {
+    RunEngineUpdate(state, true);
+}
+void EngineAccessorUpdate(benchmark::State& state) {
+    RunEngineUpdate(state, false);
+}
 
 void TweenyUpdate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -60,12 +64,14 @@ void TweenyUpdate(benchmark::State& state) {
     }
     int frames = 0;
     for (auto _ : state) {
-        for (int i = 0; i < count; ++i) values[i] = tweens[i].step(1);
+        for (int i = 0; i < count; ++i)
+            values[i] = tweens[i].step(1);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
         if (++frames == 30000) { // keep clear of the end, where stepping gets cheaper
             state.PauseTiming();
-            for (auto& t : tweens) t.seek(0.4f);
+            for (auto& t : tweens)
+                t.seek(0.4f);
             frames = 0;
             state.ResumeTiming();
         }
@@ -109,7 +115,8 @@ void EngineCreateAndFinish(benchmark::State& state) {
     };
     wave(); // warm-up: the pool grows here
     AllocationCounter::Scope allocations;
-    for (auto _ : state) wave();
+    for (auto _ : state)
+        wave();
     state.counters["allocs_per_tween"] =
         static_cast<double>(allocations.Read()) / static_cast<double>(state.iterations() * count);
     state.SetItemsProcessed(state.iterations() * count);

@@ -7,17 +7,27 @@ namespace Engine::Tween {
 
 namespace {
 // One list of names: the content loader's.
-const std::vector<const char*>& Names() { return EnumNames<Ease>::Names(); }
+const std::vector<const char*>& Names() {
+    return EnumNames<Ease>::Names();
+}
 
-bool IsFlash(Ease e) { return e >= Ease::Flash; }
-bool IsElastic(Ease e) { return e == Ease::InElastic || e == Ease::OutElastic || e == Ease::InOutElastic; }
+bool IsFlash(Ease e) {
+    return e >= Ease::Flash;
+}
+bool IsElastic(Ease e) {
+    return e == Ease::InElastic || e == Ease::OutElastic || e == Ease::InOutElastic;
+}
 
 float Shape(float u, int shape) {
     switch (shape) {
-    case 1: return u * u;
-    case 2: return u * (2.0f - u);
-    case 3: return u < 0.5f ? 2.0f * u * u : 1.0f - 2.0f * (1.0f - u) * (1.0f - u);
-    default: return u;
+    case 1:
+        return u * u;
+    case 2:
+        return u * (2.0f - u);
+    case 3:
+        return u < 0.5f ? 2.0f * u * u : 1.0f - 2.0f * (1.0f - u) * (1.0f - u);
+    default:
+        return u;
     }
 }
 } // namespace
@@ -37,11 +47,14 @@ float FlashCurve(float t, float flashes, float depth, int shape) {
 
 namespace {
 // O3 for the vectoriser: at O2 GCC only vectorises loops it finds very cheap.
-template <Ease E> [[gnu::optimize("O3")]] void EvaluateAll(const EaseParams& params, const float* t, float* out) {
-    for (int i = 0; i < EaseBlock; ++i) out[i] = EvaluateClamped(E, t[i], params);
+template <Ease E>
+[[gnu::optimize("O3")]] void EvaluateAll(const EaseParams& params, const float* t, float* out) {
+    for (int i = 0; i < EaseBlock; ++i)
+        out[i] = EvaluateClamped(E, t[i], params);
 }
-template <int... I> void EvaluateDispatch(std::integer_sequence<int, I...>, Ease ease, const EaseParams& params,
-                                          const float* t, float* out) {
+template <int... I>
+void EvaluateDispatch(std::integer_sequence<int, I...>, Ease ease, const EaseParams& params, const float* t,
+                      float* out) {
     using Fn = void (*)(const EaseParams&, const float*, float*);
     static constexpr Fn table[] = {&EvaluateAll<static_cast<Ease>(I)>...};
     table[static_cast<int>(ease)](params, t, out);
@@ -67,7 +80,9 @@ EaseParams Sanitize(Ease ease, EaseParams params) {
     return params;
 }
 
-float Evaluate(Ease ease, float t) { return Evaluate(ease, t, DefaultParams(ease)); }
+float Evaluate(Ease ease, float t) {
+    return Evaluate(ease, t, DefaultParams(ease));
+}
 
 float Evaluate(Ease ease, float t, EaseParams params) {
     if (std::isnan(t)) t = 0.0f;

@@ -82,20 +82,27 @@ inline constexpr float Pi = 3.14159265358979323846f;
 inline constexpr float HalfPi = Pi * 0.5f;
 inline constexpr float TwoPi = Pi * 2.0f;
 
-// sin(pi / 2 * w) for w in [-1, 1] as an odd polynomial (error about 2e-7, exact at -1, 0 and 1): the sine kinds run for
-// thousands of tweens a frame, and this is several times cheaper than the library's range-reducing sin/cos.
+// sin(pi / 2 * w) for w in [-1, 1] as an odd polynomial (error about 2e-7, exact at -1, 0 and 1): the sine
+// kinds run for thousands of tweens a frame, and this is several times cheaper than the library's
+// range-reducing sin/cos.
 inline float SinHalfPi(float w) {
     float w2 = w * w;
-    return w * (1.57079637f + w2 * (-0.645963356f + w2 * (0.0796884734f + w2 * (-0.00467221876f + w2 * 0.00015081651f))));
+    return w * (1.57079637f +
+                w2 * (-0.645963356f + w2 * (0.0796884734f + w2 * (-0.00467221876f + w2 * 0.00015081651f))));
 }
 
 inline float Pow(float x, int n) {
     float r = x;
-    for (int i = 1; i < n; ++i) r *= x;
+    for (int i = 1; i < n; ++i)
+        r *= x;
     return r;
 }
-inline float InPow(float t, int n) { return Pow(t, n); }
-inline float OutPow(float t, int n) { return 1.0f - Pow(1.0f - t, n); }
+inline float InPow(float t, int n) {
+    return Pow(t, n);
+}
+inline float OutPow(float t, int n) {
+    return 1.0f - Pow(1.0f - t, n);
+}
 inline float InOutPow(float t, int n) {
     return t < 0.5f ? static_cast<float>(1 << (n - 1)) * Pow(t, n) : 1.0f - Pow(2.0f - 2.0f * t, n) * 0.5f;
 }
@@ -116,37 +123,59 @@ inline float OutBounce(float t) {
 }
 
 // Elastic phase shift for an amplitude a >= 1 and a period p.
-inline float ElasticShift(float a, float p) { return a <= 1.0f ? p * 0.25f : p / TwoPi * std::asin(1.0f / a); }
+inline float ElasticShift(float a, float p) {
+    return a <= 1.0f ? p * 0.25f : p / TwoPi * std::asin(1.0f / a);
+}
 
 float FlashCurve(float t, float flashes, float depth, int shape);
 
 // The curve itself; t is already in [0, 1]. Kept inline so the tween update loop can use it directly.
 [[gnu::always_inline]] inline float EvaluateClamped(Ease ease, float t, const EaseParams& k) {
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - SinHalfPi(1.0f - t);   // 1 - cos(t pi / 2)
-    case Ease::OutSine: return SinHalfPi(t);                // sin(t pi / 2)
-    case Ease::InOutSine: return 0.5f + 0.5f * SinHalfPi(2.0f * t - 1.0f); // (1 - cos(t pi)) / 2
-    case Ease::InQuad: return InPow(t, 2);
-    case Ease::OutQuad: return OutPow(t, 2);
-    case Ease::InOutQuad: return InOutPow(t, 2);
-    case Ease::InCubic: return InPow(t, 3);
-    case Ease::OutCubic: return OutPow(t, 3);
-    case Ease::InOutCubic: return InOutPow(t, 3);
-    case Ease::InQuart: return InPow(t, 4);
-    case Ease::OutQuart: return OutPow(t, 4);
-    case Ease::InOutQuart: return InOutPow(t, 4);
-    case Ease::InQuint: return InPow(t, 5);
-    case Ease::OutQuint: return OutPow(t, 5);
-    case Ease::InOutQuint: return InOutPow(t, 5);
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return 1.0f - SinHalfPi(1.0f - t); // 1 - cos(t pi / 2)
+    case Ease::OutSine:
+        return SinHalfPi(t); // sin(t pi / 2)
+    case Ease::InOutSine:
+        return 0.5f + 0.5f * SinHalfPi(2.0f * t - 1.0f); // (1 - cos(t pi)) / 2
+    case Ease::InQuad:
+        return InPow(t, 2);
+    case Ease::OutQuad:
+        return OutPow(t, 2);
+    case Ease::InOutQuad:
+        return InOutPow(t, 2);
+    case Ease::InCubic:
+        return InPow(t, 3);
+    case Ease::OutCubic:
+        return OutPow(t, 3);
+    case Ease::InOutCubic:
+        return InOutPow(t, 3);
+    case Ease::InQuart:
+        return InPow(t, 4);
+    case Ease::OutQuart:
+        return OutPow(t, 4);
+    case Ease::InOutQuart:
+        return InOutPow(t, 4);
+    case Ease::InQuint:
+        return InPow(t, 5);
+    case Ease::OutQuint:
+        return OutPow(t, 5);
+    case Ease::InOutQuint:
+        return InOutPow(t, 5);
     // The exponential curves only approach their ends, so the ends are pinned.
-    case Ease::InExpo: return t <= 0.0f ? 0.0f : std::exp2(10.0f * t - 10.0f);
-    case Ease::OutExpo: return t >= 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * t);
+    case Ease::InExpo:
+        return t <= 0.0f ? 0.0f : std::exp2(10.0f * t - 10.0f);
+    case Ease::OutExpo:
+        return t >= 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * t);
     case Ease::InOutExpo:
         if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
         return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f) : 1.0f - 0.5f * std::exp2(10.0f - 20.0f * t);
-    case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
-    case Ease::OutCirc: return std::sqrt((2.0f - t) * t);
+    case Ease::InCirc:
+        return 1.0f - std::sqrt(1.0f - t * t);
+    case Ease::OutCirc:
+        return std::sqrt((2.0f - t) * t);
     case Ease::InOutCirc:
         if (t < 0.5f) return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t));
         return 0.5f * (1.0f + std::sqrt(1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t)));
@@ -181,14 +210,21 @@ float FlashCurve(float t, float flashes, float depth, int shape);
         u -= 2.0f;
         return 0.5f * (u * u * ((s + 1.0f) * u + s) + 2.0f);
     }
-    case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InBounce:
+        return 1.0f - OutBounce(1.0f - t);
+    case Ease::OutBounce:
+        return OutBounce(t);
     case Ease::InOutBounce:
-        return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t)) : 0.5f * (1.0f + OutBounce(2.0f * t - 1.0f));
-    case Ease::Flash: return FlashCurve(t, k.overshoot, k.period, 0);
-    case Ease::InFlash: return FlashCurve(t, k.overshoot, k.period, 1);
-    case Ease::OutFlash: return FlashCurve(t, k.overshoot, k.period, 2);
-    case Ease::InOutFlash: return FlashCurve(t, k.overshoot, k.period, 3);
+        return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t))
+                        : 0.5f * (1.0f + OutBounce(2.0f * t - 1.0f));
+    case Ease::Flash:
+        return FlashCurve(t, k.overshoot, k.period, 0);
+    case Ease::InFlash:
+        return FlashCurve(t, k.overshoot, k.period, 1);
+    case Ease::OutFlash:
+        return FlashCurve(t, k.overshoot, k.period, 2);
+    case Ease::InOutFlash:
+        return FlashCurve(t, k.overshoot, k.period, 3);
     }
     return t;
 }
@@ -203,7 +239,7 @@ void EvaluateBlock(Ease ease, const EaseParams& params, const float* t, float* o
 } // namespace Engine::Tween
 
 ENGINE_ENUM_NAMES(Engine::Tween::Ease, "Linear", "InSine", "OutSine", "InOutSine", "InQuad", "OutQuad",
-                  "InOutQuad", "InCubic", "OutCubic", "InOutCubic", "InQuart", "OutQuart", "InOutQuart", "InQuint",
-                  "OutQuint", "InOutQuint", "InExpo", "OutExpo", "InOutExpo", "InCirc", "OutCirc", "InOutCirc",
-                  "InElastic", "OutElastic", "InOutElastic", "InBack", "OutBack", "InOutBack", "InBounce",
-                  "OutBounce", "InOutBounce", "Flash", "InFlash", "OutFlash", "InOutFlash")
+                  "InOutQuad", "InCubic", "OutCubic", "InOutCubic", "InQuart", "OutQuart", "InOutQuart",
+                  "InQuint", "OutQuint", "InOutQuint", "InExpo", "OutExpo", "InOutExpo", "InCirc", "OutCirc",
+                  "InOutCirc", "InElastic", "OutElastic", "InOutElastic", "InBack", "OutBack", "InOutBack",
+                  "InBounce", "OutBounce", "InOutBounce", "Flash", "InFlash", "OutFlash", "InOutFlash")

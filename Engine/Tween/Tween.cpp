@@ -10,59 +10,115 @@ namespace {
 using Detail::Binding;
 
 // Accessors of transform properties; the context is the transform.
-Transform& T(void* c) { return *static_cast<Transform*>(c); }
-RectTransform& R(void* c) { return *static_cast<RectTransform*>(c); }
-void Put(const Vector3& v, float* out) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
-void Put(const Quaternion& q, float* out) { out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w; }
-Vector3 V3(const float* v) { return {v[0], v[1], v[2]}; }
-Quaternion Q(const float* v) { return Quaternion(v[3], v[0], v[1], v[2]); } // glm takes w first
-void ReadPosition(void* c, float* v) { Put(T(c).Position(), v); }
-void ApplyPosition(void* c, const float* v) { T(c).SetPosition(V3(v)); }
-void ReadLocalPosition(void* c, float* v) { Put(T(c).LocalPosition(), v); }
-void ApplyLocalPosition(void* c, const float* v) { T(c).SetLocalPosition(V3(v)); }
-template <int Axis> void ReadLocalAxis(void* c, float* v) { v[0] = T(c).LocalPosition()[Axis]; }
+Transform& T(void* c) {
+    return *static_cast<Transform*>(c);
+}
+RectTransform& R(void* c) {
+    return *static_cast<RectTransform*>(c);
+}
+void Put(const Vector3& v, float* out) {
+    out[0] = v.x, out[1] = v.y, out[2] = v.z;
+}
+void Put(const Quaternion& q, float* out) {
+    out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
+}
+Vector3 V3(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+Quaternion Q(const float* v) {
+    return Quaternion(v[3], v[0], v[1], v[2]);
+} // glm takes w first
+void ReadPosition(void* c, float* v) {
+    Put(T(c).Position(), v);
+}
+void ApplyPosition(void* c, const float* v) {
+    T(c).SetPosition(V3(v));
+}
+void ReadLocalPosition(void* c, float* v) {
+    Put(T(c).LocalPosition(), v);
+}
+void ApplyLocalPosition(void* c, const float* v) {
+    T(c).SetLocalPosition(V3(v));
+}
+template <int Axis> void ReadLocalAxis(void* c, float* v) {
+    v[0] = T(c).LocalPosition()[Axis];
+}
 template <int Axis> void ApplyLocalAxis(void* c, const float* v) {
     Vector3 p = T(c).LocalPosition();
     p[Axis] = v[0];
     T(c).SetLocalPosition(p);
 }
-void ReadRotation(void* c, float* v) { Put(T(c).Rotation(), v); }
-void ApplyRotation(void* c, const float* v) { T(c).SetRotation(Q(v)); }
-void ReadLocalRotation(void* c, float* v) { Put(T(c).LocalRotation(), v); }
-void ApplyLocalRotation(void* c, const float* v) { T(c).SetLocalRotation(Q(v)); }
-void ReadLocalScale(void* c, float* v) { Put(T(c).LocalScale(), v); }
-void ApplyLocalScale(void* c, const float* v) { T(c).SetLocalScale(V3(v)); }
+void ReadRotation(void* c, float* v) {
+    Put(T(c).Rotation(), v);
+}
+void ApplyRotation(void* c, const float* v) {
+    T(c).SetRotation(Q(v));
+}
+void ReadLocalRotation(void* c, float* v) {
+    Put(T(c).LocalRotation(), v);
+}
+void ApplyLocalRotation(void* c, const float* v) {
+    T(c).SetLocalRotation(Q(v));
+}
+void ReadLocalScale(void* c, float* v) {
+    Put(T(c).LocalScale(), v);
+}
+void ApplyLocalScale(void* c, const float* v) {
+    T(c).SetLocalScale(V3(v));
+}
 
 void ReadAnchored(void* c, float* v) {
     Vector2 p = R(c).AnchoredPosition();
     v[0] = p.x, v[1] = p.y;
 }
-void ApplyAnchored(void* c, const float* v) { R(c).SetAnchoredPosition({v[0], v[1]}); }
-void ReadAnchored3D(void* c, float* v) { Put(R(c).AnchoredPosition3D(), v); }
-void ApplyAnchored3D(void* c, const float* v) { R(c).SetAnchoredPosition3D(V3(v)); }
-template <int Axis> void ReadAnchoredAxis(void* c, float* v) { v[0] = R(c).AnchoredPosition()[Axis]; }
+void ApplyAnchored(void* c, const float* v) {
+    R(c).SetAnchoredPosition({v[0], v[1]});
+}
+void ReadAnchored3D(void* c, float* v) {
+    Put(R(c).AnchoredPosition3D(), v);
+}
+void ApplyAnchored3D(void* c, const float* v) {
+    R(c).SetAnchoredPosition3D(V3(v));
+}
+template <int Axis> void ReadAnchoredAxis(void* c, float* v) {
+    v[0] = R(c).AnchoredPosition()[Axis];
+}
 template <int Axis> void ApplyAnchoredAxis(void* c, const float* v) {
     Vector2 p = R(c).AnchoredPosition();
     p[Axis] = v[0];
     R(c).SetAnchoredPosition(p);
 }
 
-IColorTarget& ColorOf(void* c) { return *static_cast<IColorTarget*>(c); }
+IColorTarget& ColorOf(void* c) {
+    return *static_cast<IColorTarget*>(c);
+}
 void ReadColor(void* c, float* v) {
     Color k = ColorOf(c).TweenColor();
     v[0] = k.r, v[1] = k.g, v[2] = k.b, v[3] = k.a;
 }
-void ApplyColor(void* c, const float* v) { ColorOf(c).SetTweenColor(Color(v[0], v[1], v[2], v[3])); }
-void ReadColorAlpha(void* c, float* v) { v[0] = ColorOf(c).TweenColor().a; }
+void ApplyColor(void* c, const float* v) {
+    ColorOf(c).SetTweenColor(Color(v[0], v[1], v[2], v[3]));
+}
+void ReadColorAlpha(void* c, float* v) {
+    v[0] = ColorOf(c).TweenColor().a;
+}
 void ApplyColorAlpha(void* c, const float* v) {
     Color k = ColorOf(c).TweenColor();
     k.a = v[0];
     ColorOf(c).SetTweenColor(k);
 }
-void ReadAlpha(void* c, float* v) { v[0] = static_cast<IAlphaTarget*>(c)->TweenAlpha(); }
-void ApplyAlpha(void* c, const float* v) { static_cast<IAlphaTarget*>(c)->SetTweenAlpha(v[0]); }
-void ReadFill(void* c, float* v) { v[0] = static_cast<IFillTarget*>(c)->TweenFill(); }
-void ApplyFill(void* c, const float* v) { static_cast<IFillTarget*>(c)->SetTweenFill(v[0]); }
+void ReadAlpha(void* c, float* v) {
+    v[0] = static_cast<IAlphaTarget*>(c)->TweenAlpha();
+}
+void ApplyAlpha(void* c, const float* v) {
+    static_cast<IAlphaTarget*>(c)->SetTweenAlpha(v[0]);
+}
+void ReadFill(void* c, float* v) {
+    v[0] = static_cast<IFillTarget*>(c)->TweenFill();
+}
+void ApplyFill(void* c, const float* v) {
+    static_cast<IFillTarget*>(c)->SetTweenFill(v[0]);
+}
 
 Binding OnTransform(Transform& t, Detail::ReadFn read, Detail::ApplyFn apply) {
     return Binding{apply, read, &t, &t, t.GetGameObject().LifeTokenPtr()};
@@ -139,7 +195,8 @@ TweenHandle LocalMoveZTo(Transform& t, float z, float d) {
     return MakeFloat("Tween::LocalMoveZTo", z, d, OnTransform(t, ReadLocalAxis<2>, ApplyLocalAxis<2>));
 }
 TweenHandle RotateTo(Transform& t, const Vector3& e, float d) {
-    return MakeRotation("Tween::RotateTo", EulerToQuaternion(e), d, OnTransform(t, ReadRotation, ApplyRotation));
+    return MakeRotation("Tween::RotateTo", EulerToQuaternion(e), d,
+                        OnTransform(t, ReadRotation, ApplyRotation));
 }
 TweenHandle RotateTo(Transform& t, const Quaternion& q, float d) {
     return MakeRotation("Tween::RotateTo", q, d, OnTransform(t, ReadRotation, ApplyRotation));
@@ -154,7 +211,9 @@ TweenHandle LocalRotateTo(Transform& t, const Quaternion& q, float d) {
 TweenHandle ScaleTo(Transform& t, const Vector3& s, float d) {
     return MakeVector3("Tween::ScaleTo", s, d, OnTransform(t, ReadLocalScale, ApplyLocalScale));
 }
-TweenHandle ScaleTo(Transform& t, float s, float d) { return ScaleTo(t, Vector3(s), d); }
+TweenHandle ScaleTo(Transform& t, float s, float d) {
+    return ScaleTo(t, Vector3(s), d);
+}
 
 TweenHandle AnchorPosTo(RectTransform& t, const Vector2& p, float d) {
     float v[4] = {p.x, p.y, 0, 0};
@@ -202,7 +261,9 @@ int KillAll(const void* target, bool complete) {
     TweenManager* m = TweenManager::Current();
     return m ? m->KillAll(target, complete) : 0;
 }
-int KillAll(const Object& target, bool complete) { return KillAll(static_cast<const void*>(&target), complete); }
+int KillAll(const Object& target, bool complete) {
+    return KillAll(static_cast<const void*>(&target), complete);
+}
 int KillAll(const Transform& target, bool complete) {
     return KillAll(static_cast<const void*>(&target), complete);
 }

@@ -31,7 +31,8 @@ TweenHandle To(Getter getter, Setter setter, const std::decay_t<std::invoke_resu
 
 // A value in place (a component's field, a float of one's own): float, Vector2, Vector3 or Color. The
 // tween writes the variable directly; the owner, when given, bounds its lifetime as above.
-template <typename T> TweenHandle To(const Ref<Object>& owner, T& value, const std::type_identity_t<T>& end, float duration);
+template <typename T>
+TweenHandle To(const Ref<Object>& owner, T& value, const std::type_identity_t<T>& end, float duration);
 template <typename T> TweenHandle To(T& value, const std::type_identity_t<T>& end, float duration);
 
 // Transforms. Rotations take Euler angles in degrees (the engine's convention) and go the shortest way.
@@ -107,10 +108,12 @@ TweenHandle To(Getter getter, Setter setter, const std::decay_t<std::invoke_resu
 }
 
 namespace Detail {
-TweenHandle CreateInPlace(const char* caller, ValueKind kind, const float* end, float duration, Binding binding);
+TweenHandle CreateInPlace(const char* caller, ValueKind kind, const float* end, float duration,
+                          Binding binding);
 } // namespace Detail
 
-template <typename T> TweenHandle To(const Ref<Object>& owner, T& value, const std::type_identity_t<T>& end, float duration) {
+template <typename T>
+TweenHandle To(const Ref<Object>& owner, T& value, const std::type_identity_t<T>& end, float duration) {
     static_assert(sizeof(T) == sizeof(float) * (static_cast<int>(Detail::KindOf<T>()) + 1), "packed floats");
     if (owner.IsDangling()) {
         Log::Warning("Tween::To: the owner was destroyed; no tween was started");
@@ -119,8 +122,7 @@ template <typename T> TweenHandle To(const Ref<Object>& owner, T& value, const s
     float v[4];
     Detail::StoreAll(end, v);
     return Detail::CreateInPlace("Tween::To", Detail::KindOf<T>(), v, duration,
-                                 Detail::Binding{nullptr, nullptr, &value,
-                                                 owner.Get(), owner.Life()});
+                                 Detail::Binding{nullptr, nullptr, &value, owner.Get(), owner.Life()});
 }
 
 template <typename T> TweenHandle To(T& value, const std::type_identity_t<T>& end, float duration) {

@@ -27,19 +27,30 @@ std::uint32_t NextSerial() {
     return next++;
 }
 
-bool IsLinear(ValueKind k) { return k <= ValueKind::Color; }
+bool IsLinear(ValueKind k) {
+    return k <= ValueKind::Color;
+}
 
-bool UsesParams(Ease e) { return e >= Ease::InElastic && e != Ease::InBounce && e != Ease::OutBounce && e != Ease::InOutBounce; }
+bool UsesParams(Ease e) {
+    return e >= Ease::InElastic && e != Ease::InBounce && e != Ease::OutBounce && e != Ease::InOutBounce;
+}
 
 const char* KindName(ValueKind k) {
     switch (k) {
-    case ValueKind::Float: return "float";
-    case ValueKind::Vector2: return "Vector2";
-    case ValueKind::Vector3: return "Vector3";
-    case ValueKind::Color: return "Color";
-    case ValueKind::Rotation: return "rotation";
-    case ValueKind::Punch: return "punch";
-    case ValueKind::Sequence: return "sequence";
+    case ValueKind::Float:
+        return "float";
+    case ValueKind::Vector2:
+        return "Vector2";
+    case ValueKind::Vector3:
+        return "Vector3";
+    case ValueKind::Color:
+        return "Color";
+    case ValueKind::Rotation:
+        return "rotation";
+    case ValueKind::Punch:
+        return "punch";
+    case ValueKind::Sequence:
+        return "sequence";
     }
     return "value";
 }
@@ -53,21 +64,29 @@ float SanitizeSeconds(float seconds, const char* what) {
 // How many floats a value kind writes.
 int Width(ValueKind k) {
     switch (k) {
-    case ValueKind::Float: return 1;
-    case ValueKind::Vector2: return 2;
+    case ValueKind::Float:
+        return 1;
+    case ValueKind::Vector2:
+        return 2;
     case ValueKind::Vector3:
-    case ValueKind::Punch: return 3;
-    default: return 4;
+    case ValueKind::Punch:
+        return 3;
+    default:
+        return 4;
     }
 }
 
 // A binding without an apply function writes the floats straight into its context (a value in place).
 inline void Write(const Detail::TweenCore& c, const float* v) {
-    if (c.apply) c.apply(c.context, v);
-    else if (c.context) std::memcpy(c.context, v, sizeof(float) * Width(c.kind));
+    if (c.apply)
+        c.apply(c.context, v);
+    else if (c.context)
+        std::memcpy(c.context, v, sizeof(float) * Width(c.kind));
 }
 
-float SanitizeDelta(float dt) { return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f; }
+float SanitizeDelta(float dt) {
+    return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
+}
 
 // Spherical interpolation that also extrapolates for easings that overshoot.
 void Slerp(const float* a, const float* b, float t, float* out) {
@@ -88,7 +107,8 @@ void Slerp(const float* a, const float* b, float t, float* out) {
         len += out[i] * out[i];
     }
     len = len > 0.0f ? 1.0f / std::sqrt(len) : 1.0f;
-    for (int i = 0; i < 4; ++i) out[i] *= len;
+    for (int i = 0; i < 4; ++i)
+        out[i] *= len;
 }
 
 // The punch offset as a fraction of the punch vector: the value swings across its base `swings` times,
@@ -107,7 +127,9 @@ float PunchWave(float p, float swings, float elasticity) {
 // ---------------------------------------------------------------------------------------------------
 // Construction, registry
 
-TweenManager::TweenManager() : _serial(NextSerial()) { Registry().push_back(this); }
+TweenManager::TweenManager() : _serial(NextSerial()) {
+    Registry().push_back(this);
+}
 
 TweenManager::~TweenManager() {
     for (std::uint32_t i = 0; i < _cores.size(); ++i) {
@@ -126,11 +148,14 @@ TweenManager* TweenManager::Current() {
     return nullptr;
 }
 
-void TweenManager::OnAfterUpdate() { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
+void TweenManager::OnAfterUpdate() {
+    Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
+}
 
 TweenManager* TweenManager::CurrentOrReport(const char* caller) {
     TweenManager* m = Current();
-    if (!m) Log::Error("{}: no TweenManager exists; the engine runtime creates it, tests construct one", caller);
+    if (!m)
+        Log::Error("{}: no TweenManager exists; the engine runtime creates it, tests construct one", caller);
     return m;
 }
 
@@ -153,8 +178,10 @@ void TweenManager::Reserve(int count) {
             _slots.push_back(std::make_unique<Slot[]>(1u << ChunkShift));
         // Rebuild the free ring in order (oldest first), then the new slots.
         std::vector<std::uint32_t> ring(old + add);
-        for (std::size_t i = 0; i < _freeCount; ++i) ring[i] = _free[(_freeHead + i) % std::max<std::size_t>(1, _free.size())];
-        for (std::size_t i = 0; i < add; ++i) ring[_freeCount + i] = static_cast<std::uint32_t>(old + i);
+        for (std::size_t i = 0; i < _freeCount; ++i)
+            ring[i] = _free[(_freeHead + i) % std::max<std::size_t>(1, _free.size())];
+        for (std::size_t i = 0; i < add; ++i)
+            ring[_freeCount + i] = static_cast<std::uint32_t>(old + i);
         _free = std::move(ring);
         _freeHead = 0;
         _freeCount += add;
@@ -171,7 +198,8 @@ std::uint32_t TweenManager::Allocate() {
 
 void TweenManager::Release(std::uint32_t index) {
     Slot& s = SlotAt(index);
-    for (const Child& c : s.children) Release(c.index);
+    for (const Child& c : s.children)
+        Release(c.index);
     s.children.clear();
     s.onComplete = nullptr;
     s.life.reset();
@@ -200,8 +228,10 @@ void TweenManager::Activate(std::uint32_t index, ValueKind kind, const float* en
     s.children.clear();
     Detail::TweenCore& c = _cores[index];
     std::memset(c.from, 0, sizeof c.from);
-    if (end) std::memcpy(c.to, end, sizeof c.to);
-    else std::memset(c.to, 0, sizeof c.to);
+    if (end)
+        std::memcpy(c.to, end, sizeof c.to);
+    else
+        std::memset(c.to, 0, sizeof c.to);
     c.apply = binding.apply;
     c.context = binding.context;
     c.life = s.life.get();
@@ -225,8 +255,8 @@ TweenHandle TweenManager::HandleOf(std::uint32_t index) const {
 }
 
 bool TweenManager::Valid(const TweenHandle& h) const {
-    return h._manager == _serial && h._index < _cores.size() && SlotAt(h._index).generation == h._generation &&
-           _cores[h._index].state == Running;
+    return h._manager == _serial && h._index < _cores.size() &&
+           SlotAt(h._index).generation == h._generation && _cores[h._index].state == Running;
 }
 
 TweenHandle TweenManager::Create(ValueKind kind, const float* end, float duration, Detail::Binding binding) {
@@ -237,7 +267,8 @@ TweenHandle TweenManager::Create(ValueKind kind, const float* end, float duratio
 
 TweenHandle TweenManager::CreatePunch(const Vector3& punch, float duration, int vibrato, float elasticity,
                                       Detail::Binding binding) {
-    float values[4] = {punch.x, punch.y, punch.z, std::clamp(std::isfinite(elasticity) ? elasticity : 1.0f, 0.0f, 1.0f)};
+    float values[4] = {punch.x, punch.y, punch.z,
+                       std::clamp(std::isfinite(elasticity) ? elasticity : 1.0f, 0.0f, 1.0f)};
     std::uint32_t index = Allocate();
     Activate(index, ValueKind::Punch, values, duration, std::move(binding));
     _cores[index].from[3] = static_cast<float>(std::max(1, vibrato));
@@ -268,8 +299,10 @@ void TweenManager::StartTween(std::uint32_t index) {
         Detail::ReadFn read = SlotAt(index).read;
         if (read || (!c.apply && c.context)) {
             float v[4] = {0, 0, 0, 0};
-            if (read) read(c.context, v); // may run user code: fetch the core again afterwards
-            else std::memcpy(v, c.context, sizeof(float) * Width(c.kind));
+            if (read)
+                read(c.context, v); // may run user code: fetch the core again afterwards
+            else
+                std::memcpy(v, c.context, sizeof(float) * Width(c.kind));
             Detail::TweenCore& again = _cores[index];
             int n = again.kind == ValueKind::Punch ? 3 : 4;
             std::memcpy(again.from, v, sizeof(float) * n);
@@ -280,7 +313,8 @@ void TweenManager::StartTween(std::uint32_t index) {
         // q and -q are the same rotation; pick the end that is the shorter way round.
         float dot = t.from[0] * t.to[0] + t.from[1] * t.to[1] + t.from[2] * t.to[2] + t.from[3] * t.to[3];
         if (dot < 0.0f)
-            for (float& x : t.to) x = -x;
+            for (float& x : t.to)
+                x = -x;
     }
 }
 
@@ -288,15 +322,19 @@ void TweenManager::ApplyValue(std::uint32_t index, float e) {
     const Detail::TweenCore& c = _cores[index];
     float v[4];
     switch (c.kind) {
-    case ValueKind::Rotation: Slerp(c.from, c.to, e, v); break;
+    case ValueKind::Rotation:
+        Slerp(c.from, c.to, e, v);
+        break;
     case ValueKind::Punch: {
         float w = PunchWave(e, c.from[3], c.to[3]);
-        for (int i = 0; i < 3; ++i) v[i] = c.from[i] + c.to[i] * w;
+        for (int i = 0; i < 3; ++i)
+            v[i] = c.from[i] + c.to[i] * w;
         v[3] = 0.0f;
         break;
     }
     default:
-        for (int i = 0; i < 4; ++i) v[i] = c.from[i] + (c.to[i] - c.from[i]) * e;
+        for (int i = 0; i < 4; ++i)
+            v[i] = c.from[i] + (c.to[i] - c.from[i]) * e;
         break;
     }
     Write(c, v);
@@ -369,7 +407,8 @@ void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, f
     if (count == 0) return;
     // One curve for the whole block unless the kinds differ or take parameters (each has its own).
     bool uniform = !UsesParams(eases[0]);
-    for (int k = 1; k < count; ++k) uniform &= eases[k] == eases[0];
+    for (int k = 1; k < count; ++k)
+        uniform &= eases[k] == eases[0];
     if (uniform) {
         std::fill(progress + count, progress + Detail::EaseBlock, 0.0f); // the unused lanes
         Detail::EvaluateBlock(eases[0], SlotAt(pending[0]).easeParams, progress, progress);
@@ -388,10 +427,17 @@ void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, f
         if (!c.apply) { // a value in place: write just its floats
             float* out = static_cast<float*>(c.context);
             switch (c.kind) {
-            case ValueKind::Color: out[3] = c.from[3] + (c.to[3] - c.from[3]) * e; [[fallthrough]];
-            case ValueKind::Vector3: out[2] = c.from[2] + (c.to[2] - c.from[2]) * e; [[fallthrough]];
-            case ValueKind::Vector2: out[1] = c.from[1] + (c.to[1] - c.from[1]) * e; [[fallthrough]];
-            default: out[0] = c.from[0] + (c.to[0] - c.from[0]) * e;
+            case ValueKind::Color:
+                out[3] = c.from[3] + (c.to[3] - c.from[3]) * e;
+                [[fallthrough]];
+            case ValueKind::Vector3:
+                out[2] = c.from[2] + (c.to[2] - c.from[2]) * e;
+                [[fallthrough]];
+            case ValueKind::Vector2:
+                out[1] = c.from[1] + (c.to[1] - c.from[1]) * e;
+                [[fallthrough]];
+            default:
+                out[0] = c.from[0] + (c.to[0] - c.from[0]) * e;
             }
             continue;
         }
@@ -468,7 +514,8 @@ void TweenManager::End(std::uint32_t index, bool completed) {
 void TweenManager::EndTree(std::uint32_t index) {
     End(index, false);
     if (_cores[index].kind != ValueKind::Sequence) return;
-    for (std::size_t j = 0; j < SlotAt(index).children.size(); ++j) EndTree(SlotAt(index).children[j].index);
+    for (std::size_t j = 0; j < SlotAt(index).children.size(); ++j)
+        EndTree(SlotAt(index).children[j].index);
 }
 
 void TweenManager::KillTween(std::uint32_t index, bool complete) {
@@ -509,11 +556,14 @@ void TweenManager::Compact() {
     for (std::size_t read = 0; read < _roots.size(); ++read) {
         std::uint32_t index = _roots[read];
         const Detail::TweenCore& c = _cores[index];
-        if (c.state == Running && !(c.flags & Nested)) _roots[write++] = index;
-        else if (!(c.flags & Nested) && c.state != Free) _releaseScratch.push_back(index);
+        if (c.state == Running && !(c.flags & Nested))
+            _roots[write++] = index;
+        else if (!(c.flags & Nested) && c.state != Free)
+            _releaseScratch.push_back(index);
     }
     _roots.resize(write);
-    for (std::uint32_t index : _releaseScratch) Release(index);
+    for (std::uint32_t index : _releaseScratch)
+        Release(index);
     _releaseScratch.clear();
 }
 
@@ -547,7 +597,8 @@ void TweenManager::SetDelay(const TweenHandle& h, float seconds) {
     if (!Valid(h)) return;
     Slot& s = SlotAt(h._index);
     if (s.parent != 0) {
-        Log::Warning("SetDelay on a tween inside a sequence has no effect: its place was fixed when it joined");
+        Log::Warning(
+            "SetDelay on a tween inside a sequence has no effect: its place was fixed when it joined");
         return;
     }
     seconds = SanitizeSeconds(seconds, "delay");
@@ -582,8 +633,8 @@ void TweenManager::SetFrom(const TweenHandle& h, ValueKind given, const float* v
     bool euler = c.kind == ValueKind::Rotation && given == ValueKind::Vector3;
     bool base = c.kind == ValueKind::Punch && given == ValueKind::Vector3;
     if (c.kind != given && !euler && !base) {
-        Log::Error("From: a {} tween cannot start from a {} value; the start was not changed", KindName(c.kind),
-                   KindName(given));
+        Log::Error("From: a {} tween cannot start from a {} value; the start was not changed",
+                   KindName(c.kind), KindName(given));
         return;
     }
     if (euler) {
@@ -655,8 +706,12 @@ TweenHandle TweenHandle::SetDelay(float seconds) const {
     if (auto* m = Manager()) m->SetDelay(*this, seconds);
     return *this;
 }
-TweenHandle TweenHandle::SetEase(Ease ease) const { return SetEase(ease, DefaultParam, DefaultParam); }
-TweenHandle TweenHandle::SetEase(Ease ease, float overshoot) const { return SetEase(ease, overshoot, DefaultParam); }
+TweenHandle TweenHandle::SetEase(Ease ease) const {
+    return SetEase(ease, DefaultParam, DefaultParam);
+}
+TweenHandle TweenHandle::SetEase(Ease ease, float overshoot) const {
+    return SetEase(ease, overshoot, DefaultParam);
+}
 TweenHandle TweenHandle::SetEase(Ease ease, float overshoot, float period) const {
     if (auto* m = Manager()) m->SetEase(*this, ease, overshoot, period);
     return *this;
@@ -731,22 +786,32 @@ float TweenHandle::Elapsed() const {
 }
 
 Sequence Sequence::Join(const TweenHandle& tween) const {
-    if (auto* m = Manager()) m->Place(*this, tween, PlaceJoin, 0);
-    else Log::Warning("Sequence.Join: the sequence is no longer active; nothing was added");
+    if (auto* m = Manager())
+        m->Place(*this, tween, PlaceJoin, 0);
+    else
+        Log::Warning("Sequence.Join: the sequence is no longer active; nothing was added");
     return *this;
 }
 Sequence Sequence::Append(const TweenHandle& tween) const {
-    if (auto* m = Manager()) m->Place(*this, tween, PlaceAppend, 0);
-    else Log::Warning("Sequence.Append: the sequence is no longer active; nothing was added");
+    if (auto* m = Manager())
+        m->Place(*this, tween, PlaceAppend, 0);
+    else
+        Log::Warning("Sequence.Append: the sequence is no longer active; nothing was added");
     return *this;
 }
 Sequence Sequence::Insert(float at, const TweenHandle& tween) const {
-    if (auto* m = Manager()) m->Place(*this, tween, PlaceInsert, at);
-    else Log::Warning("Sequence.Insert: the sequence is no longer active; nothing was added");
+    if (auto* m = Manager())
+        m->Place(*this, tween, PlaceInsert, at);
+    else
+        Log::Warning("Sequence.Insert: the sequence is no longer active; nothing was added");
     return *this;
 }
-Sequence Sequence::SetDelay(float seconds) const { return Sequence(TweenHandle::SetDelay(seconds)); }
-Sequence Sequence::SetUpdate(bool unscaled) const { return Sequence(TweenHandle::SetUpdate(unscaled)); }
+Sequence Sequence::SetDelay(float seconds) const {
+    return Sequence(TweenHandle::SetDelay(seconds));
+}
+Sequence Sequence::SetUpdate(bool unscaled) const {
+    return Sequence(TweenHandle::SetUpdate(unscaled));
+}
 Sequence Sequence::OnComplete(std::function<void()> callback) const {
     return Sequence(TweenHandle::OnComplete(std::move(callback)));
 }

@@ -141,7 +141,8 @@ private:
     };
 
     std::uint32_t Allocate();
-    void Activate(std::uint32_t index, ValueKind kind, const float* end, float duration, Detail::Binding binding);
+    void Activate(std::uint32_t index, ValueKind kind, const float* end, float duration,
+                  Detail::Binding binding);
     TweenHandle HandleOf(std::uint32_t index) const;
     // True when the handle names a running tween or sequence of this manager.
     bool Valid(const TweenHandle& h) const;
@@ -180,7 +181,7 @@ private:
     std::vector<std::unique_ptr<Slot[]>> _slots; // chunks, so slot addresses (and inline storage) never move
     std::vector<std::uint32_t> _free;            // ring of free slots, oldest first
     std::size_t _freeHead = 0, _freeCount = 0;
-    std::vector<std::uint32_t> _roots;           // tweens and sequences running by themselves
+    std::vector<std::uint32_t> _roots; // tweens and sequences running by themselves
     std::vector<std::uint32_t> _releaseScratch;
     Ease _defaultEase = Ease::OutQuad;
     int _updating = 0;
@@ -189,23 +190,38 @@ private:
 
 namespace Detail {
 template <typename T> constexpr ValueKind KindOf() {
-    if constexpr (std::is_same_v<T, float>) return ValueKind::Float;
-    else if constexpr (std::is_same_v<T, Vector2>) return ValueKind::Vector2;
-    else if constexpr (std::is_same_v<T, Vector3>) return ValueKind::Vector3;
+    if constexpr (std::is_same_v<T, float>)
+        return ValueKind::Float;
+    else if constexpr (std::is_same_v<T, Vector2>)
+        return ValueKind::Vector2;
+    else if constexpr (std::is_same_v<T, Vector3>)
+        return ValueKind::Vector3;
     else {
         static_assert(std::is_same_v<T, Color>, "tweened values are float, Vector2, Vector3 or Color");
         return ValueKind::Color;
     }
 }
-inline void Store(float v, float* out) { out[0] = v; }
-inline void Store(const Vector2& v, float* out) { out[0] = v.x, out[1] = v.y; }
-inline void Store(const Vector3& v, float* out) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
-inline void Store(const Color& v, float* out) { out[0] = v.r, out[1] = v.g, out[2] = v.b, out[3] = v.a; }
+inline void Store(float v, float* out) {
+    out[0] = v;
+}
+inline void Store(const Vector2& v, float* out) {
+    out[0] = v.x, out[1] = v.y;
+}
+inline void Store(const Vector3& v, float* out) {
+    out[0] = v.x, out[1] = v.y, out[2] = v.z;
+}
+inline void Store(const Color& v, float* out) {
+    out[0] = v.r, out[1] = v.g, out[2] = v.b, out[3] = v.a;
+}
 template <typename T> T Load(const float* v) {
-    if constexpr (std::is_same_v<T, float>) return v[0];
-    else if constexpr (std::is_same_v<T, Vector2>) return {v[0], v[1]};
-    else if constexpr (std::is_same_v<T, Vector3>) return {v[0], v[1], v[2]};
-    else return Color(v[0], v[1], v[2], v[3]);
+    if constexpr (std::is_same_v<T, float>)
+        return v[0];
+    else if constexpr (std::is_same_v<T, Vector2>)
+        return {v[0], v[1]};
+    else if constexpr (std::is_same_v<T, Vector3>)
+        return {v[0], v[1], v[2]};
+    else
+        return Color(v[0], v[1], v[2], v[3]);
 }
 template <typename T> void StoreAll(const T& v, float* out) {
     out[0] = out[1] = out[2] = out[3] = 0.0f;
@@ -216,17 +232,20 @@ template <typename T, typename Getter, typename Setter> struct Accessor {
     Getter getter;
     Setter setter;
     static void Apply(void* self, const float* v) { static_cast<Accessor*>(self)->setter(Load<T>(v)); }
-    static void Read(void* self, float* v) { Store(static_cast<T>(static_cast<Accessor*>(self)->getter()), v); }
+    static void Read(void* self, float* v) {
+        Store(static_cast<T>(static_cast<Accessor*>(self)->getter()), v);
+    }
     static void Destroy(void* self) { static_cast<Accessor*>(self)->~Accessor(); }
 };
 } // namespace Detail
 
 template <typename T, typename Getter, typename Setter>
-TweenHandle TweenManager::CreateWith(Getter getter, Setter setter, const T& end, float duration, const void* target,
-                                     std::shared_ptr<Engine::Detail::LifeToken> life) {
+TweenHandle TweenManager::CreateWith(Getter getter, Setter setter, const T& end, float duration,
+                                     const void* target, std::shared_ptr<Engine::Detail::LifeToken> life) {
     using A = Detail::Accessor<T, Getter, Setter>;
-    static_assert(sizeof(A) <= Detail::InlineCallableSize && alignof(A) <= alignof(std::max_align_t),
-                  "the getter and setter capture too much to live in a tween slot; capture a pointer instead");
+    static_assert(
+        sizeof(A) <= Detail::InlineCallableSize && alignof(A) <= alignof(std::max_align_t),
+        "the getter and setter capture too much to live in a tween slot; capture a pointer instead");
     static_assert(std::is_invocable_r_v<T, Getter&>, "the getter must return the tweened value");
     static_assert(std::is_invocable_v<Setter&, T>, "the setter must take the tweened value");
     std::uint32_t index = Allocate();

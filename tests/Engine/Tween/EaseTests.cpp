@@ -13,7 +13,9 @@ namespace {
 
 // The reference: tweeny's implementation of the standard equations, as f(t) from 0 to 1.
 using Reference = float (*)(float, float, float);
-template <typename E> Reference Ref(E) { return &E::template run<float>; }
+template <typename E> Reference Ref(E) {
+    return &E::template run<float>;
+}
 
 struct Standard {
     Ease ease;
@@ -24,21 +26,36 @@ const std::vector<Standard>& StandardKinds() {
     using E = tweeny::easing;
     static const std::vector<Standard> table = {
         {Ease::Linear, Ref(E::linear)},
-        {Ease::InSine, Ref(E::sinusoidalIn)},       {Ease::OutSine, Ref(E::sinusoidalOut)},
-        {Ease::InOutSine, Ref(E::sinusoidalInOut)}, {Ease::InQuad, Ref(E::quadraticIn)},
-        {Ease::OutQuad, Ref(E::quadraticOut)},      {Ease::InOutQuad, Ref(E::quadraticInOut)},
-        {Ease::InCubic, Ref(E::cubicIn)},           {Ease::OutCubic, Ref(E::cubicOut)},
-        {Ease::InOutCubic, Ref(E::cubicInOut)},     {Ease::InQuart, Ref(E::quarticIn)},
-        {Ease::OutQuart, Ref(E::quarticOut)},       {Ease::InOutQuart, Ref(E::quarticInOut)},
-        {Ease::InQuint, Ref(E::quinticIn)},         {Ease::OutQuint, Ref(E::quinticOut)},
-        {Ease::InOutQuint, Ref(E::quinticInOut)},   {Ease::InExpo, Ref(E::exponentialIn)},
-        {Ease::OutExpo, Ref(E::exponentialOut)},    {Ease::InOutExpo, Ref(E::exponentialInOut)},
-        {Ease::InCirc, Ref(E::circularIn)},         {Ease::OutCirc, Ref(E::circularOut)},
-        {Ease::InOutCirc, Ref(E::circularInOut)},   {Ease::InElastic, Ref(E::elasticIn)},
-        {Ease::OutElastic, Ref(E::elasticOut)},     {Ease::InOutElastic, Ref(E::elasticInOut)},
-        {Ease::InBack, Ref(E::backIn)},             {Ease::OutBack, Ref(E::backOut)},
-        {Ease::InOutBack, Ref(E::backInOut)},       {Ease::InBounce, Ref(E::bounceIn)},
-        {Ease::OutBounce, Ref(E::bounceOut)},       {Ease::InOutBounce, Ref(E::bounceInOut)},
+        {Ease::InSine, Ref(E::sinusoidalIn)},
+        {Ease::OutSine, Ref(E::sinusoidalOut)},
+        {Ease::InOutSine, Ref(E::sinusoidalInOut)},
+        {Ease::InQuad, Ref(E::quadraticIn)},
+        {Ease::OutQuad, Ref(E::quadraticOut)},
+        {Ease::InOutQuad, Ref(E::quadraticInOut)},
+        {Ease::InCubic, Ref(E::cubicIn)},
+        {Ease::OutCubic, Ref(E::cubicOut)},
+        {Ease::InOutCubic, Ref(E::cubicInOut)},
+        {Ease::InQuart, Ref(E::quarticIn)},
+        {Ease::OutQuart, Ref(E::quarticOut)},
+        {Ease::InOutQuart, Ref(E::quarticInOut)},
+        {Ease::InQuint, Ref(E::quinticIn)},
+        {Ease::OutQuint, Ref(E::quinticOut)},
+        {Ease::InOutQuint, Ref(E::quinticInOut)},
+        {Ease::InExpo, Ref(E::exponentialIn)},
+        {Ease::OutExpo, Ref(E::exponentialOut)},
+        {Ease::InOutExpo, Ref(E::exponentialInOut)},
+        {Ease::InCirc, Ref(E::circularIn)},
+        {Ease::OutCirc, Ref(E::circularOut)},
+        {Ease::InOutCirc, Ref(E::circularInOut)},
+        {Ease::InElastic, Ref(E::elasticIn)},
+        {Ease::OutElastic, Ref(E::elasticOut)},
+        {Ease::InOutElastic, Ref(E::elasticInOut)},
+        {Ease::InBack, Ref(E::backIn)},
+        {Ease::OutBack, Ref(E::backOut)},
+        {Ease::InOutBack, Ref(E::backInOut)},
+        {Ease::InBounce, Ref(E::bounceIn)},
+        {Ease::OutBounce, Ref(E::bounceOut)},
+        {Ease::InOutBounce, Ref(E::bounceInOut)},
     };
     return table;
 }
@@ -48,8 +65,10 @@ const std::vector<Standard>& StandardKinds() {
 // Interior points on both sides of each in-out seam and of each bounce segment; tweeny pins its elastic
 // curves to the ends from t >= 0.999, so the points stay below that.
 TEST(Ease, StandardKindsMatchTheReferenceEquations) {
-    const float points[] = {0.03f, 0.1f, 0.2f, 0.3f, 0.36f, 0.45f, 0.5f, 0.55f, 0.64f, 0.7f, 0.8f, 0.9f, 0.97f};
-    ASSERT_EQ(StandardKinds().size(), static_cast<size_t>(Ease::Flash)) << "every standard kind is in the table";
+    const float points[] = {0.03f, 0.1f,  0.2f, 0.3f, 0.36f, 0.45f, 0.5f,
+                            0.55f, 0.64f, 0.7f, 0.8f, 0.9f,  0.97f};
+    ASSERT_EQ(StandardKinds().size(), static_cast<size_t>(Ease::Flash))
+        << "every standard kind is in the table";
     for (const auto& k : StandardKinds())
         for (float t : points)
             EXPECT_NEAR(Evaluate(k.ease, t), k.reference(t, 0.0f, 1.0f), 2e-5f)

@@ -26,7 +26,8 @@ protected:
 // With every item's value t - start while it runs, the values at one moment show where each started.
 TEST_F(SequenceTest, JoinedItemsStartAfterTheDelaysAddUpAloneAfterTheirOwn) {
     Sequence seq = NewSequence().OnComplete([this] { order.push_back("sequence"); });
-    for (int i = 0; i < 3; ++i) seq.Join(Item(i, 0.1f * static_cast<float>(i + 1)));
+    for (int i = 0; i < 3; ++i)
+        seq.Join(Item(i, 0.1f * static_cast<float>(i + 1)));
     EXPECT_NEAR(seq.Duration(), 1.6f, 1e-6f);
     Step(0.125f, 6); // t = 0.75
     EXPECT_NEAR(values[0], 0.65f, 1e-5f);
@@ -39,7 +40,8 @@ TEST_F(SequenceTest, JoinedItemsStartAfterTheDelaysAddUpAloneAfterTheirOwn) {
     EXPECT_EQ(values[2], 1.0f);
 
     order.clear();
-    for (int i = 0; i < 3; ++i) Item(i, 0.1f * static_cast<float>(i + 1)).From(0.0f);
+    for (int i = 0; i < 3; ++i)
+        Item(i, 0.1f * static_cast<float>(i + 1)).From(0.0f);
     Step(0.125f, 6);
     EXPECT_NEAR(values[0], 0.65f, 1e-5f);
     EXPECT_NEAR(values[1], 0.55f, 1e-5f);
@@ -48,8 +50,8 @@ TEST_F(SequenceTest, JoinedItemsStartAfterTheDelaysAddUpAloneAfterTheirOwn) {
 
 TEST_F(SequenceTest, AppendAndInsertPlaceItemsOnTheTimeline) {
     Sequence seq = NewSequence();
-    seq.Append(Item(0, 0.0f));   // 0 .. 1
-    seq.Append(Item(1, 0.5f));   // 1.5 .. 2.5
+    seq.Append(Item(0, 0.0f));         // 0 .. 1
+    seq.Append(Item(1, 0.5f));         // 1.5 .. 2.5
     seq.Insert(0.25f, Item(2, 0.25f)); // 0.5 .. 1.5
     EXPECT_NEAR(seq.Duration(), 2.5f, 1e-6f);
     Step(0.25f, 7); // t = 1.75
@@ -81,7 +83,8 @@ TEST_F(SequenceTest, ALongFrameLandsEveryItemInOrder) {
     EXPECT_NEAR(outer.Duration(), 3.0f, 1e-6f);
     Step(10.0f);
     EXPECT_EQ(order, (std::vector<std::string>{"item0", "item1", "item2", "inner", "outer"}));
-    for (float v : values) EXPECT_EQ(v, 1.0f);
+    for (float v : values)
+        EXPECT_EQ(v, 1.0f);
     EXPECT_FALSE(outer.IsActive());
     EXPECT_TRUE(inner.IsComplete());
 }

@@ -44,7 +44,8 @@ protected:
     }
     // Frames of `dt` seconds on both clocks, or of scaled time only (`scale` 0 pauses scaled tweens).
     void Step(float dt, int frames = 1, float scale = 1.0f) {
-        for (int i = 0; i < frames; ++i) manager.Update(dt * scale, dt);
+        for (int i = 0; i < frames; ++i)
+            manager.Update(dt * scale, dt);
     }
     // A linear float tween from `from` to `to` writing into `value`.
     Engine::Tween::TweenHandle Linear(float& value, float from, float to, float duration) {
@@ -55,7 +56,8 @@ protected:
     }
 };
 
-inline void ExpectNear(const Engine::Vector3& actual, const Engine::Vector3& expected, float tolerance = 1e-4f) {
+inline void ExpectNear(const Engine::Vector3& actual, const Engine::Vector3& expected,
+                       float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);

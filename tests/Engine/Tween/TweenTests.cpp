@@ -106,11 +106,13 @@ TEST_F(TweenTest, StaleHandlesDoNotReachTheSlotsNextTween) {
     Step(0.25f);
     ASSERT_TRUE(first.IsComplete());
     std::vector<TweenHandle> later;
-    for (int i = 0; i < manager.PoolCapacity(); ++i) later.push_back(Linear(b, 0.0f, 1.0f, 1.0f));
+    for (int i = 0; i < manager.PoolCapacity(); ++i)
+        later.push_back(Linear(b, 0.0f, 1.0f, 1.0f));
     first.Kill();
     first.SetEase(Ease::InExpo).SetDelay(5.0f).From(0.5f);
     EXPECT_EQ(b, 0.0f) << "From on a stale handle wrote through a reused slot";
-    for (const auto& h : later) EXPECT_TRUE(h.IsActive());
+    for (const auto& h : later)
+        EXPECT_TRUE(h.IsActive());
     EXPECT_TRUE(first.IsComplete()) << "the outcome is remembered after the slot was reused";
     Step(0.5f);
     EXPECT_NEAR(b, 0.5f, 1e-6f);
@@ -281,12 +283,14 @@ TEST_F(TweenTest, MistakesAreReportedAndChangeNothing) {
 TEST_F(TweenTest, ThePoolStopsGrowingOnceWarm) {
     float sink = 0.0f;
     auto wave = [&] {
-        for (int i = 0; i < 300; ++i) Linear(sink, 0.0f, 1.0f, 0.1f).OnComplete([] {});
+        for (int i = 0; i < 300; ++i)
+            Linear(sink, 0.0f, 1.0f, 0.1f).OnComplete([] {});
         Step(0.2f);
     };
     wave();
     int capacity = manager.PoolCapacity();
-    for (int i = 0; i < 20; ++i) wave();
+    for (int i = 0; i < 20; ++i)
+        wave();
     EXPECT_EQ(manager.PoolCapacity(), capacity);
     EXPECT_EQ(manager.ActiveCount(), 0);
 }
@@ -314,7 +318,8 @@ TEST(TweenRuntime, ARoutineWaitsForATweenRunningOnRealTime) {
     Time::SetTimeScale(0.0f);
     waiter->StartCoroutine(waiter->Run(host->GetTransform()));
     ASSERT_NE(runtime.FindSystem<TweenManager>(), nullptr) << "the runtime's manager is made on first use";
-    for (int i = 0; i < 4; ++i) runtime.Frame(0.125f);
+    for (int i = 0; i < 4; ++i)
+        runtime.Frame(0.125f);
     EXPECT_EQ(waiter->events, std::vector<std::string>{"start"});
     EXPECT_EQ(host->GetTransform().LocalScale(), Vector3(3.0f));
     runtime.Frame(0.125f); // routines run before tweens: the wait ends on the next frame

@@ -20,7 +20,8 @@ void Achievement::Setup(AchievementManager& achievementManager) {
 void Achievement::Complete() {
     _isAchieved = true;
     _hasChanged = true;
-    if (AchievementManager* manager = _achievementManager.Get()) manager->OnAchievementCompleted(*this);
+    if (AchievementManager* manager = _achievementManager.Get())
+        manager->OnAchievementCompleted(*this);
     else
         Engine::Log::Error("Achievement \"{}\" was completed before an AchievementManager set it up; the "
                            "completion is not announced",

@@ -9,8 +9,10 @@ ENGINE_REGISTER_COMPONENT(AchievementManager)
 void AchievementManager::Setup(Core::TollanManager&) {
     Core::ModuleInstance<AchievementManager>::Set(this);
     for (size_t i = 0; i < allAchievements.size(); ++i) {
-        if (Achievement* a = allAchievements[i].Get()) a->Setup(*this);
-        else Engine::Log::Error("AchievementManager: allAchievements[{}] is empty", i);
+        if (Achievement* a = allAchievements[i].Get())
+            a->Setup(*this);
+        else
+            Engine::Log::Error("AchievementManager: allAchievements[{}] is empty", i);
     }
 }
 

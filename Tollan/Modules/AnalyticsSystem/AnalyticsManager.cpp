@@ -10,8 +10,12 @@ using Core::GameState;
 
 ENGINE_REGISTER_COMPONENT(AnalyticsManager)
 
-void AnalyticsManager::OnEnable() { Core::GameStateEvent::AddListener(this); }
-void AnalyticsManager::OnDisable() { Core::GameStateEvent::RemoveListener(this); }
+void AnalyticsManager::OnEnable() {
+    Core::GameStateEvent::AddListener(this);
+}
+void AnalyticsManager::OnDisable() {
+    Core::GameStateEvent::RemoveListener(this);
+}
 
 void AnalyticsManager::OnGameStateChanged(GameState newState, GameState) {
     // A win or loss without a recorded start (a debug key, a scene that skipped InGame) reports no name.
@@ -27,7 +31,8 @@ void AnalyticsManager::OnGameStateChanged(GameState newState, GameState) {
     case GameState::Lose:
         if (debugMode) Engine::Log::Info("Track <color=White>Lose</color> Game Progression " + levelName());
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -18,9 +18,10 @@ void ColorManager::Setup(Core::TollanManager&) {
     // A stored index that no longer names a palette (palettes were removed, or the save is damaged)
     // starts the cycle over at the first palette; the corrected index is written at the next save.
     if (Count() > 0 && (_currentPaletteIndex < 0 || _currentPaletteIndex >= Count())) {
-        Engine::Log::Warning("ColorManager: the stored palette index {} ({}) is outside 0 to {}; palette 0 is "
-                             "used instead",
-                             _currentPaletteIndex, CurrentPaletteIndexKey, Count() - 1);
+        Engine::Log::Warning(
+            "ColorManager: the stored palette index {} ({}) is outside 0 to {}; palette 0 is "
+            "used instead",
+            _currentPaletteIndex, CurrentPaletteIndexKey, Count() - 1);
         _currentPaletteIndex = 0;
         _hasChanged = true;
     }
@@ -60,7 +61,8 @@ ColorPalette& ColorManager::NextPalette() {
 ColorPalette& ColorManager::GenerateRandomPalette() {
     if (Count() < 3) return NextPalette();
     const std::int32_t previous = _currentPaletteIndex;
-    while (_currentPaletteIndex == previous) _currentPaletteIndex = Engine::Random::Range(0, Count());
+    while (_currentPaletteIndex == previous)
+        _currentPaletteIndex = Engine::Random::Range(0, Count());
     _hasChanged = true;
     return GetCurrentPalette();
 }

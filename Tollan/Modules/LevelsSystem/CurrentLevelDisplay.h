@@ -32,5 +32,5 @@ const char* ToString(CurrentLevelDisplay::CurrentLevelType type);
 } // namespace Tollan::Modules::LevelsSystem
 
 // Names by value; "Unused" stands for the missing value 2.
-ENGINE_ENUM_NAMES(Tollan::Modules::LevelsSystem::CurrentLevelDisplay::CurrentLevelType, "CurrentLevel", "NextLevel",
-                  "Unused", "CurrentContinuesLevel", "NextContinuesLevel")
+ENGINE_ENUM_NAMES(Tollan::Modules::LevelsSystem::CurrentLevelDisplay::CurrentLevelType, "CurrentLevel",
+                  "NextLevel", "Unused", "CurrentContinuesLevel", "NextContinuesLevel")

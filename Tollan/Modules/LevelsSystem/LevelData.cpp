@@ -14,9 +14,15 @@ LevelData::LevelData(std::string levelName, std::int32_t levelIndex)
 }
 
 // These lines are written whatever the debug mode: they mark the player's progress in the log.
-void LevelData::StartLevel() { Engine::Log::Info("Start Level " + _levelName); }
-void LevelData::LoseLevel() { Engine::Log::Info("Lose Level " + _levelName); }
-void LevelData::EndLevel() { Engine::Log::Info("End Level " + _levelName); }
+void LevelData::StartLevel() {
+    Engine::Log::Info("Start Level " + _levelName);
+}
+void LevelData::LoseLevel() {
+    Engine::Log::Info("Lose Level " + _levelName);
+}
+void LevelData::EndLevel() {
+    Engine::Log::Info("End Level " + _levelName);
+}
 
 void LevelData::WinLevel(std::int32_t stars) {
     Engine::Log::Info("Win Level " + _levelName);

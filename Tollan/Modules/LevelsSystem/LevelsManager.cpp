@@ -1,8 +1,8 @@
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 
 #include "Engine/Core/Log.h"
-#include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
 #include "Engine/Storage/SaveStore.h"
+#include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
 
 #include <algorithm>
 
@@ -27,8 +27,8 @@ void LevelsManager::Setup(Core::TollanManager&) {
     if (level != stored)
         Engine::Log::Warning("LevelsManager: the stored level number {} ({}) is outside 1 to {}; level {} is "
                              "played instead",
-                             stored, CurrentLevelKey, endless ? std::string("any") : std::to_string(levelsCount),
-                             level);
+                             stored, CurrentLevelKey,
+                             endless ? std::string("any") : std::to_string(levelsCount), level);
     if (storedContinues < 1) {
         Engine::Log::Warning("LevelsManager: the stored running level number {} ({}) is below 1; it restarts "
                              "at {}",
@@ -43,12 +43,14 @@ void LevelsManager::Setup(Core::TollanManager&) {
     _customLevelToOpen.reset();
     if (endless) return;
     if (levelsCount < 1) {
-        Engine::Log::Error("LevelsManager: levelsCount is {}; at least one level is needed outside endless mode",
-                           levelsCount);
+        Engine::Log::Error(
+            "LevelsManager: levelsCount is {}; at least one level is needed outside endless mode",
+            levelsCount);
         return;
     }
     _allLevels.reserve(static_cast<size_t>(levelsCount));
-    for (std::int32_t i = 0; i < levelsCount; ++i) _allLevels.push_back(std::make_shared<LevelData>(LevelNameOf(i + 1), i + 1));
+    for (std::int32_t i = 0; i < levelsCount; ++i)
+        _allLevels.push_back(std::make_shared<LevelData>(LevelNameOf(i + 1), i + 1));
 }
 
 void LevelsManager::Save() {
@@ -60,16 +62,17 @@ std::shared_ptr<LevelData> LevelsManager::GetCurrentLevel() const {
     if (endless) return std::make_shared<LevelData>(LevelNameOf(_currentLevelIndex), _currentLevelIndex);
     if (_hasCustomLevelToOpen && _customLevelToOpen) return _customLevelToOpen;
     if (_allLevels.empty())
-        throw Engine::InvalidOperationError(fmt::format(
-            "LevelsManager: there is no current level: the level list is empty (levelsCount {})", levelsCount));
+        throw Engine::InvalidOperationError(
+            fmt::format("LevelsManager: there is no current level: the level list is empty (levelsCount {})",
+                        levelsCount));
     auto last = static_cast<std::int32_t>(_allLevels.size()) - 1;
     return _allLevels[static_cast<size_t>(std::clamp(_currentLevelIndex - 1, 0, last))];
 }
 
 bool LevelsManager::HasLevels(const char* operation) const {
     if (endless || !_allLevels.empty()) return true;
-    Engine::Log::Error("LevelsManager.{}: the level list is empty (levelsCount {}); nothing was recorded", operation,
-                       levelsCount);
+    Engine::Log::Error("LevelsManager.{}: the level list is empty (levelsCount {}); nothing was recorded",
+                       operation, levelsCount);
     return false;
 }
 

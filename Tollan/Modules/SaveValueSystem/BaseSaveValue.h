@@ -18,14 +18,15 @@ public:
 
     static void DeclareFields(Engine::FieldList<BaseSaveValue>& f) {
         f("itemID", &BaseSaveValue::itemID)("itemName", &BaseSaveValue::itemName)("itemSprite",
-                                                                                   &BaseSaveValue::itemSprite);
+                                                                                  &BaseSaveValue::itemSprite);
     }
 
     const std::string& ItemID() const { return itemID; }
     const std::string& ItemName() const { return itemName; }
     Engine::UI::Sprite* ItemSprite() const { return itemSprite.Get(); }
 
-    // Loads the stored value (the kind's default when absent), raises the change event, clears the dirty flag.
+    // Loads the stored value (the kind's default when absent), raises the change event, clears the dirty
+    // flag.
     virtual void Setup() = 0;
     // Writes the value when it was set since the last load or save.
     virtual void Save() = 0;

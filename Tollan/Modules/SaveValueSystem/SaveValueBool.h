@@ -19,7 +19,9 @@ public:
 
 protected:
     std::string GetStoreKey() const override { return KeyPrefix + itemID; }
-    bool LoadStored() const override { return Engine::Storage::SaveStore::LoadBool(GetStoreKey(), initValue); }
+    bool LoadStored() const override {
+        return Engine::Storage::SaveStore::LoadBool(GetStoreKey(), initValue);
+    }
     void Store(bool value) const override { Engine::Storage::SaveStore::SaveBool(GetStoreKey(), value); }
 };
 

@@ -26,7 +26,9 @@ public:
 protected:
     std::string GetStoreKey() const override { return KeyPrefix + itemID; }
     float Clamp(float value) const override;
-    float LoadStored() const override { return Engine::Storage::SaveStore::LoadFloat(GetStoreKey(), initValue); }
+    float LoadStored() const override {
+        return Engine::Storage::SaveStore::LoadFloat(GetStoreKey(), initValue);
+    }
     void Store(float value) const override { Engine::Storage::SaveStore::SaveFloat(GetStoreKey(), value); }
 };
 

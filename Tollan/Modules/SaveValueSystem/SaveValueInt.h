@@ -16,8 +16,8 @@ public:
     std::int32_t startValue = 5;
 
     static void DeclareFields(Engine::FieldList<SaveValueInt>& f) {
-        f.Base<BaseSaveValue>()("min", &SaveValueInt::min)("max", &SaveValueInt::max)("startValue",
-                                                                                    &SaveValueInt::startValue);
+        f.Base<BaseSaveValue>()("min", &SaveValueInt::min)("max", &SaveValueInt::max)(
+            "startValue", &SaveValueInt::startValue);
     }
 
     std::vector<std::string> Validate() const override;
@@ -28,7 +28,9 @@ protected:
     std::int32_t LoadStored() const override {
         return Engine::Storage::SaveStore::LoadInt(GetStoreKey(), startValue);
     }
-    void Store(std::int32_t value) const override { Engine::Storage::SaveStore::SaveInt(GetStoreKey(), value); }
+    void Store(std::int32_t value) const override {
+        Engine::Storage::SaveStore::SaveInt(GetStoreKey(), value);
+    }
 };
 
 } // namespace Tollan::Modules::SaveValueSystem

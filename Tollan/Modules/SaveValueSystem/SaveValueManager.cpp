@@ -8,8 +8,10 @@ ENGINE_REGISTER_COMPONENT(SaveValueManager)
 
 void SaveValueManager::Setup(Core::TollanManager&) {
     for (size_t i = 0; i < saveValues.size(); ++i) {
-        if (auto* value = saveValues[i].Get()) value->Setup();
-        else Engine::Log::Error("SaveValueManager: saveValues[{}] is empty; that setting is not loaded", i);
+        if (auto* value = saveValues[i].Get())
+            value->Setup();
+        else
+            Engine::Log::Error("SaveValueManager: saveValues[{}] is empty; that setting is not loaded", i);
     }
 }
 

@@ -14,8 +14,10 @@ ENGINE_REGISTER_ASSET(ScoreData)
 
 const char* ToString(ScoreType type) {
     switch (type) {
-    case ScoreType::CurrentScore: return "CurrentScore";
-    case ScoreType::BestScore: return "BestScore";
+    case ScoreType::CurrentScore:
+        return "CurrentScore";
+    case ScoreType::BestScore:
+        return "BestScore";
     }
     return "Unknown";
 }
@@ -40,7 +42,9 @@ void ScoreData::Remove(std::int32_t amount) {
     Modify(static_cast<std::int64_t>(_currentScore) - amount, amount, ModifyOperation::Remove);
 }
 
-void ScoreData::SetScore(std::int32_t newScore) { Modify(newScore, 0, ModifyOperation::Reset); }
+void ScoreData::SetScore(std::int32_t newScore) {
+    Modify(newScore, 0, ModifyOperation::Reset);
+}
 
 // The sum is taken in 64 bits and saturated, so a huge add cannot wrap a score into the negatives.
 void ScoreData::Modify(std::int64_t newValue, std::int32_t modifiedAmount, ModifyOperation operation) {

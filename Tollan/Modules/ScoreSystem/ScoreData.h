@@ -20,9 +20,9 @@ public:
     static constexpr const char* BestScoreKeyPrefix = "BestScoreKey";
 
     struct ScoreModifyData {
-        std::int32_t CurrentScore;     // the current value after the operation
-        std::int32_t BestScore;        // the best value before the operation's best-value update
-        std::int32_t ModifiedAmount;   // as requested, not as applied
+        std::int32_t CurrentScore;   // the current value after the operation
+        std::int32_t BestScore;      // the best value before the operation's best-value update
+        std::int32_t ModifiedAmount; // as requested, not as applied
         Shared::ModifyOperation Operation;
     };
 
@@ -33,9 +33,9 @@ public:
     bool allowBelow0 = false;
 
     static void DeclareFields(Engine::FieldList<ScoreData>& f) {
-        f("scoreID", &ScoreData::scoreID)("scoreName", &ScoreData::scoreName)("scoreSprite", &ScoreData::scoreSprite)("startAmount",
-                                                                             &ScoreData::startAmount)(
-            "allowBelow0", &ScoreData::allowBelow0);
+        f("scoreID", &ScoreData::scoreID)("scoreName", &ScoreData::scoreName)("scoreSprite",
+                                                                              &ScoreData::scoreSprite)(
+            "startAmount", &ScoreData::startAmount)("allowBelow0", &ScoreData::allowBelow0);
     }
 
     Engine::Event<std::int32_t> OnScoreChanged;

@@ -39,7 +39,9 @@ void ScoreDisplay::OnDisable() {
     }
 }
 
-void ScoreDisplay::OnBestScoreChanged(std::int32_t value) { UpdateText(std::to_string(value)); }
+void ScoreDisplay::OnBestScoreChanged(std::int32_t value) {
+    UpdateText(std::to_string(value));
+}
 void ScoreDisplay::OnScoreModified(const ScoreData::ScoreModifyData& data) {
     UpdateText(std::to_string(data.CurrentScore));
 }

@@ -13,8 +13,8 @@ public:
     ScoreType scoreType = ScoreType::CurrentScore;
 
     static void DeclareFields(Engine::FieldList<ScoreDisplay>& f) {
-        f.Base<Shared::BaseDisplay>()("scoreData", &ScoreDisplay::scoreData)("scoreImage", &ScoreDisplay::scoreImage)(
-            "scoreType", &ScoreDisplay::scoreType);
+        f.Base<Shared::BaseDisplay>()("scoreData", &ScoreDisplay::scoreData)(
+            "scoreImage", &ScoreDisplay::scoreImage)("scoreType", &ScoreDisplay::scoreType);
     }
 
     std::string GetDisplayName() const override;

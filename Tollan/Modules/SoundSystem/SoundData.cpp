@@ -16,7 +16,9 @@ void SoundData::PlayOneShot(Engine::Audio::AudioSource* source) const {
     source->PlayOneShot(clip, Engine::Mathf::Clamp(volume, MinSetting, MaxSetting));
 }
 
-void SoundData::Play() const { PlayOneShot(SoundManager::Instance().SfxSource()); }
+void SoundData::Play() const {
+    PlayOneShot(SoundManager::Instance().SfxSource());
+}
 
 std::vector<std::string> SoundData::Validate() const {
     std::vector<std::string> errors;
@@ -24,7 +26,8 @@ std::vector<std::string> SoundData::Validate() const {
     if (volume < MinSetting || volume > MaxSetting)
         errors.push_back(fmt::format("volume {} is outside {} to {}", volume, MinSetting, MaxSetting));
     if (pitchOffset < MinSetting || pitchOffset > MaxSetting)
-        errors.push_back(fmt::format("pitchOffset {} is outside {} to {}", pitchOffset, MinSetting, MaxSetting));
+        errors.push_back(
+            fmt::format("pitchOffset {} is outside {} to {}", pitchOffset, MinSetting, MaxSetting));
     return errors;
 }
 

@@ -23,8 +23,8 @@ public:
 
     static void DeclareFields(Engine::FieldList<SoundData>& f) {
         f("soundName", &SoundData::soundName)("clip", &SoundData::clip)("volume", &SoundData::volume)(
-            "pitchOffset", &SoundData::pitchOffset)("randomPitch", &SoundData::randomPitch)("isActive",
-                                                                                         &SoundData::isActive);
+            "pitchOffset", &SoundData::pitchOffset)("randomPitch", &SoundData::randomPitch)(
+            "isActive", &SoundData::isActive);
     }
 
     const std::string& SoundName() const { return soundName; }

@@ -17,11 +17,14 @@ void SoundManager::Setup(Core::TollanManager&) {
         }
         // Names must be unique; a second sound of a name is left out and the rest still registers.
         if (!_sounds.try_emplace(sound->soundName, sound).second)
-            Engine::Log::Warning("SoundManager: allSounds[{}] is a second sound named \"{}\"; the first one is kept",
-                                 i, sound->soundName);
+            Engine::Log::Warning(
+                "SoundManager: allSounds[{}] is a second sound named \"{}\"; the first one is kept", i,
+                sound->soundName);
     }
-    if (!ambientSettings) Engine::Log::Error("SoundManager: ambientSettings is not set; the ambient sound is never muted");
-    if (!sfxSoundSettings) Engine::Log::Error("SoundManager: sfxSoundSettings is not set; the effects are never muted");
+    if (!ambientSettings)
+        Engine::Log::Error("SoundManager: ambientSettings is not set; the ambient sound is never muted");
+    if (!sfxSoundSettings)
+        Engine::Log::Error("SoundManager: sfxSoundSettings is not set; the effects are never muted");
     _isSetUp = true;
     Subscribe();
     if (auto* ambient = ambientAudioSource.Get()) {
@@ -45,7 +48,9 @@ void SoundManager::OnEnable() {
     }
 }
 
-void SoundManager::OnDisable() { Unsubscribe(); }
+void SoundManager::OnDisable() {
+    Unsubscribe();
+}
 
 void SoundManager::Subscribe() {
     if (_subscribed) return;
@@ -88,7 +93,9 @@ void SoundManager::PlaySound(const SoundData* soundData) {
     if (soundData) soundData->PlayOneShot(sfxAudioSource.Get());
 }
 
-void SoundManager::Click() { PlaySound(click.Get()); }
+void SoundManager::Click() {
+    PlaySound(click.Get());
+}
 
 std::vector<std::string> SoundManager::Validate() const {
     std::vector<std::string> errors;

@@ -27,9 +27,10 @@ public:
     Engine::Ref<SaveValueSystem::SaveValueBool> sfxSoundSettings;
 
     static void DeclareFields(Engine::FieldList<SoundManager>& f) {
-        f("sfxAudioSource", &SoundManager::sfxAudioSource)("ambientAudioSource", &SoundManager::ambientAudioSource)(
-            "click", &SoundManager::click)("allSounds", &SoundManager::allSounds)(
-            "ambientSettings", &SoundManager::ambientSettings)("sfxSoundSettings", &SoundManager::sfxSoundSettings);
+        f("sfxAudioSource", &SoundManager::sfxAudioSource)(
+            "ambientAudioSource", &SoundManager::ambientAudioSource)("click", &SoundManager::click)(
+            "allSounds", &SoundManager::allSounds)("ambientSettings", &SoundManager::ambientSettings)(
+            "sfxSoundSettings", &SoundManager::sfxSoundSettings);
     }
 
     static SoundManager& Instance() { return Core::ModuleInstance<SoundManager>::Get("SoundManager"); }

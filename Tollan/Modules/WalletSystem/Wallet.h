@@ -32,8 +32,8 @@ public:
 
     static void DeclareFields(Engine::FieldList<Wallet>& f) {
         f("walletID", &Wallet::walletID)("walletName", &Wallet::walletName)(
-            "walletDescription", &Wallet::walletDescription)("walletSprite", &Wallet::walletSprite)("startAmount", &Wallet::startAmount)(
-            "hasMax", &Wallet::hasMax)("max", &Wallet::max);
+            "walletDescription", &Wallet::walletDescription)("walletSprite", &Wallet::walletSprite)(
+            "startAmount", &Wallet::startAmount)("hasMax", &Wallet::hasMax)("max", &Wallet::max);
     }
 
     Engine::Event<std::int32_t> OnCurrentAmountChanged;

@@ -20,8 +20,9 @@ public:
 
     static void DeclareFields(Engine::FieldList<WalletDisplay>& f) {
         f.Base<Shared::BaseDisplay>()("type", &WalletDisplay::type)("wallet", &WalletDisplay::wallet)(
-            "walletImage", &WalletDisplay::walletImage)("animateWhenUpdated", &WalletDisplay::animateWhenUpdated)(
-            "iconToAnimate", &WalletDisplay::iconToAnimate);
+            "walletImage", &WalletDisplay::walletImage)(
+            "animateWhenUpdated", &WalletDisplay::animateWhenUpdated)("iconToAnimate",
+                                                                      &WalletDisplay::iconToAnimate);
     }
 
     std::string GetDisplayName() const override;
@@ -36,4 +37,5 @@ private:
 
 } // namespace Tollan::Modules::WalletSystem
 
-ENGINE_ENUM_NAMES(Tollan::Modules::WalletSystem::WalletDisplay::WalletDisplayType, "MainValue", "CurrentGameValue")
+ENGINE_ENUM_NAMES(Tollan::Modules::WalletSystem::WalletDisplay::WalletDisplayType, "MainValue",
+                  "CurrentGameValue")

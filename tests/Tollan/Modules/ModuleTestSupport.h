@@ -77,7 +77,8 @@ public:
     }
 
     void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) _runtime.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            _runtime.Frame(dt);
     }
     // The framework save that focus loss triggers (and the storage commit that follows it).
     void LoseFocus() { _runtime.SetFocus(false); }

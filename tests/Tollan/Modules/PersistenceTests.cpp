@@ -30,10 +30,12 @@ struct GameRun {
         jump->achievementName = "Jumper";
         jump->jumpCount = 2;
         std::vector<Engine::Ref<ColorSystem::ColorPalette>> palettes;
-        for (int i = 0; i < 3; ++i) palettes.emplace_back(world.MakeAsset<ColorSystem::ColorPalette>("P" + std::to_string(i)));
+        for (int i = 0; i < 3; ++i)
+            palettes.emplace_back(world.MakeAsset<ColorSystem::ColorPalette>("P" + std::to_string(i)));
 
         world.BootWith([&](Engine::GameObject& root) {
-            ModuleWorld::AddModule<SaveValueSystem::SaveValueManager>(root, "SaveValues")->saveValues = {sound};
+            ModuleWorld::AddModule<SaveValueSystem::SaveValueManager>(root, "SaveValues")->saveValues = {
+                sound};
             levels = ModuleWorld::AddModule<LevelsSystem::LevelsManager>(root, "Levels");
             auto* scores = ModuleWorld::AddModule<ScoreSystem::ScoreManager>(root, "Scores");
             scores->mainScore = score;
@@ -41,7 +43,8 @@ struct GameRun {
             auto* wallets = ModuleWorld::AddModule<WalletSystem::WalletsManager>(root, "Wallets");
             wallets->money = money;
             wallets->wallets = {money};
-            ModuleWorld::AddModule<AchievementSystem::AchievementManager>(root, "Achievements")->allAchievements = {jump};
+            ModuleWorld::AddModule<AchievementSystem::AchievementManager>(root, "Achievements")
+                ->allAchievements = {jump};
             colors = ModuleWorld::AddModule<ColorSystem::ColorManager>(root, "Colors");
             colors->palettes = palettes;
         });

@@ -21,11 +21,13 @@ using namespace Tollan::Modules;
 
 TEST(ShippedAssetsTest, TheGameAssetsLoadWithoutDesignerErrors) {
     Engine::LogCapture log;
-    Engine::Runtime runtime({.contentDir = std::filesystem::path(VENNOR_TEST_DATA_DIR) / ".." / ".." / "content",
-                             .inMemoryStorage = true});
+    Engine::Runtime runtime(
+        {.contentDir = std::filesystem::path(VENNOR_TEST_DATA_DIR) / ".." / ".." / "content",
+         .inMemoryStorage = true});
     auto& content = Engine::ContentDatabase::Get();
     content.EnsureAssetsLoaded();
-    EXPECT_TRUE(content.LoadErrors().empty()) << (content.LoadErrors().empty() ? "" : content.LoadErrors()[0]);
+    EXPECT_TRUE(content.LoadErrors().empty())
+        << (content.LoadErrors().empty() ? "" : content.LoadErrors()[0]);
 
     auto check = [&](const char* name) {
         Engine::Asset* asset = content.FindAsset(name);

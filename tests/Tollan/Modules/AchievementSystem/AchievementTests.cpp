@@ -23,7 +23,8 @@ protected:
         return a;
     }
     AchievementManager& Boot(std::vector<Engine::Ref<Achievement>> all) {
-        auto& manager = world.Boot<AchievementManager>([&](AchievementManager& m) { m.allAchievements = all; });
+        auto& manager =
+            world.Boot<AchievementManager>([&](AchievementManager& m) { m.allAchievements = all; });
         manager.OnAnyAchievementCompleted.Subscribe(
             [this](Achievement& a) { completed.push_back(a.AchievementName()); });
         return manager;
@@ -36,7 +37,8 @@ TEST_F(AchievementTest, TheJumpThatReachesTheCountCompletesItOnce) {
     };
     const Case cases[] = {{20, 20}, {1, 1}, {0, 1}};
     std::vector<Engine::Ref<Achievement>> all;
-    for (const Case& c : cases) all.emplace_back(Jump("Jumper" + std::to_string(c.jumpCount), c.jumpCount));
+    for (const Case& c : cases)
+        all.emplace_back(Jump("Jumper" + std::to_string(c.jumpCount), c.jumpCount));
     Boot(all);
     for (size_t i = 0; i < all.size(); ++i) {
         auto* jump = static_cast<JumpAchievement*>(all[i].Get());
@@ -45,11 +47,13 @@ TEST_F(AchievementTest, TheJumpThatReachesTheCountCompletesItOnce) {
         int achievedEvents = 0;
         jump->OnAchieved.Subscribe([&] { ++achievedEvents; });
         completed.clear();
-        for (int j = 1; j < cases[i].completingJump; ++j) jump->AddJump();
+        for (int j = 1; j < cases[i].completingJump; ++j)
+            jump->AddJump();
         EXPECT_FALSE(jump->IsAchieved());
         jump->AddJump();
         EXPECT_TRUE(jump->IsAchieved());
-        for (int j = 0; j < 5; ++j) jump->AddJump();
+        for (int j = 0; j < 5; ++j)
+            jump->AddJump();
         EXPECT_EQ(jump->JumpedCount(), cases[i].completingJump);
         EXPECT_EQ(log.Count("Complete " + name), 1);
         EXPECT_EQ(completed, std::vector<std::string>{name});

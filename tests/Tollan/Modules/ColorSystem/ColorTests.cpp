@@ -35,7 +35,8 @@ TEST(ColorStepTest, NextPaletteStepsAndWrapsAnnouncingEveryStep) {
         ModuleWorld local;
         SaveStore::SaveInt("CurrentPaletteIndexKey", stored);
         std::vector<Engine::Ref<ColorPalette>> palettes;
-        for (int i = 0; i < count; ++i) palettes.emplace_back(local.MakeAsset<ColorPalette>("P" + std::to_string(i)));
+        for (int i = 0; i < count; ++i)
+            palettes.emplace_back(local.MakeAsset<ColorPalette>("P" + std::to_string(i)));
         auto& colors = local.Boot<ColorManager>([&](ColorManager& m) { m.palettes = palettes; });
         int events = 0;
         colors.OnPaletteChanged.Subscribe([&](ColorPalette&) { ++events; });
@@ -89,7 +90,8 @@ TEST(ColorStepTest, AStoredIndexThatNamesNoPaletteStartsOverAtTheFirst) {
         Engine::LogCapture lines;
         SaveStore::SaveInt("CurrentPaletteIndexKey", stored);
         std::vector<Engine::Ref<ColorPalette>> palettes;
-        for (int i = 0; i < 6; ++i) palettes.emplace_back(local.MakeAsset<ColorPalette>("P" + std::to_string(i)));
+        for (int i = 0; i < 6; ++i)
+            palettes.emplace_back(local.MakeAsset<ColorPalette>("P" + std::to_string(i)));
         auto& colors = local.Boot<ColorManager>([&](ColorManager& m) { m.palettes = palettes; });
 
         EXPECT_EQ(colors.CurrentPaletteIndex(), 0);

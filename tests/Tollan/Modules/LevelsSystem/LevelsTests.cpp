@@ -20,7 +20,8 @@ protected:
         LevelsManager* levels = nullptr;
         world.BootWith([&](Engine::GameObject& root) {
             // The scene loader opens picked levels; it covers the screen with a fade group.
-            auto* loader = ModuleWorld::AddModule<Tollan::Modules::SceneLoaderSystem::SceneLoader>(root, "Loader");
+            auto* loader =
+                ModuleWorld::AddModule<Tollan::Modules::SceneLoaderSystem::SceneLoader>(root, "Loader");
             loader->fadeGroup = Engine::GameObject::Create("Cover", loader->GetGameObject(), true)
                                     ->AddComponent<Engine::UI::CanvasGroup>();
             levels = ModuleWorld::AddModule<LevelsManager>(root, "Levels");
@@ -54,9 +55,8 @@ TEST(LevelsWinTest, AWinAdvancesBothIndicesAndWrapsPastTheLastLevel) {
         bool warns;
     };
     const Case cases[] = {
-        {1, 1, 100, 1, 2, 2, false},        {100, 100, 100, 100, 1, 101, false},
-        {150, 150, 100, 100, 1, 151, true}, {0, 4, 100, 1, 2, 5, true},
-        {-7, -7, 5, 1, 2, 2, true},         {3, 8, 3, 3, 1, 9, false},
+        {1, 1, 100, 1, 2, 2, false}, {100, 100, 100, 100, 1, 101, false}, {150, 150, 100, 100, 1, 151, true},
+        {0, 4, 100, 1, 2, 5, true},  {-7, -7, 5, 1, 2, 2, true},          {3, 8, 3, 3, 1, 9, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stored " << c.stored << " of " << c.count);
@@ -142,7 +142,10 @@ TEST_F(LevelsTest, APickedLevelIsPlayedInsteadWithoutMovingTheIndices) {
 
 TEST_F(LevelsTest, EndlessModeCountsOnWithoutAListOrPicks) {
     SaveStore::SaveInt("CurrentLevelKey", 250);
-    auto& levels = Boot([](LevelsManager& m) { m.endless = true; m.levelsCount = 3; });
+    auto& levels = Boot([](LevelsManager& m) {
+        m.endless = true;
+        m.levelsCount = 3;
+    });
     EXPECT_TRUE(levels.GetAllLevels().empty());
     auto a = levels.GetCurrentLevel();
     auto b = levels.GetCurrentLevel();
@@ -171,7 +174,10 @@ TEST_F(LevelsTest, WithoutLevelsTheOperationsReportInsteadOfCrashing) {
 TEST_F(LevelsTest, AnotherPrefixNamesTheLevelsAndTheirStarsKeys) {
     Preferences::SetInt("StarsLevel 2", 3);
     Preferences::SetInt("StarsStage 2", 1);
-    auto& levels = Boot([](LevelsManager& m) { m.levelPrefix = "Stage "; m.levelsCount = 2; });
+    auto& levels = Boot([](LevelsManager& m) {
+        m.levelPrefix = "Stage ";
+        m.levelsCount = 2;
+    });
     EXPECT_EQ(levels.GetAllLevels()[1]->LevelName(), "Stage 2");
     EXPECT_EQ(levels.GetAllLevels()[1]->LevelStars(), 1);
 }

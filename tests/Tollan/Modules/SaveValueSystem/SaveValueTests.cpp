@@ -32,7 +32,9 @@ protected:
         levelEvents.Follow(level->OnValueChanged);
     }
     SaveValueManager& Boot() {
-        return world.Boot<SaveValueManager>([this](SaveValueManager& m) { m.saveValues = {sound, volume, level}; });
+        return world.Boot<SaveValueManager>([this](SaveValueManager& m) {
+            m.saveValues = {sound, volume, level};
+        });
     }
 };
 

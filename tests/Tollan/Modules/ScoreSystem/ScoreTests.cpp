@@ -56,9 +56,15 @@ TEST_F(ScoreTest, AddRemoveAndSetApplyTheFloorAndReportTheRequestedAmount) {
         scores.Save();
         modified.values.clear();
         switch (c.op) {
-        case '+': main->Add(c.amount); break;
-        case '-': main->Remove(c.amount); break;
-        default: main->SetScore(c.amount); break;
+        case '+':
+            main->Add(c.amount);
+            break;
+        case '-':
+            main->Remove(c.amount);
+            break;
+        default:
+            main->SetScore(c.amount);
+            break;
         }
         EXPECT_EQ(main->CurrentScore(), c.expected);
         ASSERT_EQ(modified.values.size(), 1u);

@@ -122,7 +122,8 @@ TEST_F(DisplayTest, ALevelDisplayShowsItsNumberWhenEnabled) {
         });
         EXPECT_EQ(Shown(*display), shown) << display->GetDisplayName();
     }
-    auto* next = Display<LevelsSystem::CurrentLevelDisplay>([&](auto& d) { d.type = Type::NextContinuesLevel; });
+    auto* next =
+        Display<LevelsSystem::CurrentLevelDisplay>([&](auto& d) { d.type = Type::NextContinuesLevel; });
     EXPECT_EQ(next->GetDisplayName(), "LevelDisplay => NextContinuesLevel");
     levels->WinCurrentLevel(1); // not refreshed while it stays enabled
     EXPECT_EQ(Shown(*next), "58");

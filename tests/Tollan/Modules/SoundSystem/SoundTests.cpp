@@ -38,8 +38,8 @@ protected:
 
     AudioClip* Clip(const std::string& name, double seconds) {
         std::vector<float> samples(static_cast<size_t>(seconds * 8000), 0.25f);
-        return static_cast<AudioClip*>(
-            Engine::ContentDatabase::Get().AddAsset(AudioClip::FromSamples(name, std::move(samples), 8000, 1)));
+        return static_cast<AudioClip*>(Engine::ContentDatabase::Get().AddAsset(
+            AudioClip::FromSamples(name, std::move(samples), 8000, 1)));
     }
     SoundData* Sound(const std::string& soundName, bool randomPitch = false) {
         auto* s = world.MakeAsset<SoundData>(soundName + "Sound");

@@ -61,8 +61,9 @@ TEST_F(WalletTest, CollectAndSpendMoveBothAmountsFlooredAtZero) {
         int balanceAfter, gameAfter;
     };
     const Case cases[] = {
-        {5, false, '+', -20, true, 0, 0},  {0, true, '+', 25, true, 10, 10},  {20, false, '-', 30, false, 20, 0},
-        {20, false, '!', 30, true, 0, 0},  {10, false, '-', 10, true, 0, 0},  {100, false, '+', 10, true, 110, 10},
+        {5, false, '+', -20, true, 0, 0},   {0, true, '+', 25, true, 10, 10},
+        {20, false, '-', 30, false, 20, 0}, {20, false, '!', 30, true, 0, 0},
+        {10, false, '-', 10, true, 0, 0},   {100, false, '+', 10, true, 110, 10},
     };
     Boot({money});
     for (const Case& c : cases) {
@@ -70,8 +71,10 @@ TEST_F(WalletTest, CollectAndSpendMoveBothAmountsFlooredAtZero) {
         money->hasMax = c.hasMax;
         Start(c.balance);
         bool ok = true;
-        if (c.op == '+') money->Add(c.amount);
-        else ok = money->TryRemove(c.amount, c.op == '!');
+        if (c.op == '+')
+            money->Add(c.amount);
+        else
+            ok = money->TryRemove(c.amount, c.op == '!');
         EXPECT_EQ(ok, c.succeeds);
         EXPECT_EQ(money->CurrentAmount(), c.balanceAfter);
         EXPECT_EQ(money->CurrentGameAmount(), c.gameAfter);

@@ -1,6 +1,7 @@
 #include "Engine/Render/Camera.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
 #include "Engine/Render/ContentIssues.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/UI/Screen.h"
@@ -15,10 +16,14 @@ namespace Engine::Render {
 ENGINE_REGISTER_COMPONENT(Camera)
 
 Camera* Camera::Main() {
-    auto* system = RenderSystem::Find();
-    if (!system) return nullptr;
-    for (Camera* c : system->cameras)
-        if (c->IsActiveAndEnabled() && c->CompareTag(MainCameraTag)) return c;
+    if (auto* system = RenderSystem::Find())
+        for (Camera* c : system->cameras)
+            if (c->IsActiveAndEnabled() && c->CompareTag(MainCameraTag)) return c;
+    // While a scene is being brought to life, a component created before the camera asks for it before
+    // the camera's enabling step has run: look through the scene instead.
+    if (!World::HasCurrent()) return nullptr;
+    for (GameObject* go : FindGameObjectsWithTag(MainCameraTag))
+        if (auto* c = go->GetComponent<Camera>(); c && c->Enabled() && go->ActiveInHierarchy()) return c;
     return nullptr;
 }
 

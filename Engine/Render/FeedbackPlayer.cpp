@@ -158,7 +158,7 @@ void FeedbackPlayer::StartItem(size_t index) {
     }
     // The same target driven twice by one set: the earlier effect hands over its rest values.
     for (auto& other : _running)
-        if (other.target == r.target && items[other.item].kind == item.kind) {
+        if (other.target == r.target && other.item < items.size() && items[other.item].kind == item.kind) {
             r.restPosition = other.restPosition;
             r.restScale = other.restScale;
             r.restColor = other.restColor;
@@ -170,6 +170,7 @@ void FeedbackPlayer::StartItem(size_t index) {
 }
 
 bool FeedbackPlayer::Step(Running& r) {
+    if (r.item >= items.size()) return false; // the list was replaced while playing
     const FeedbackItem& item = items[r.item];
     GameObject* target = r.target.Get();
     if (!target) return false;
@@ -209,7 +210,7 @@ bool FeedbackPlayer::Step(Running& r) {
 
 void FeedbackPlayer::Restore(Running& r) {
     GameObject* target = r.target.Get();
-    if (!target) return;
+    if (!target || r.item >= items.size()) return;
     const FeedbackItem& item = items[r.item];
     Transform& t = target->GetTransform();
     switch (item.kind) {
@@ -234,6 +235,7 @@ void FeedbackPlayer::Update() {
     if (!_playing) return;
     float dt = Engine::Time::DeltaTime();
     _elapsed += dt;
+    if (_started.size() != items.size()) _started.resize(items.size(), true); // replaced while playing
     for (size_t i = 0; i < items.size() && _playing; ++i)
         if (!_started[i] && items[i].delay <= _elapsed) {
             _started[i] = true;

@@ -77,6 +77,26 @@ TEST_F(Cameras, MainIsTheEnabledCameraOnAnActiveObjectTaggedMainCamera) {
     (void)other;
 }
 
+// Asks for the main camera at creation, as billboards and the detector do.
+class MainWatcher : public Component {
+public:
+    Camera* seen = nullptr;
+    void Awake() override { seen = Camera::Main(); }
+};
+
+TEST_F(Cameras, MainIsFoundByComponentsCreatedBeforeTheCameraInTheSameScene) {
+    SceneManager::RegisterScene("Watch", [](Scene& s) {
+        GameObject::Create("Watcher", &s)->AddComponent<MainWatcher>();
+        GameObject* cam = GameObject::Create("Main Camera", &s);
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+    });
+    ASSERT_TRUE(SceneManager::LoadScene("Watch"));
+    auto& scene = SceneManager::GetActiveScene();
+    Camera* camera = scene.Find("Main Camera")->GetComponent<Camera>();
+    EXPECT_EQ(scene.Find("Watcher")->GetComponent<MainWatcher>()->seen, camera);
+}
+
 TEST_F(Cameras, RefusesAFieldOfViewOutsideZeroTo180) {
     Camera* cam = MakeCamera("Cam", {}, {}, 60);
     LogCapture log;

@@ -88,9 +88,12 @@ void GameManager::Update() {
     using Engine::KeyCode;
     if (!Input::GetKey(KeyCode::LeftShift)) return;
     // One action per frame, in this order of precedence.
-    if (Input::GetKeyDown(KeyCode::S)) StartGame();
-    else if (Input::GetKeyDown(KeyCode::W)) WinGame();
-    else if (Input::GetKeyDown(KeyCode::L)) Lose();
+    if (Input::GetKeyDown(KeyCode::S))
+        StartGame();
+    else if (Input::GetKeyDown(KeyCode::W))
+        WinGame();
+    else if (Input::GetKeyDown(KeyCode::L))
+        Lose();
 }
 
 } // namespace Tollan::Core

@@ -17,7 +17,8 @@ class GameManager : public Engine::Component {
 public:
     static constexpr int ExecutionOrder = -50;
 
-    static constexpr const char* CantStartWarning = "Can't Start, the game has already been started || Lost || Won";
+    static constexpr const char* CantStartWarning =
+        "Can't Start, the game has already been started || Lost || Won";
     static constexpr const char* CantWinWarning = "Can't Win, the game hasn't started yet || Lost";
     static constexpr const char* CantLoseWarning = "Can't Lose, the game hasn't started yet || Won";
 

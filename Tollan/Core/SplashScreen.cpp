@@ -20,7 +20,9 @@ std::string NextLevelSceneName() {
 }
 } // namespace
 
-float SplashScreen::ShownProgress(float progress) { return Engine::Mathf::Clamp(progress / 0.9f, 0.0f, 1.0f); }
+float SplashScreen::ShownProgress(float progress) {
+    return Engine::Mathf::Clamp(progress / 0.9f, 0.0f, 1.0f);
+}
 
 std::string SplashScreen::ProgressText(float progress) {
     // Whole percent, halves away from zero (0.45 of 0.9 is exactly 50).
@@ -40,9 +42,14 @@ void SplashScreen::Start() {
     }
     std::string sceneName;
     switch (behaviour) {
-    case SplashScreenBehaviour::NextLevel: sceneName = NextLevelSceneName(); break;
-    case SplashScreenBehaviour::CustomScene: sceneName = customSceneName; break;
-    default: return;
+    case SplashScreenBehaviour::NextLevel:
+        sceneName = NextLevelSceneName();
+        break;
+    case SplashScreenBehaviour::CustomScene:
+        sceneName = customSceneName;
+        break;
+    default:
+        return;
     }
     StartCoroutine(LoadSceneRoutine(std::move(sceneName)));
 }

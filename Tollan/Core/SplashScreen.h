@@ -29,8 +29,8 @@ public:
 
     static void DeclareFields(Engine::FieldList<SplashScreen>& f) {
         f("behaviour", &SplashScreen::behaviour)("customSceneName", &SplashScreen::customSceneName)(
-            "useSlider", &SplashScreen::useSlider)("slider", &SplashScreen::slider)("sliderText",
-                                                                                   &SplashScreen::sliderText);
+            "useSlider", &SplashScreen::useSlider)("slider", &SplashScreen::slider)(
+            "sliderText", &SplashScreen::sliderText);
     }
 
     // The label for a load progress (0 to 0.9 while loading): "50 / 100" at 0.45, "100 / 100" from 0.9.

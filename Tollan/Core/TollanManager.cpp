@@ -51,8 +51,10 @@ void TollanManager::SetupFramework() {
 
     _setups.clear();
     _saves.clear();
-    for (ISetup* setup : self.GetComponentsInChildren<ISetup>(true)) _setups.emplace_back(setup);
-    for (ISave* save : self.GetComponentsInChildren<ISave>(true)) _saves.emplace_back(save);
+    for (ISetup* setup : self.GetComponentsInChildren<ISetup>(true))
+        _setups.emplace_back(setup);
+    for (ISave* save : self.GetComponentsInChildren<ISave>(true))
+        _saves.emplace_back(save);
 
     // An error raised by a module's setup ends the loop and propagates.
     for (auto& setup : _setups)

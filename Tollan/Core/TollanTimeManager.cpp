@@ -6,8 +6,12 @@ namespace Tollan::Core {
 
 ENGINE_REGISTER_COMPONENT(TollanTimeManager)
 
-void TollanTimeManager::Setup(TollanManager&) { ModuleInstance<TollanTimeManager>::Set(this); }
+void TollanTimeManager::Setup(TollanManager&) {
+    ModuleInstance<TollanTimeManager>::Set(this);
+}
 
-void TollanTimeManager::SetTimeScale(float newTimeScale) { Engine::Time::SetTimeScale(newTimeScale); }
+void TollanTimeManager::SetTimeScale(float newTimeScale) {
+    Engine::Time::SetTimeScale(newTimeScale);
+}
 
 } // namespace Tollan::Core

@@ -11,7 +11,9 @@ class TollanTimeManager : public Engine::Component, public ISetup {
     ENGINE_OBJECT(TollanTimeManager)
 public:
     // The module set up at boot; raises an error naming it when there is none.
-    static TollanTimeManager& Instance() { return ModuleInstance<TollanTimeManager>::Get("TollanTimeManager"); }
+    static TollanTimeManager& Instance() {
+        return ModuleInstance<TollanTimeManager>::Get("TollanTimeManager");
+    }
     static bool HasInstance() { return ModuleInstance<TollanTimeManager>::TryGet() != nullptr; }
 
     void Setup(TollanManager& tollanManager) override;

@@ -24,22 +24,28 @@ namespace Modules = Tollan::Modules;
 
 namespace {
 
-std::string ActiveScene() { return Engine::SceneManager::GetActiveScene().Name(); }
+std::string ActiveScene() {
+    return Engine::SceneManager::GetActiveScene().Name();
+}
 
 // Headless: sound goes to the recording backend, so the test sees what was played.
 class BootEndToEnd : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Engine::Audio::AudioSystem::Configure({Engine::Audio::BackendChoice::Recorder, {}}); }
+    static void SetUpTestSuite() {
+        Engine::Audio::AudioSystem::Configure({Engine::Audio::BackendChoice::Recorder, {}});
+    }
     static void TearDownTestSuite() { Engine::Audio::AudioSystem::Configure({}); }
 };
 
 void RunUntil(Engine::Runtime& rt, const std::function<bool()>& done, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames && !done(); ++i) rt.Frame(1.0f / 60.0f);
+    for (int i = 0; i < maxFrames && !done(); ++i)
+        rt.Frame(1.0f / 60.0f);
 }
 
 TEST_F(BootEndToEnd, SplashSetsUpTheFrameworkAndReachesPreGame) {
     Engine::LogCapture log;
-    Engine::Runtime rt({.contentDir = VENNOR_DEFAULT_CONTENT_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1});
+    Engine::Runtime rt(
+        {.contentDir = VENNOR_DEFAULT_CONTENT_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1});
     ASSERT_TRUE(Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0)));
     EXPECT_EQ(ActiveScene(), "Splash");
     ASSERT_TRUE(TollanManager::HasInstance());
@@ -60,14 +66,16 @@ TEST_F(BootEndToEnd, SplashSetsUpTheFrameworkAndReachesPreGame) {
     ASSERT_EQ(ActiveScene(), "Game");
     ASSERT_TRUE(GameManager::HasInstance());
     EXPECT_EQ(GameManager::Instance().CurrentState(), GameState::PreGame);
-    EXPECT_TRUE(log.ContainsSubstring("New State => <color=White>PreGame</Color> Old State => <color=White>None</Color>"));
+    EXPECT_TRUE(log.ContainsSubstring(
+        "New State => <color=White>PreGame</Color> Old State => <color=White>None</Color>"));
     EXPECT_TRUE(log.Contains("On Scene Loaded <color=White>Game</color> load mode => Single"));
     EXPECT_EQ(log.Texts(Engine::LogSeverity::Error), std::vector<std::string>{});
     EXPECT_EQ(log.Texts(Engine::LogSeverity::Warning), std::vector<std::string>{});
 }
 
 TEST_F(BootEndToEnd, WonGameRestartsIntoTheNextLevelWhilePaused) {
-    Engine::Runtime rt({.contentDir = VENNOR_DEFAULT_CONTENT_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1});
+    Engine::Runtime rt(
+        {.contentDir = VENNOR_DEFAULT_CONTENT_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1});
     ASSERT_TRUE(Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0)));
     RunUntil(rt, [] { return ActiveScene() == "Game"; });
     ASSERT_TRUE(GameManager::HasInstance());
@@ -79,8 +87,8 @@ TEST_F(BootEndToEnd, WonGameRestartsIntoTheNextLevelWhilePaused) {
     first->Pause();
     first->WinGame();
     EXPECT_EQ(levels.CurrentLevelIndex(), level + 1);
-    EXPECT_EQ(Engine::Audio::AudioSystem::Get().RequireRecorder().Count(Engine::Audio::RecorderBackend::CallKind::Play,
-                                                                        "WinClip"),
+    EXPECT_EQ(Engine::Audio::AudioSystem::Get().RequireRecorder().Count(
+                  Engine::Audio::RecorderBackend::CallKind::Play, "WinClip"),
               1);
     first->RestartGame();
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);

@@ -97,7 +97,8 @@ private:
 
     std::ptrdiff_t IndexOf(const L* listener) const {
         for (std::size_t i = 0; i < _entries.size(); ++i)
-            if (_entries[i].listener == listener && _entries[i].Alive()) return static_cast<std::ptrdiff_t>(i);
+            if (_entries[i].listener == listener && _entries[i].Alive())
+                return static_cast<std::ptrdiff_t>(i);
         return -1;
     }
 
@@ -106,9 +107,10 @@ private:
         const auto dropped = std::erase_if(_entries, [](const Entry& e) { return !e.Alive(); });
         if (dropped == 0) return;
         ++_version;
-        Engine::Log::Warning("{}: {} listener(s) were destroyed while still registered and have been dropped; "
-                             "listeners must unregister when they are disabled",
-                             _busName, dropped);
+        Engine::Log::Warning(
+            "{}: {} listener(s) were destroyed while still registered and have been dropped; "
+            "listeners must unregister when they are disabled",
+            _busName, dropped);
     }
 
     [[noreturn]] void ThrowModified() const {

@@ -10,8 +10,10 @@ ENGINE_REGISTER_COMPONENT(FadeInAnimation)
 ENGINE_REGISTER_COMPONENT(FadeOutAnimation)
 
 Engine::Tween::TweenHandle CircleAnimation::Run(float from, float to) {
-    if (auto* group = fadeGroup.Get()) group->SetAlpha(1.0f);
-    else Engine::Log::Error("{} on \"{}\" has no fadeGroup to show", Type()->name, GetGameObject().Path());
+    if (auto* group = fadeGroup.Get())
+        group->SetAlpha(1.0f);
+    else
+        Engine::Log::Error("{} on \"{}\" has no fadeGroup to show", Type()->name, GetGameObject().Path());
     Engine::GameObject* target = circle.Get();
     if (!target) {
         // Nothing to animate: the transition goes on without the circle rather than waiting forever.

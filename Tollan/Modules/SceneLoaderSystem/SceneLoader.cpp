@@ -22,7 +22,9 @@ void SceneLoader::LoadScene(const std::string& sceneName, Callback callback) {
     Begin(Target{sceneName, -1}, std::move(callback));
 }
 
-void SceneLoader::LoadScene(int sceneIndex, Callback callback) { Begin(Target{{}, sceneIndex}, std::move(callback)); }
+void SceneLoader::LoadScene(int sceneIndex, Callback callback) {
+    Begin(Target{{}, sceneIndex}, std::move(callback));
+}
 
 void SceneLoader::ReloadCurrentScene(Callback callback) {
     Begin(Target{{}, Engine::SceneManager::GetActiveScene().BuildIndex()}, std::move(callback));
@@ -48,18 +50,24 @@ Engine::Routine SceneLoader::Transition(Target target, Callback callback) {
 
     // Cover.
     Engine::Tween::TweenHandle cover;
-    if (useCustomFadeAnimation && _fadeInAnimation) cover = _fadeInAnimation->Animate();
-    else if (auto* group = fadeGroup.Get()) cover = Engine::Tween::FadeTo(*group, 1.0f, fadeInDuration).SetUpdate(true);
+    if (useCustomFadeAnimation && _fadeInAnimation)
+        cover = _fadeInAnimation->Animate();
+    else if (auto* group = fadeGroup.Get())
+        cover = Engine::Tween::FadeTo(*group, 1.0f, fadeInDuration).SetUpdate(true);
     co_await Engine::Tween::WaitForTween(cover);
 
     // The new scene replaces the old one whenever it is ready; this object survives and goes on.
-    if (target.index >= 0) Engine::SceneManager::LoadSceneAsync(target.index);
-    else Engine::SceneManager::LoadSceneAsync(target.name);
+    if (target.index >= 0)
+        Engine::SceneManager::LoadSceneAsync(target.index);
+    else
+        Engine::SceneManager::LoadSceneAsync(target.name);
 
     // Uncover. The circle is used whenever present: its choice does not follow useCustomFadeAnimation.
     Engine::Tween::TweenHandle uncover;
-    if (_fadeOutAnimation) uncover = _fadeOutAnimation->Animate();
-    else if (auto* group = fadeGroup.Get()) uncover = Engine::Tween::FadeTo(*group, 0.0f, fadeOutDuration).SetUpdate(true);
+    if (_fadeOutAnimation)
+        uncover = _fadeOutAnimation->Animate();
+    else if (auto* group = fadeGroup.Get())
+        uncover = Engine::Tween::FadeTo(*group, 0.0f, fadeOutDuration).SetUpdate(true);
     co_await Engine::Tween::WaitForTween(uncover);
 
     SetBlocking(false);
@@ -71,7 +79,8 @@ std::vector<std::string> SceneLoader::Validate() const {
     std::vector<std::string> errors;
     if (!fadeGroup) errors.push_back("fadeGroup is not set: transitions would show no cover");
     if (fadeInDuration < 0 || fadeInDuration > 1) errors.push_back("fadeInDuration must be between 0 and 1");
-    if (fadeOutDuration < 0 || fadeOutDuration > 1) errors.push_back("fadeOutDuration must be between 0 and 1");
+    if (fadeOutDuration < 0 || fadeOutDuration > 1)
+        errors.push_back("fadeOutDuration must be between 0 and 1");
     return errors;
 }
 

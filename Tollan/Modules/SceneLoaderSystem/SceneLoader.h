@@ -31,7 +31,8 @@ public:
     float fadeOutDuration = 0.5f; // seconds, 0 to 1
 
     static void DeclareFields(Engine::FieldList<SceneLoader>& f) {
-        f("fadeGroup", &SceneLoader::fadeGroup)("useCustomFadeAnimation", &SceneLoader::useCustomFadeAnimation)(
+        f("fadeGroup", &SceneLoader::fadeGroup)("useCustomFadeAnimation",
+                                                &SceneLoader::useCustomFadeAnimation)(
             "fadeInDuration", &SceneLoader::fadeInDuration)("fadeOutDuration", &SceneLoader::fadeOutDuration);
     }
 

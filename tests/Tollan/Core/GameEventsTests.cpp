@@ -80,7 +80,6 @@ void PrintTo(const DebugLineCase& c, std::ostream* os) {
     *os << "debugMode " << c.debugMode << " useDebug " << c.useDebug;
 }
 
-
 class GameEventsDebugLineTest : public GameEventsTest, public ::testing::WithParamInterface<DebugLineCase> {};
 
 TEST_P(GameEventsDebugLineTest, LineOnlyWhenRequestedInDebugMode) {
@@ -102,7 +101,8 @@ TEST_P(GameEventsDebugLineTest, LineOnlyWhenRequestedInDebugMode) {
 
 INSTANTIATE_TEST_SUITE_P(Gates, GameEventsDebugLineTest,
                          ::testing::Values(DebugLineCase{true, true, true}, DebugLineCase{true, false, false},
-                                           DebugLineCase{false, true, false}, DebugLineCase{false, false, false}));
+                                           DebugLineCase{false, true, false},
+                                           DebugLineCase{false, false, false}));
 
 TEST_F(GameEventsTest, ListenerErrorStopsTheWalkAndReachesTheCaller) {
     Boot();
@@ -115,7 +115,8 @@ TEST_F(GameEventsTest, ListenerErrorStopsTheWalkAndReachesTheCaller) {
     Engine::LogCapture log;
     EXPECT_THROW(GameStateEvent::Trigger(GameState::PreGame, true), std::runtime_error);
     EXPECT_THROW(GameActionEvent::Trigger(GameAction::WinGame, true), std::runtime_error);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"A:PreGame<-None", "B:PreGame<-None", "A:WinGame", "B:WinGame"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"A:PreGame<-None", "B:PreGame<-None", "A:WinGame", "B:WinGame"}));
     EXPECT_TRUE(log.Texts().empty());
     EXPECT_EQ(GameStateEvent::OldState(), GameState::None);
     GameStateEvent::Reset();
@@ -132,29 +133,40 @@ TEST_F(GameEventsTest, NestedBroadcastCompletesFirstAndHandsItsStateOn) {
         GameStateEvent::Trigger(GameState::Lose, true);
         GameActionEvent::Trigger(GameAction::LoseGame, true);
     };
-    for (auto* l : {&a, &b, &c}) GameStateEvent::AddListener(l);
+    for (auto* l : {&a, &b, &c})
+        GameStateEvent::AddListener(l);
     Engine::LogCapture log;
     GameStateEvent::Trigger(GameState::InGame, true);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"A:InGame<-None", "B:InGame<-None", "A:Lose<-None",
                                                    "B:Lose<-None", "C:Lose<-None", "C:InGame<-Lose"}));
     // Lines of nested broadcasts come before the line of the broadcast that caused them.
     EXPECT_EQ(log.Texts(),
-              (std::vector<std::string>{"New State => <color=White>Lose</Color> Old State => <color=White>None</Color>",
-                                        "Action => <color=White>LoseGame</Color>",
-                                        "New State => <color=White>InGame</Color> Old State => <color=White>Lose</Color>"}));
+              (std::vector<std::string>{
+                  "New State => <color=White>Lose</Color> Old State => <color=White>None</Color>",
+                  "Action => <color=White>LoseGame</Color>",
+                  "New State => <color=White>InGame</Color> Old State => <color=White>Lose</Color>"}));
     EXPECT_EQ(GameStateEvent::OldState(), GameState::InGame);
     GameStateEvent::Reset();
 }
 
 // What a listener in the middle of three does to the list it is being called from.
-enum class Change { AddNew, RemoveSelf, RemoveEarlier, RemoveLater, AddAlreadyThere, RemoveUnknown, OtherBus };
+enum class Change {
+    AddNew,
+    RemoveSelf,
+    RemoveEarlier,
+    RemoveLater,
+    AddAlreadyThere,
+    RemoveUnknown,
+    OtherBus
+};
 struct ChangeCase {
     const char* name;
     Change change;
     bool raises;
 };
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameEventsChangeTest : public GameEventsTest, public ::testing::WithParamInterface<ChangeCase> {};
 
@@ -164,16 +176,31 @@ TEST_P(GameEventsChangeTest, ChangeDuringBroadcastRaisesAtTheNextStep) {
     JournalListener a("A"), b("B"), c("C"), extra("X");
     b.onCall = [&] {
         switch (p.change) {
-        case Change::AddNew: GameStateEvent::AddListener(&extra); break;
-        case Change::RemoveSelf: GameStateEvent::RemoveListener(&b); break;
-        case Change::RemoveEarlier: GameStateEvent::RemoveListener(&a); break;
-        case Change::RemoveLater: GameStateEvent::RemoveListener(&c); break;
-        case Change::AddAlreadyThere: GameStateEvent::AddListener(&a); break;
-        case Change::RemoveUnknown: GameStateEvent::RemoveListener(&extra); break;
-        case Change::OtherBus: GameActionEvent::AddListener(&extra); break;
+        case Change::AddNew:
+            GameStateEvent::AddListener(&extra);
+            break;
+        case Change::RemoveSelf:
+            GameStateEvent::RemoveListener(&b);
+            break;
+        case Change::RemoveEarlier:
+            GameStateEvent::RemoveListener(&a);
+            break;
+        case Change::RemoveLater:
+            GameStateEvent::RemoveListener(&c);
+            break;
+        case Change::AddAlreadyThere:
+            GameStateEvent::AddListener(&a);
+            break;
+        case Change::RemoveUnknown:
+            GameStateEvent::RemoveListener(&extra);
+            break;
+        case Change::OtherBus:
+            GameActionEvent::AddListener(&extra);
+            break;
         }
     };
-    for (auto* l : {&a, &b, &c}) GameStateEvent::AddListener(l);
+    for (auto* l : {&a, &b, &c})
+        GameStateEvent::AddListener(l);
     Engine::LogCapture log;
     if (p.raises) {
         EXPECT_THROW(GameStateEvent::Trigger(GameState::PreGame, true), Engine::InvalidOperationError);
@@ -182,7 +209,8 @@ TEST_P(GameEventsChangeTest, ChangeDuringBroadcastRaisesAtTheNextStep) {
         EXPECT_TRUE(log.Texts().empty());
     } else {
         EXPECT_NO_THROW(GameStateEvent::Trigger(GameState::PreGame, true));
-        EXPECT_EQ(Journal(), (std::vector<std::string>{"A:PreGame<-None", "B:PreGame<-None", "C:PreGame<-None"}));
+        EXPECT_EQ(Journal(),
+                  (std::vector<std::string>{"A:PreGame<-None", "B:PreGame<-None", "C:PreGame<-None"}));
         EXPECT_EQ(GameStateEvent::OldState(), GameState::PreGame);
     }
     GameStateEvent::Reset();

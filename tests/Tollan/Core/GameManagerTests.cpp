@@ -14,10 +14,10 @@
 
 using namespace Tollan::Core;
 using Engine::KeyCode;
+using Tollan::Modules::LevelsSystem::LevelsManager;
 using TollanTest::Journal;
 using TollanTest::JournalModule;
 using TollanTest::JournalWith;
-using Tollan::Modules::LevelsSystem::LevelsManager;
 
 namespace {
 
@@ -50,7 +50,8 @@ protected:
             world.RegisterScene("Game", [](Engine::Scene& s) {
                 Engine::GameObject::Create("GameManager", &s)->AddComponent<CustomGameManager>();
             });
-        else world.RegisterGameScene();
+        else
+            world.RegisterGameScene();
         world.LoadNow("Game");
         world.Frames(1);
         Tollan::Modules::ColorSystem::ColorManager::Instance().OnPaletteChanged.Subscribe(
@@ -74,7 +75,9 @@ struct GuardCase {
     int palettes;
 };
 
-void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GuardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameManagerGuardTest : public GameManagerTest, public ::testing::WithParamInterface<GuardCase> {};
 
@@ -92,9 +95,15 @@ TEST_P(GameManagerGuardTest, OperationActsOnlyFromItsState) {
 
     Engine::LogCapture log;
     switch (p.op) {
-    case Op::Start: m.StartGame(); break;
-    case Op::Win: m.WinGame(); break;
-    case Op::Lose: m.Lose(); break;
+    case Op::Start:
+        m.StartGame();
+        break;
+    case Op::Win:
+        m.WinGame();
+        break;
+    case Op::Lose:
+        m.Lose();
+        break;
     }
     EXPECT_EQ(m.CurrentState(), p.to);
     EXPECT_EQ(JournalWith("L:"), p.broadcasts);
@@ -102,7 +111,8 @@ TEST_P(GameManagerGuardTest, OperationActsOnlyFromItsState) {
               p.warning ? std::vector<std::string>{p.warning} : std::vector<std::string>{});
     // Debug mode is off: none of the framework's marked-up debug lines (the levels module's own lines are
     // written always).
-    for (auto& line : log.Texts(Engine::LogSeverity::Information)) EXPECT_EQ(line.find("<color="), std::string::npos) << line;
+    for (auto& line : log.Texts(Engine::LogSeverity::Information))
+        EXPECT_EQ(line.find("<color="), std::string::npos) << line;
     EXPECT_EQ(LevelsManager::Instance().CurrentLevelIndex() - levelBefore, p.levelAfter);
     EXPECT_EQ(paletteChanges - palettesBefore, p.palettes);
 }
@@ -115,12 +125,20 @@ using S = GameState;
 INSTANTIATE_TEST_SUITE_P(
     States, GameManagerGuardTest,
     ::testing::Values(
-        GuardCase{"StartInPreGame", S::PreGame, Op::Start, S::InGame, nullptr, {"L:InGame<-PreGame", "L:StartGame"}, 0, 0},
+        GuardCase{"StartInPreGame",
+                  S::PreGame,
+                  Op::Start,
+                  S::InGame,
+                  nullptr,
+                  {"L:InGame<-PreGame", "L:StartGame"},
+                  0,
+                  0},
         GuardCase{"WinInPreGame", S::PreGame, Op::Win, S::PreGame, kWin, {}, 0, 0},
         GuardCase{"LoseInPreGame", S::PreGame, Op::Lose, S::PreGame, kLose, {}, 0, 0},
         GuardCase{"StartTwice", S::InGame, Op::Start, S::InGame, kStart, {}, 0, 0},
         GuardCase{"WinInGame", S::InGame, Op::Win, S::Win, nullptr, {"L:Win<-InGame", "L:WinGame"}, 1, 1},
-        GuardCase{"LoseInGame", S::InGame, Op::Lose, S::Lose, nullptr, {"L:Lose<-InGame", "L:LoseGame"}, 0, 0},
+        GuardCase{
+            "LoseInGame", S::InGame, Op::Lose, S::Lose, nullptr, {"L:Lose<-InGame", "L:LoseGame"}, 0, 0},
         GuardCase{"LoseAfterWin", S::Win, Op::Lose, S::Win, kLose, {}, 0, 0},
         GuardCase{"WinAfterWin", S::Win, Op::Win, S::Win, kWin, {}, 0, 0},
         GuardCase{"StartAfterWin", S::Win, Op::Start, S::Win, kStart, {}, 0, 0},
@@ -151,7 +169,8 @@ TEST_F(GameManagerTest, PauseIsIdempotentAndGoesThroughTheTimeScale) {
     m.UnPause();
     m.UnPause();
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
-    EXPECT_EQ(JournalWith("L:"), (std::vector<std::string>{"L:Pause", "L:InGame<-PreGame", "L:StartGame", "L:UnPause"}));
+    EXPECT_EQ(JournalWith("L:"),
+              (std::vector<std::string>{"L:Pause", "L:InGame<-PreGame", "L:StartGame", "L:UnPause"}));
 }
 
 struct FocusCase {
@@ -161,7 +180,9 @@ struct FocusCase {
     bool pauses;
 };
 
-void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FocusCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameManagerFocusTest : public GameManagerTest, public ::testing::WithParamInterface<FocusCase> {};
 

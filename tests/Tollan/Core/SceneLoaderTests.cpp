@@ -27,10 +27,10 @@ class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"A", "B"})
-            world.RegisterScene(name, [name](Engine::Scene& s) { GameObject::Create(std::string("In") + name, &s); });
-        Engine::SceneManager::SceneLoaded().Subscribe([this](Engine::Scene& s, Engine::LoadSceneMode) {
-            loaded.push_back(s.Name());
-        });
+            world.RegisterScene(
+                name, [name](Engine::Scene& s) { GameObject::Create(std::string("In") + name, &s); });
+        Engine::SceneManager::SceneLoaded().Subscribe(
+            [this](Engine::Scene& s, Engine::LoadSceneMode) { loaded.push_back(s.Name()); });
     }
     // Boots with a loader that has, optionally, the two circle animations beside it.
     SceneLoader& Boot(bool circles, bool useCustomFadeAnimation = true) {
@@ -45,7 +45,8 @@ protected:
             auto* circle = GameObject::Create("Circle", *layer, true);
             auto* in = loader.GetGameObject().AddComponent<FadeInAnimation>();
             auto* out = loader.GetGameObject().AddComponent<FadeOutAnimation>();
-            for (CircleAnimation* a : {static_cast<CircleAnimation*>(in), static_cast<CircleAnimation*>(out)}) {
+            for (CircleAnimation* a :
+                 {static_cast<CircleAnimation*>(in), static_cast<CircleAnimation*>(out)}) {
                 a->fadeGroup = group;
                 a->circle = circle;
             }
@@ -122,8 +123,9 @@ struct CoverCase {
     bool useCustomFadeAnimation;
     bool circleCovers;
 };
-void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const CoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SceneLoaderCoverTest : public SceneLoaderTest, public ::testing::WithParamInterface<CoverCase> {};
 
@@ -151,7 +153,8 @@ TEST_P(SceneLoaderCoverTest, CircleUncoversWheneverPresent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, SceneLoaderCoverTest,
-                         ::testing::Values(CoverCase{"CustomCircles", true, true}, CoverCase{"AlphaCover", false, false}),
+                         ::testing::Values(CoverCase{"CustomCircles", true, true},
+                                           CoverCase{"AlphaCover", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- splash screen ---------------------------------------------------------------------------------
@@ -162,9 +165,10 @@ TEST(SplashProgressTest, ProgressIsScaledToNinetyPercentAndRounded) {
         float shown;
         const char* text;
     };
-    for (auto c : {Case{0.0f, 0.0f, "0 / 100"}, Case{0.45f, 0.5f, "50 / 100"}, Case{0.3f, 1.0f / 3.0f, "33 / 100"},
-                   Case{0.8955f, 0.995f, "100 / 100"}, Case{0.9f, 1.0f, "100 / 100"}, Case{1.0f, 1.0f, "100 / 100"},
-                   Case{-0.1f, 0.0f, "0 / 100"}}) {
+    for (auto c :
+         {Case{0.0f, 0.0f, "0 / 100"}, Case{0.45f, 0.5f, "50 / 100"}, Case{0.3f, 1.0f / 3.0f, "33 / 100"},
+          Case{0.8955f, 0.995f, "100 / 100"}, Case{0.9f, 1.0f, "100 / 100"}, Case{1.0f, 1.0f, "100 / 100"},
+          Case{-0.1f, 0.0f, "0 / 100"}}) {
         SCOPED_TRACE(c.progress);
         EXPECT_NEAR(SplashScreen::ShownProgress(c.progress), c.shown, 1e-5f);
         EXPECT_EQ(SplashScreen::ProgressText(c.progress), c.text);
@@ -178,8 +182,9 @@ struct SplashCase {
     int savedLevel;
     const char* expected;
 };
-void PrintTo(const SplashCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const SplashCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplashScreenTest : public ::testing::TestWithParam<SplashCase> {
 protected:
@@ -189,8 +194,9 @@ protected:
             if (withBootstrap) {
                 TollanTest::BootOptions options;
                 options.build = [c](GameObject& root) {
-                    root.Child("LevelsManager")->GetComponent<Tollan::Modules::LevelsSystem::LevelsManager>()->useOneScene =
-                        c.useOneScene;
+                    root.Child("LevelsManager")
+                        ->GetComponent<Tollan::Modules::LevelsSystem::LevelsManager>()
+                        ->useOneScene = c.useOneScene;
                 };
                 TollanWorld::BuildBootstrap(scene, options);
             }
@@ -245,8 +251,9 @@ TEST(SplashScreenAloneTest, WithoutBootstrapItSaysSoAndStays) {
     world.LoadNow("Splash");
     Engine::LogCapture log;
     world.Frames(5);
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"No TollanManager in the scene, please insure you have an "
-                                                    "instance of tollan in the splashScreen"});
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"No TollanManager in the scene, please insure you have an "
+                                       "instance of tollan in the splashScreen"});
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().Name(), "Splash");
     EXPECT_FALSE(Engine::FindObjectByName("Slider")->ActiveSelf()); // hidden with useSlider off
 }

@@ -48,8 +48,8 @@ TEST(TollanManagerTest, BootSetsUpEveryModuleInHierarchyOrderBeforeTheyWake) {
     TollanWorld world;
     TollanManager& manager = world.Boot(Tree());
 
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"R.Setup", "A.Setup", "Sleeper.Setup", "B1.Setup", "R.Awake",
-                                                   "A.Awake", "B1.Awake", "A:SceneLoaded"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"R.Setup", "A.Setup", "Sleeper.Setup", "B1.Setup",
+                                                   "R.Awake", "A.Awake", "B1.Awake", "A:SceneLoaded"}));
     ASSERT_EQ(manager.Setups().size(), 5u); // the time manager first, on the manager's own object
     EXPECT_EQ(dynamic_cast<TollanTimeManager*>(manager.Setups()[0].Get()), &TollanTimeManager::Instance());
     EXPECT_EQ(manager.Saves().size(), 4u);
@@ -67,9 +67,10 @@ TEST(TollanManagerTest, MissingSettingsStillBootsAndSaysSoEachTime) {
     TollanWorld world(std::filesystem::path(VENNOR_TEST_DATA_DIR) / "tollan" / "no-content-here");
     TollanManager& manager = world.Boot(Tree());
     EXPECT_EQ(log.Count(TollanManager::MissingSettingsError), 1);
-    EXPECT_EQ(log.Texts(Engine::LogSeverity::Error),
-              std::vector<std::string>{"Settings Not found in resources folder!, please insure you have the Tollan "
-                                       "settings in the resources folder"});
+    EXPECT_EQ(
+        log.Texts(Engine::LogSeverity::Error),
+        std::vector<std::string>{"Settings Not found in resources folder!, please insure you have the Tollan "
+                                 "settings in the resources folder"});
     EXPECT_EQ(JournalWith("B1.").size(), 2u); // set up and awake like the rest
 
     std::vector<std::string> opened;
@@ -105,8 +106,8 @@ TEST(TollanManagerTest, FocusLossBroadcastsThenSavesEveryModuleThenBroadcastsSav
 
     world.Runtime().SetFocus(false);
     // The inactive module is saved too.
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"A:LostFocus", "R.Save", "A.Save", "Sleeper.Save", "B1.Save",
-                                                   "A:Save"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A:LostFocus", "R.Save", "A.Save", "Sleeper.Save",
+                                                   "B1.Save", "A:Save"}));
     Journal().clear();
     world.Runtime().SetFocus(true);
     EXPECT_EQ(Journal(), std::vector<std::string>{"A:RegainFocus"});
@@ -128,11 +129,12 @@ TEST(TollanManagerTest, DebugModeGatesTheFrameworkLines) {
         TollanManager::Instance().Save();
         GameStateEvent::Trigger(GameState::PreGame, true);
         // The broadcasts go out either way; only the lines depend on the debug mode.
-        EXPECT_EQ(JournalWith("A:"), (std::vector<std::string>{"A:SceneLoaded", "A:Save", "A:PreGame<-None"}));
+        EXPECT_EQ(JournalWith("A:"),
+                  (std::vector<std::string>{"A:SceneLoaded", "A:Save", "A:PreGame<-None"}));
         std::vector<std::string> expected;
         if (debugMode)
-            expected = {"On Scene Loaded <color=White>Next</color> load mode => Single", "<color=White>Save</color>",
-                        "Action => <color=White>Save</Color>",
+            expected = {"On Scene Loaded <color=White>Next</color> load mode => Single",
+                        "<color=White>Save</color>", "Action => <color=White>Save</Color>",
                         "New State => <color=White>PreGame</Color> Old State => <color=White>None</Color>"};
         EXPECT_EQ(log.Texts(Engine::LogSeverity::Information), expected);
     }
@@ -193,12 +195,14 @@ TEST(TollanManagerTest, ReloadKeyNeedsDebugControlAndShift) {
         world.Boot(o);
         world.Frames(1);
         Journal().clear();
-        if (c.shift) world.Press(Engine::KeyCode::R, {Engine::KeyCode::LeftShift});
-        else world.Press(Engine::KeyCode::R);
+        if (c.shift)
+            world.Press(Engine::KeyCode::R, {Engine::KeyCode::LeftShift});
+        else
+            world.Press(Engine::KeyCode::R);
         auto& loader = Tollan::Modules::SceneLoaderSystem::SceneLoader::Instance();
         EXPECT_EQ(loader.IsTransitioning(), c.reloads);
-        EXPECT_EQ(JournalWith("A:"), c.reloads ? std::vector<std::string>{"A:ReloadCurrentScene"}
-                                               : std::vector<std::string>{});
+        EXPECT_EQ(JournalWith("A:"),
+                  c.reloads ? std::vector<std::string>{"A:ReloadCurrentScene"} : std::vector<std::string>{});
     }
 }
 

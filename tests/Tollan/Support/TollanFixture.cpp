@@ -6,8 +6,8 @@
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 #include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
 #include "Tollan/Modules/ScoreSystem/ScoreManager.h"
-#include "Tollan/Modules/WalletSystem/WalletsManager.h"
 #include "Tollan/Modules/SoundSystem/SoundManager.h"
+#include "Tollan/Modules/WalletSystem/WalletsManager.h"
 
 #include "Engine/UI/Canvas.h"
 
@@ -34,8 +34,12 @@ void JournalModule::Setup(TollanManager& manager) {
     setupBy = &manager;
     Journal().push_back(label + ".Setup");
 }
-void JournalModule::Save() { Journal().push_back(label + ".Save"); }
-void JournalModule::Awake() { Journal().push_back(label + ".Awake"); }
+void JournalModule::Save() {
+    Journal().push_back(label + ".Save");
+}
+void JournalModule::Awake() {
+    Journal().push_back(label + ".Awake");
+}
 void JournalModule::OnEnable() {
     if (!listen) return;
     GameActionEvent::AddListener(this);
@@ -46,7 +50,9 @@ void JournalModule::OnDisable() {
     GameActionEvent::RemoveListener(this);
     GameStateEvent::RemoveListener(this);
 }
-void JournalModule::OnGameAction(GameAction action) { Journal().push_back(label + ":" + ToString(action)); }
+void JournalModule::OnGameAction(GameAction action) {
+    Journal().push_back(label + ":" + ToString(action));
+}
 void JournalModule::OnGameStateChanged(GameState newState, GameState oldState) {
     Journal().push_back(label + ":" + ToString(newState) + "<-" + ToString(oldState));
 }
@@ -61,13 +67,16 @@ void JournalListener::OnGameAction(GameAction action) {
 }
 
 TollanWorld::TollanWorld(std::filesystem::path contentDir)
-    : _runtime(Engine::RuntimeOptions{.contentDir = std::move(contentDir), .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
+    : _runtime(Engine::RuntimeOptions{
+          .contentDir = std::move(contentDir), .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
     Journal().clear();
 }
 
 TollanWorld::~TollanWorld() = default;
 
-std::filesystem::path TollanWorld::DefaultContentDir() { return std::filesystem::path(VENNOR_TEST_DATA_DIR) / "tollan"; }
+std::filesystem::path TollanWorld::DefaultContentDir() {
+    return std::filesystem::path(VENNOR_TEST_DATA_DIR) / "tollan";
+}
 
 void TollanWorld::BuildBootstrap(Engine::Scene& scene, const BootOptions& options) {
     auto* root = Engine::GameObject::Create("Tollan", &scene);
@@ -107,10 +116,13 @@ void TollanWorld::RegisterGameScene(const std::string& name, std::function<void(
     });
 }
 
-void TollanWorld::LoadNow(const std::string& name) { Engine::SceneManager::LoadScene(name); }
+void TollanWorld::LoadNow(const std::string& name) {
+    Engine::SceneManager::LoadScene(name);
+}
 
 void TollanWorld::Frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) _runtime.Frame(dt);
+    for (int i = 0; i < count; ++i)
+        _runtime.Frame(dt);
 }
 
 void TollanWorld::RunFor(float seconds, float dt) {
@@ -126,11 +138,15 @@ void TollanWorld::Press(Engine::KeyCode key, std::initializer_list<Engine::KeyCo
 void TollanWorld::PressTogether(std::initializer_list<Engine::KeyCode> keys,
                                 std::initializer_list<Engine::KeyCode> held) {
     auto& input = _runtime.GetInput();
-    for (auto k : held) input.QueueKey(k, true);
-    for (auto k : keys) input.QueueKey(k, true);
+    for (auto k : held)
+        input.QueueKey(k, true);
+    for (auto k : keys)
+        input.QueueKey(k, true);
     _runtime.Frame(1.0f / 60.0f);
-    for (auto k : keys) input.QueueKey(k, false);
-    for (auto k : held) input.QueueKey(k, false);
+    for (auto k : keys)
+        input.QueueKey(k, false);
+    for (auto k : held)
+        input.QueueKey(k, false);
     _runtime.Frame(1.0f / 60.0f);
 }
 

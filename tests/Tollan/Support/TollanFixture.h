@@ -106,7 +106,8 @@ public:
     // One frame in which `key` goes down while `held` are held; all are released in the next frame.
     void Press(Engine::KeyCode key, std::initializer_list<Engine::KeyCode> held = {});
     // One frame in which several keys go down together while `held` are held.
-    void PressTogether(std::initializer_list<Engine::KeyCode> keys, std::initializer_list<Engine::KeyCode> held);
+    void PressTogether(std::initializer_list<Engine::KeyCode> keys,
+                       std::initializer_list<Engine::KeyCode> held);
 
     // Adds a child object with one component.
     template <typename T> static T* AddModule(Engine::GameObject& parent, const std::string& name) {

@@ -186,6 +186,14 @@ struct RawScene {
         }
     }
 
+    ~RawScene() {
+        // The world goes last (members die in reverse order); take its objects out first.
+        for (auto& body : movers)
+            world.removeRigidBody(body.get());
+        for (auto& gate : gates)
+            world.removeCollisionObject(gate.get());
+    }
+
     void Step(int step) {
         for (size_t i = 0; i < movers.size(); ++i) {
             Vector3 p = MoverPosition(static_cast<int>(i), step);

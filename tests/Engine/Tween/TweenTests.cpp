@@ -151,20 +151,40 @@ TEST_F(TweenTest, TweensOfDestroyedTargetsAreDroppedSilently) {
     auto group = std::make_unique<FakeGroup>();
     int completions = 0;
     TweenHandle fade = FadeTo(*group, 0.0f, 1.0f).OnComplete([&] { ++completions; });
+    float field = 0.0f;
+    To(Ref<Object>(group.get()), field, 1.0f, 1.0f); // a value in place, bounded by its owner
     GameObject& object = Make("Doomed");
     TweenHandle move = LocalMoveTo(object.GetTransform(), {5, 0, 0}, 1.0f).OnComplete([&] { ++completions; });
     Step(0.25f);
     int writes = group->writes;
+    float fieldBefore = field;
     group->Destroy();
     scene.reset(); // frees the transform: touching it now is a use after free
     Step(0.25f, 4);
     EXPECT_EQ(group->writes, writes);
+    EXPECT_EQ(field, fieldBefore);
+    EXPECT_GT(fieldBefore, 0.0f);
     EXPECT_FALSE(fade.IsActive());
     EXPECT_FALSE(move.IsActive());
     EXPECT_FALSE(move.IsComplete());
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_FALSE(FadeTo(*group, 1.0f, 1.0f).IsActive()) << "no tween starts on a destroyed target";
+}
+
+// Tweens write in creation order within a frame, also across the blocks of the fast update lane and
+// when a later tween is starting or ending while earlier ones run.
+TEST_F(TweenTest, TheLatestTweenOnAValueWritesLast) {
+    float shared = 0.0f;
+    for (int i = 0; i < 40; ++i)
+        Linear(shared, 0.0f, 1.0f, 10.0f);
+    Step(0.5f);
+    EXPECT_NEAR(shared, 0.05f, 1e-6f);
+    Linear(shared, 10.0f, 20.0f, 1.0f);
+    Step(0.5f); // the last tween starts in this update and must still win over the 40 running ones
+    EXPECT_NEAR(shared, 15.0f, 1e-5f);
+    Step(1.0f); // and when it ends
+    EXPECT_EQ(shared, 20.0f);
 }
 
 // Callbacks that create or kill tweens while the manager updates: new tweens start on the next

@@ -19,15 +19,15 @@ void SceneLoader::Setup(Core::TollanManager&) {
 }
 
 void SceneLoader::LoadScene(const std::string& sceneName, Callback callback) {
-    Begin(Target{sceneName, -1}, std::move(callback));
+    Begin(Target{sceneName, -1, false}, std::move(callback));
 }
 
 void SceneLoader::LoadScene(int sceneIndex, Callback callback) {
-    Begin(Target{{}, sceneIndex}, std::move(callback));
+    Begin(Target{{}, sceneIndex, true}, std::move(callback));
 }
 
 void SceneLoader::ReloadCurrentScene(Callback callback) {
-    Begin(Target{{}, Engine::SceneManager::GetActiveScene().BuildIndex()}, std::move(callback));
+    Begin(Target{{}, Engine::SceneManager::GetActiveScene().BuildIndex(), true}, std::move(callback));
 }
 
 void SceneLoader::Begin(Target target, Callback callback) {
@@ -57,7 +57,7 @@ Engine::Routine SceneLoader::Transition(Target target, Callback callback) {
     co_await Engine::Tween::WaitForTween(cover);
 
     // The new scene replaces the old one whenever it is ready; this object survives and goes on.
-    if (target.index >= 0)
+    if (target.byIndex)
         Engine::SceneManager::LoadSceneAsync(target.index);
     else
         Engine::SceneManager::LoadSceneAsync(target.name);

@@ -55,9 +55,11 @@ public:
     std::vector<std::string> Validate() const override;
 
 private:
+    // A scene by name, or by build index (any index, even a bad one, goes to the engine as given).
     struct Target {
-        std::string name; // used when index < 0
+        std::string name;
         int index = -1;
+        bool byIndex = false;
     };
     void Begin(Target target, Callback callback);
     Engine::Routine Transition(Target target, Callback callback);

@@ -117,6 +117,30 @@ TEST(TollanManagerTest, FocusLossBroadcastsThenSavesEveryModuleThenBroadcastsSav
     EXPECT_EQ(Journal(), (std::vector<std::string>{"R.Save", "A.Save", "Sleeper.Save", "B1.Save", "A:Save"}));
 }
 
+TEST(TollanManagerTest, FailingModuleStopsTheSetupOrSaveLoop) {
+    for (bool inSetup : {true, false}) {
+        SCOPED_TRACE(inSetup ? "setup" : "save");
+        TollanWorld world;
+        BootOptions o = Tree();
+        o.build = [inSetup](GameObject& root) {
+            AddJournal(root, "A", true);
+            auto* f = AddJournal(root, "F");
+            (inSetup ? f->failSetup : f->failSave) = true;
+            AddJournal(root, "B");
+        };
+        if (inSetup) {
+            EXPECT_THROW(world.Boot(o), std::runtime_error);
+            EXPECT_EQ(JournalWith("B."), std::vector<std::string>{}); // never set up
+            continue;
+        }
+        world.Boot(o);
+        Journal().clear();
+        EXPECT_THROW(TollanManager::Instance().Save(), std::runtime_error);
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"A.Save", "F.Save"})); // no B, no Save action
+        Engine::FindObjectByName("F")->GetComponent<JournalModule>()->failSave = false; // quit saves again
+    }
+}
+
 TEST(TollanManagerTest, DebugModeGatesTheFrameworkLines) {
     for (bool debugMode : {true, false}) {
         SCOPED_TRACE(debugMode ? "debug mode on" : "debug mode off");

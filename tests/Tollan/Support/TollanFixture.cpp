@@ -11,6 +11,8 @@
 
 #include "Engine/UI/Canvas.h"
 
+#include <stdexcept>
+
 namespace TollanTest {
 
 using namespace Tollan::Core;
@@ -33,9 +35,11 @@ void JournalModule::Setup(TollanManager& manager) {
     ++setupCount;
     setupBy = &manager;
     Journal().push_back(label + ".Setup");
+    if (failSetup) throw std::runtime_error(label + " could not set up");
 }
 void JournalModule::Save() {
     Journal().push_back(label + ".Save");
+    if (failSave) throw std::runtime_error(label + " could not save");
 }
 void JournalModule::Awake() {
     Journal().push_back(label + ".Awake");

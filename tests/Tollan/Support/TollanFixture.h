@@ -46,6 +46,9 @@ public:
         f("label", &JournalModule::label)("listen", &JournalModule::listen);
     }
 
+    // Makes Setup or Save raise std::runtime_error after journaling.
+    bool failSetup = false;
+    bool failSave = false;
     int setupCount = 0;
     Tollan::Core::TollanManager* setupBy = nullptr;
 

@@ -1,0 +1,171 @@
+#include "Vennor/Core/LevelManager.h"
+
+#include "Vennor/Core/Level.h"
+#include "Vennor/Core/ThiefGameEvent.h"
+#include "Vennor/Core/PlayerLink.h"
+#include "Vennor/World/Road.h"
+#include "Vennor/World/Thief.h"
+
+#include "Tollan/Core/GameActionEvent.h"
+#include "Tollan/Core/GameManager.h"
+#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+
+#include <fmt/format.h>
+
+namespace Vennor::Core {
+
+ENGINE_REGISTER_COMPONENT(LevelManager)
+
+using Tollan::Core::GameAction;
+using Tollan::Core::GameManager;
+
+namespace {
+void PlayIfSet(const Engine::Ref<Engine::Render::FeedbackPlayer>& feedbacks) {
+    if (auto* f = feedbacks.Get()) f->Play();
+}
+} // namespace
+
+void LevelManager::DeclareFields(Engine::FieldList<LevelManager>& f) {
+    f("skyboxMaterial", &LevelManager::skyboxMaterial)("roadMaterial", &LevelManager::roadMaterial)(
+        "roadLineMaterial", &LevelManager::roadLineMaterial)("jail", &LevelManager::jail)("level", &LevelManager::level)(
+        "startFeedbacks", &LevelManager::startFeedbacks)("winFeedbacks", &LevelManager::winFeedbacks)(
+        "loseFeedbacks", &LevelManager::loseFeedbacks);
+}
+
+LevelManager& LevelManager::Instance() {
+    LevelManager* m = _instance.Get();
+    if (!m)
+        throw Engine::MissingReferenceError(
+            "LevelManager: there is no level manager (none has had its first frame in a game scene, or its scene is gone)");
+    return *m;
+}
+
+LevelManager* LevelManager::TryInstance() { return _instance.Get(); }
+
+Player::PlayerController* LevelManager::PlayerController() const {
+    Level* l = CurrentLevel();
+    return l ? l->PlayerController() : nullptr;
+}
+World::Thief* LevelManager::Thief() const {
+    Level* l = CurrentLevel();
+    return l ? l->Thief() : nullptr;
+}
+World::Road* LevelManager::Road() const {
+    Level* l = CurrentLevel();
+    return l ? l->Road() : nullptr;
+}
+
+void LevelManager::OnEnable() { Tollan::Core::GameActionEvent::AddListener(this); }
+void LevelManager::OnDisable() { Tollan::Core::GameActionEvent::RemoveListener(this); }
+
+void LevelManager::Start() {
+    // Before spawning: the thief joins the bus when it is enabled.
+    ThiefGameEvent::Reset();
+    _instance = this;
+    SpawnLevel();
+}
+
+void LevelManager::SpawnLevel() {
+    const int number = Tollan::Modules::LevelsSystem::LevelsManager::Instance().CurrentLevelIndex();
+    if (number < 1 || number > static_cast<int>(level.size())) {
+        Engine::Log::Error("{}: LevelManager: there is no level template for level {} (the list holds {})",
+                           GetGameObject().Path(), number, level.size());
+        return;
+    }
+    Level* levelTemplate = level[number - 1].Get();
+    if (!levelTemplate) {
+        Engine::Log::Error("{}: LevelManager: level[{}] (the template of level {}) is empty", GetGameObject().Path(),
+                           number - 1, number);
+        return;
+    }
+    Engine::GameObject* copy =
+        Engine::Instantiate(levelTemplate->GetGameObject(), Engine::Vector3(0.0f), Engine::Quaternion(1, 0, 0, 0));
+    Level* spawned = copy ? copy->GetComponent<Level>() : nullptr;
+    if (!spawned) {
+        Engine::Log::Error("{}: LevelManager: the copy of level {} has no Level", GetGameObject().Path(), number);
+        return;
+    }
+    _currentLevel = spawned;
+    OnLevelSpawned.Invoke(*spawned);
+    spawned->Setup(*this);
+    // Empty until the police vehicle's first frame draws it up to the vehicle.
+    if (World::Road* road = spawned->Road())
+        if (auto* strip = road->PlayerPath()) {
+            strip->SetClipTo(0.0);
+            strip->SetClipFrom(0.0);
+        }
+}
+
+bool LevelManager::StartGame() {
+    if (!_canStartGame) return false;
+    GameManager::Instance().StartGame();
+    return true;
+}
+
+void LevelManager::PlayerCatchThief(World::Thief& /*catchedThief*/) { GameManager::Instance().WinGame(); }
+
+void LevelManager::OnThiefReachedGoal(World::Thief& thief, World::Goal& goal) {
+    GameManager::Instance().Lose();
+#if VENNOR_HAS_PLAYER_CONTROLLER
+    if (Player::PlayerController* player = PlayerController()) player->OnThiefEscaped(thief, goal);
+    else
+#endif
+ Engine::Log::Error("{}: LevelManager: the current level has no PlayerController to stop", GetGameObject().Path());
+    thief.OnReachGoal(goal);
+}
+
+void LevelManager::OnPlayerDie(World::Obstacle& /*obstacle*/) {
+    GameManager::Instance().Lose();
+    if (World::Thief* thief = Thief()) PlayIfSet(thief->playerDieFeedbacks);
+}
+
+void LevelManager::OnStartCutSceneDone() {
+    _canStartGame = true;
+    OnCanStartGame.Open();
+    Engine::Log::Info("Kdkdk");
+}
+
+void LevelManager::SetupStartCutScene(StartLevelCutScene& /*startLevelCutScene*/) {
+    _canStartGame = false;
+    OnCanStartGame.Close();
+}
+
+void LevelManager::OnGameAction(GameAction action) {
+    switch (action) {
+    case GameAction::StartGame: {
+        Level* current = CurrentLevel();
+        if (!current) {
+            Engine::Log::Error("{}: LevelManager: the game started without a spawned level", GetGameObject().Path());
+            break;
+        }
+        if (World::Thief* thief = current->Thief()) thief->StartGame(this);
+        else Engine::Log::Error("{}: Level: thief is empty", current->GetGameObject().Path());
+#if VENNOR_HAS_PLAYER_CONTROLLER
+        if (Player::PlayerController* player = current->PlayerController()) player->StartGame(this);
+        else
+#endif
+ Engine::Log::Error("{}: Level: playerController is empty", current->GetGameObject().Path());
+        PlayIfSet(startFeedbacks);
+        break;
+    }
+    case GameAction::WinGame: PlayIfSet(winFeedbacks); break;
+    case GameAction::LoseGame: PlayIfSet(loseFeedbacks); break;
+    default: break;
+    }
+}
+
+std::vector<std::string> LevelManager::Validate() const {
+    std::vector<std::string> issues;
+    const std::string where = GetGameObject().Path() + ": LevelManager: ";
+    if (level.empty()) issues.push_back(where + "level holds no template");
+    for (size_t i = 0; i < level.size(); ++i)
+        if (!level[i]) issues.push_back(fmt::format("{}level[{}] is empty", where, i));
+    if (!roadMaterial) issues.push_back(where + "roadMaterial is empty");
+    if (!roadLineMaterial) issues.push_back(where + "roadLineMaterial is empty");
+    return issues;
+}
+
+} // namespace Vennor::Core

@@ -21,6 +21,7 @@ constexpr int MaxIntervals = 1 << 16;
 
 PathSpline* PathStrip::Spline() const {
     if (PathSpline* s = spline.Get()) return s;
+    if (spline.IsDangling()) return nullptr; // its curve was destroyed: draw nothing rather than guess
     return GetComponent<PathSpline>();
 }
 

@@ -32,7 +32,7 @@ public:
                                                                                     &PathStrip::heightOffset);
     }
 
-    // The curve it follows: `spline`, or the PathSpline on its own object.
+    // The curve it follows: `spline`, or the PathSpline on its own object when `spline` was never set.
     PathSpline* Spline() const;
     void SetSpline(PathSpline* newSpline) { spline = newSpline; }
     double ClipFrom() const { return clipFrom; }

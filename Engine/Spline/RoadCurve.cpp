@@ -95,6 +95,7 @@ void RoadCurve::Build(std::span<const Vector3> input) {
     _clearance.clear();
     _curvatureRadius.clear();
     _length = 0;
+    _inverseLength = 0;
     _lookupScale = 0;
     _slack = 0;
 
@@ -122,6 +123,8 @@ void RoadCurve::Build(std::span<const Vector3> input) {
         s.b = m1;
         s.c = -3.0 * p1 + 3.0 * p2 - 2.0 * m1 - m2;
         s.d = 2.0 * p1 - 2.0 * p2 + m1 + m2;
+        s.c2 = 2.0 * s.c;
+        s.d3 = 3.0 * s.d;
         _segments.push_back(s);
     }
 
@@ -139,6 +142,7 @@ void RoadCurve::Build(std::span<const Vector3> input) {
             _pieces.push_back(piece);
         }
     _length = s;
+    _inverseLength = 1.0 / s;
     _slack = 1e-9 * (1.0 + _length + extent);
 
     // Arc length -> piece in constant time: equal-length buckets, each naming the piece at its start.
@@ -406,21 +410,24 @@ double RoadCurve::ParameterAtPercent(double percent) const {
 // one minimum; elsewhere the slower search below.
 void RoadCurve::NearestInPiece(int index, const DVec3& q, Candidate& best) const {
     const Bound& bound = _bounds[index];
+    NearestInPiece(index, q, best, glm::dot(q - bound.chordStart, bound.chord) * bound.chordInverse2);
+}
+
+void RoadCurve::NearestInPiece(int index, const DVec3& q, Candidate& best, double alongChord) const {
+    const Bound& bound = _bounds[index];
     DVec3 fromMiddle = q - (bound.chordStart + 0.5 * bound.chord);
     if (!(bound.convexReach > 0) || glm::dot(fromMiddle, fromMiddle) >= bound.convexReach * bound.convexReach)
         return NearestInPieceSlow(index, q, best);
 
     const Piece& piece = _pieces[index];
     const Segment& seg = _segments[piece.segment];
-    // Newton converges quadratically here, so after a step this small the point is within about 1e-6 of
-    // the piece of the minimum; stopping on it saves the iteration that would only confirm it.
-    const double tolerance = 1e-3 * (piece.u1 - piece.u0);
-    // Start from the projection onto the chord, turned into a parameter by one Newton step on the
-    // piece's progress along the chord; near the curve this leaves little for the real solve.
-    double t = std::clamp(glm::dot(q - bound.chordStart, bound.chord) * bound.chordInverse2, 0.0, 1.0);
+    const double tolerance = 1e-9 * (piece.u1 - piece.u0);
+    // Start from the projection onto the chord, turned into a parameter by one step on the piece's
+    // progress along the chord (whose rate averages 1 over the piece); near the curve this leaves little
+    // for the real solve.
+    double t = std::clamp(alongChord, 0.0, 1.0);
     double along = t * (bound.along1 + t * (bound.along2 + t * bound.along3));
-    double rate = bound.along1 + t * (2.0 * bound.along2 + t * 3.0 * bound.along3);
-    if (rate > 0) t = std::clamp(t - (along - t) / rate, 0.0, 1.0);
+    t = std::clamp(2.0 * t - along, 0.0, 1.0);
     double u = piece.u0 + t * (piece.u1 - piece.u0);
     // The slope g = (P - q).P' rises through the piece; lo and hi bracket its zero once their sign is seen.
     double lo = piece.u0, hi = piece.u1;
@@ -440,13 +447,24 @@ void RoadCurve::NearestInPiece(int index, const DVec3& q, Candidate& best) const
             hi = u;
             hiSeen = true;
         }
-        double step = g / (glm::dot(tangent, tangent) + glm::dot(off, second));
+        double rise = glm::dot(tangent, tangent) + glm::dot(off, second); // g'
+        double step = g / rise;
         double next = u - step;
-        if (std::fabs(step) <= tolerance && next > lo && next < hi) {
-            // The point after the step from its Taylor expansion, exact but for a cubed tiny step.
-            u = next;
-            p += step * (0.5 * step * second - tangent);
-            break;
+        // Newton leaves an error of about g'' / (2 g') step^2; once that is negligible the step is the
+        // last, and the squared distance after it follows from the Taylor expansion of |P - q|^2 / 2:
+        // it falls by g step - g' step^2 / 2 = g^2 / (2 g'), exact but for the cubed step.
+        double bend = 3.0 * glm::dot(tangent, second) + 6.0 * glm::dot(off, seg.d); // g''
+        if (std::fabs(bend) * step * step <= 2.0 * tolerance * rise && next > lo && next < hi) {
+            double d2 = std::max(0.0, glm::dot(off, off) - g * step);
+            if (d2 < best.distance2) {
+                // The arc length at the answer from the one at u, by the same expansion (ds/du = |P'|,
+                // d2s/du2 = P'.P'' / |P'|); it can be worked out alongside the Newton step.
+                double speed = std::sqrt(glm::dot(tangent, tangent));
+                double arc = ArcLengthInPiece(index, u) - step * speed +
+                             0.5 * step * step * glm::dot(tangent, second) / speed;
+                best = {index, next, d2, arc};
+            }
+            return;
         }
         if (!(next > lo))
             next = loSeen ? 0.5 * (lo + hi) : piece.u0;
@@ -516,10 +534,14 @@ void RoadCurve::NearestInPieceSlow(int index, const DVec3& q, Candidate& best) c
 // Three-point Gauss-Legendre from the nearer end of the piece: at most half a piece, where it agrees with
 // the five-point rule of the table to about 1e-8 of the piece's length.
 double RoadCurve::ArcLengthOf(const Candidate& c) const {
-    const Piece& piece = _pieces[c.piece];
+    return c.arcLength >= 0 ? c.arcLength : ArcLengthInPiece(c.piece, c.u);
+}
+
+double RoadCurve::ArcLengthInPiece(int index, double u) const {
+    const Piece& piece = _pieces[index];
     const Segment& seg = _segments[piece.segment];
-    bool fromStart = c.u - piece.u0 <= piece.u1 - c.u;
-    double a = fromStart ? piece.u0 : c.u, b = fromStart ? c.u : piece.u1;
+    bool fromStart = u - piece.u0 <= piece.u1 - u;
+    double a = fromStart ? piece.u0 : u, b = fromStart ? u : piece.u1;
     double half = 0.5 * (b - a), mid = 0.5 * (a + b), node = 0.7745966692414834 * half;
     double part =
         half *
@@ -528,27 +550,49 @@ double RoadCurve::ArcLengthOf(const Candidate& c) const {
     return fromStart ? piece.start + part : piece.start + piece.length - part;
 }
 
-// Branch and bound over groups, then pieces: a group or piece whose bounding sphere is farther than the
-// best point so far cannot hold the answer. Group centres lie on the curve, so the first pass already
-// gives a close bound.
+// Branch and bound over groups, then pieces: a group or piece whose bound is farther than the best point
+// so far cannot hold the answer. Group centres lie on the curve, so the nearest centre gives a first
+// bound, and its group, searched first from its nearest chord, usually holds the answer.
 RoadCurve::Candidate RoadCurve::ProjectWhole(const DVec3& q, Candidate best) const {
-    double bound = best.piece >= 0 ? std::sqrt(best.distance2) : Infinity;
-    for (const Group& g : _groups) {
-        DVec3 d = q - g.center;
-        bound = std::min(bound, std::sqrt(glm::dot(d, d)));
-    }
-    bound += _slack;
-    for (const Group& g : _groups) {
-        DVec3 d = q - g.center;
-        double reach = bound + g.radius;
-        if (glm::dot(d, d) > reach * reach) continue;
-        for (int i = g.first; i < g.first + g.count; ++i) {
-            if (!_bounds[i].MayBeWithin(q, bound)) continue;
-            double before = best.distance2;
-            NearestInPiece(i, q, best);
-            if (best.distance2 < before) bound = std::min(bound, std::sqrt(best.distance2) + _slack);
+    const int groupCount = static_cast<int>(_groups.size());
+    double nearest2 = best.piece >= 0 ? best.distance2 : Infinity;
+    int home = 0;
+    for (int k = 0; k < groupCount; ++k) {
+        DVec3 d = q - _groups[k].center;
+        double d2 = glm::dot(d, d);
+        if (d2 < nearest2) {
+            nearest2 = d2;
+            home = k;
         }
     }
+    double bound = std::sqrt(nearest2) + _slack;
+    auto searchPiece = [&](int i) {
+        if (!_bounds[i].MayBeWithin(q, bound)) return;
+        double before = best.distance2;
+        NearestInPiece(i, q, best);
+        if (best.distance2 < before) bound = std::min(bound, std::sqrt(best.distance2) + _slack);
+    };
+    auto searchGroup = [&](const Group& g) {
+        DVec3 d = q - g.center;
+        double reach = bound + g.radius;
+        if (glm::dot(d, d) > reach * reach) return;
+        for (int i = g.first; i < g.first + g.count; ++i)
+            searchPiece(i);
+    };
+    const Group& first = _groups[home];
+    int closest = first.first;
+    double closest2 = Infinity;
+    for (int i = first.first; i < first.first + first.count; ++i) {
+        double d2 = _bounds[i].ChordDistance2(q);
+        if (d2 < closest2) {
+            closest2 = d2;
+            closest = i;
+        }
+    }
+    searchPiece(closest);
+    searchGroup(first);
+    for (int k = 0; k < groupCount; ++k)
+        if (k != home) searchGroup(_groups[k]);
     if (best.piece < 0) // only when rounding defeated every bound
         for (int i = 0; i < static_cast<int>(_pieces.size()); ++i)
             NearestInPiece(i, q, best);
@@ -571,9 +615,10 @@ double RoadCurve::ProjectNear(const Vector3& point, double previousPercent) cons
     Candidate best{-1, 0, Infinity};
     int start = PieceAt(Clamp01(previousPercent) * _length);
     // Step to the piece whose chord q projects into before the first (costly) solve.
+    double t = 0;
     for (int step = 0; step < 4; ++step) {
         const Bound& b = _bounds[start];
-        double t = glm::dot(q - b.chordStart, b.chord) * b.chordInverse2;
+        t = glm::dot(q - b.chordStart, b.chord) * b.chordInverse2;
         if (t > 1.0 && start + 1 < pieceCount)
             ++start;
         else if (t < 0.0 && start > 0)
@@ -581,8 +626,10 @@ double RoadCurve::ProjectNear(const Vector3& point, double previousPercent) cons
         else
             break;
     }
+    if (t < 0.0 || t > 1.0)
+        t = glm::dot(q - _bounds[start].chordStart, _bounds[start].chord) * _bounds[start].chordInverse2;
     int lo = start, hi = start;
-    NearestInPiece(start, q, best);
+    NearestInPiece(start, q, best, t);
     // Follow the distance downhill into neighbouring pieces while the best point sits on a piece end;
     // it settles on a local minimum along the curve.
     bool settled = false;
@@ -596,11 +643,11 @@ double RoadCurve::ProjectNear(const Vector3& point, double previousPercent) cons
             settled = true;
         if (!(best.distance2 < before)) settled = true;
     }
-    if (_clearance.empty()) return Clamp01(ArcLengthOf(ProjectWhole(q, best)) / _length);
+    if (_clearance.empty()) return Clamp01(ArcLengthOf(ProjectWhole(q, best)) * _inverseLength);
     const Clearance& clearance = _clearance[best.piece];
     const double within = clearance.settledWithin;
     if (settled && within > 0 && best.distance2 < within * within)
-        return Clamp01(ArcLengthOf(best) / _length);
+        return Clamp01(ArcLengthOf(best) * _inverseLength);
 
     // The smallest neighbourhood whose clearance exceeds 2d; clearances grow with the neighbourhood, so
     // it is the count of those that do not (counted without branches: the loop is short and hot).
@@ -609,14 +656,14 @@ double RoadCurve::ProjectNear(const Vector3& point, double previousPercent) cons
     int level = 0;
     for (int k = 0; k < ClearanceLevels; ++k)
         level += clearance.distance[k] <= need;
-    if (level == ClearanceLevels) return Clamp01(ArcLengthOf(ProjectWhole(q, best)) / _length);
+    if (level == ClearanceLevels) return Clamp01(ArcLengthOf(ProjectWhole(q, best)) * _inverseLength);
 
     // Inside a convex neighbourhood a local minimum is its only minimum: nothing left to search.
     const Bound& home = _bounds[best.piece];
     DVec3 fromMiddle = q - (home.chordStart + 0.5 * home.chord);
     double convex = clearance.convex[level];
     if (settled && convex > 0 && glm::dot(fromMiddle, fromMiddle) < convex * convex)
-        return Clamp01(ArcLengthOf(best) / _length);
+        return Clamp01(ArcLengthOf(best) * _inverseLength);
 
     const int center = best.piece, reach = ClearanceSteps[level];
     const int first = std::max(0, center - reach), last = std::min(pieceCount - 1, center + reach);
@@ -628,7 +675,7 @@ double RoadCurve::ProjectNear(const Vector3& point, double previousPercent) cons
         NearestInPiece(i, q, best);
         if (best.distance2 < before) bound = std::sqrt(best.distance2) + _slack;
     }
-    return Clamp01(ArcLengthOf(best) / _length);
+    return Clamp01(ArcLengthOf(best) * _inverseLength);
 }
 
 } // namespace Engine::Spline

@@ -66,9 +66,10 @@ private:
     // P(u) = a + u (b + u (c + u d)) for u in [0, 1].
     struct Segment {
         DVec3 a, b, c, d;
+        DVec3 c2, d3; // 2c and 3d, kept for the derivatives
         DVec3 Point(double u) const { return a + u * (b + u * (c + u * d)); }
-        DVec3 Derivative(double u) const { return b + u * (2.0 * c + u * (3.0 * d)); }
-        DVec3 Second(double u) const { return 2.0 * c + u * (6.0 * d); }
+        DVec3 Derivative(double u) const { return b + u * (c2 + u * d3); }
+        DVec3 Second(double u) const { return c2 + u * (2.0 * d3); }
     };
     // A short stretch of one segment; the unit of the arc-length table and of the nearest-point search.
     struct Piece {
@@ -88,14 +89,17 @@ private:
         // Within this distance of the chord's middle the squared distance to the piece is convex in u, so
         // it has one minimum (negative: nowhere proven).
         double convexReach = -1;
-        // False when every point of the piece is farther than `distance` from q.
-        bool MayBeWithin(const DVec3& q, double distance) const {
+        double ChordDistance2(const DVec3& q) const {
             DVec3 w = q - chordStart;
             double t = glm::dot(w, chord) * chordInverse2;
             t = t > 0.0 ? (t < 1.0 ? t : 1.0) : 0.0;
             DVec3 off = w - t * chord;
+            return glm::dot(off, off);
+        }
+        // False when every point of the piece is farther than `distance` from q.
+        bool MayBeWithin(const DVec3& q, double distance) const {
             double reach = distance + deviation;
-            return glm::dot(off, off) <= reach * reach;
+            return ChordDistance2(q) <= reach * reach;
         }
     };
     // What the warm-started search may assume around piece i, for neighbourhoods of ClearanceSteps[k]
@@ -120,6 +124,7 @@ private:
         int piece = -1;
         double u = 0;
         double distance2 = 0;
+        double arcLength = -1; // from the curve's start, when already known
     };
 
     DVec3 PositionAt(double arcLength) const;
@@ -127,7 +132,10 @@ private:
     double ParameterInPiece(const Piece& piece, double arcLength) const;
     double ArcLength(int segment, double u0, double u1) const;
     double ArcLengthOf(const Candidate& c) const;
+    double ArcLengthInPiece(int piece, double u) const;
     void NearestInPiece(int piece, const DVec3& q, Candidate& best) const;
+    // The same with q's projection onto the piece's chord already known (0 to 1 within the chord).
+    void NearestInPiece(int piece, const DVec3& q, Candidate& best, double alongChord) const;
     void NearestInPieceSlow(int piece, const DVec3& q, Candidate& best) const;
     Candidate ProjectWhole(const DVec3& q, Candidate best) const;
     void BuildSearchBounds();
@@ -142,7 +150,7 @@ private:
     std::vector<Group> _groups;
     std::vector<Clearance> _clearance;    // one per piece; empty for very long curves
     std::vector<double> _curvatureRadius; // per piece, a lower bound (negative: none)
-    double _length = 0;
+    double _length = 0, _inverseLength = 0;
     double _slack = 0;
 };
 

@@ -224,6 +224,24 @@ TEST(RoadCurve, NearestPointMatchesDenseBruteForceOnRandomPoints) {
     }
 }
 
+TEST(RoadCurve, PointsOnAndBesideTheCurveProjectToTheirOwnPercent) {
+    for (auto& [name, points] : Curves()) {
+        SCOPED_TRACE(name);
+        RoadCurve curve(points);
+        for (double p = 0.013; p < 1.0; p += 0.0371) {
+            auto s = curve.Evaluate(p);
+            // Straight up from the road, where the curve bends gently enough for that to be nearest.
+            Vector3 side = glm::normalize(glm::cross(s.direction, glm::cross(Vector3(0, 1, 0), s.direction)));
+            for (float offset : {0.0f, 0.3f}) {
+                Vector3 q = s.position + side * offset;
+                EXPECT_NEAR(curve.Project(q), p, 2e-7) << "at " << p << ", " << offset << " off";
+                EXPECT_NEAR(curve.ProjectNear(q, p + 0.01), p, 2e-7)
+                    << "at " << p << ", " << offset << " off";
+            }
+        }
+    }
+}
+
 TEST(RoadCurve, WarmStartFollowsAVehicleAndNeverSticksToTheWrongBranch) {
     RoadCurve curve(HairpinRoad());
     BruteForce brute(curve);

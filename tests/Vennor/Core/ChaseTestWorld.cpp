@@ -1,0 +1,86 @@
+#include "Vennor/Core/ChaseTestWorld.h"
+
+#include "Vennor/Core/Level.h"
+
+#include "Tollan/Core/GameManager.h"
+#include "Tollan/Core/TollanManager.h"
+#include "Tollan/Core/TollanTimeManager.h"
+#include "Tollan/Modules/ColorSystem/ColorManager.h"
+#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
+#include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
+#include "Tollan/Modules/ScoreSystem/ScoreManager.h"
+#include "Tollan/Modules/SoundSystem/SoundManager.h"
+#include "Tollan/Modules/WalletSystem/WalletsManager.h"
+
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Storage/SaveStore.h"
+#include "Engine/UI/Canvas.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace ChaseTest {
+
+namespace {
+template <typename T> T* AddModule(Engine::GameObject& parent, const std::string& name) {
+    return Engine::GameObject::Create(name, parent)->AddComponent<T>();
+}
+} // namespace
+
+ChaseWorld::ChaseWorld()
+    : _runtime(Engine::RuntimeOptions{.contentDir = std::filesystem::path(VENNOR_TEST_DATA_DIR) / "vennor",
+                                      .dataDir = {},
+                                      .inMemoryStorage = true,
+                                      .randomSeed = 1}) {}
+
+ChaseWorld::~ChaseWorld() = default;
+
+void ChaseWorld::Boot(int currentLevel) {
+    Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, currentLevel);
+    Engine::SceneManager::RegisterScene("Boot", [](Engine::Scene& scene) {
+        auto* root = Engine::GameObject::Create("Tollan", &scene);
+        auto* manager = root->AddComponent<Tollan::Core::TollanManager>();
+        manager->debugMode = false;
+        manager->debugControl = false;
+        root->AddComponent<Tollan::Core::TollanTimeManager>();
+        auto* loaderObject = Engine::GameObject::Create("SceneLoader", *root);
+        auto* loader = loaderObject->AddComponent<Tollan::Modules::SceneLoaderSystem::SceneLoader>();
+        auto* cover = Engine::GameObject::Create("Cover", *loaderObject, true);
+        loader->fadeGroup = cover->AddComponent<Engine::UI::CanvasGroup>();
+        AddModule<Tollan::Modules::LevelsSystem::LevelsManager>(*root, "LevelsManager");
+        AddModule<Tollan::Modules::ScoreSystem::ScoreManager>(*root, "ScoreManager");
+        AddModule<Tollan::Modules::WalletSystem::WalletsManager>(*root, "WalletsManager");
+        AddModule<Tollan::Modules::ColorSystem::ColorManager>(*root, "ColorManager");
+        AddModule<Tollan::Modules::SoundSystem::SoundManager>(*root, "SoundManager");
+    });
+    Engine::SceneManager::LoadScene("Boot");
+}
+
+Vennor::Core::LevelManager& ChaseWorld::LoadGame(const std::vector<std::string>& templates,
+                                                 std::function<void(Engine::Scene&)> extra) {
+    Engine::SceneManager::RegisterScene("Game", [templates, extra](Engine::Scene& scene) {
+        Engine::GameObject::Create("GameManager", &scene)->AddComponent<Tollan::Core::GameManager>();
+        auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)->AddComponent<Vennor::Core::LevelManager>();
+        for (const std::string& name : templates) {
+            Engine::GameObject* prefab = Engine::ContentDatabase::Get().FindPrefab(name);
+            levelManager->level.emplace_back(prefab->GetComponent<Vennor::Core::Level>());
+        }
+        levelManager->roadMaterial = Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("Road");
+        levelManager->roadLineMaterial = Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("RoadLine");
+        if (extra) extra(scene);
+    });
+    Engine::SceneManager::LoadScene("Game");
+    Frames(1);
+    auto* manager = Vennor::Core::LevelManager::TryInstance();
+    if (!manager) throw std::logic_error("the game scene's level manager did not have its first frame");
+    return *manager;
+}
+
+void ChaseWorld::Frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) _runtime.Frame(dt);
+}
+
+void ChaseWorld::RunFor(float seconds, float dt) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+
+} // namespace ChaseTest

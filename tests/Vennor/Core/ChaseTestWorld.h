@@ -1,0 +1,42 @@
+#pragma once
+// A small chase world for tests: a runtime with in-memory storage and the content in tests/data/vennor,
+// a bootstrap with the modules the game manager calls, and a code-built game scene holding a
+// GameManager and a LevelManager whose templates are prefabs of that content.
+//
+//   ChaseTest::ChaseWorld world;
+//   world.Boot(2);                                   // the levels module starts at level 2
+//   auto& manager = world.LoadGame({"ChaseLevel", "ChaseLevelCut"});
+#include "Vennor/Core/LevelManager.h"
+
+#include "Engine/Core/Runtime.h"
+#include "Engine/Core/Scene.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ChaseTest {
+
+class ChaseWorld {
+public:
+    ChaseWorld();
+    ~ChaseWorld();
+
+    Engine::Runtime& Runtime() { return _runtime; }
+
+    // Stores the current level number, then loads the bootstrap scene (modules set up inside).
+    void Boot(int currentLevel = 1);
+    // Loads the game scene at once and runs its first frame, in which the level is spawned.
+    // `extra` adds objects to the game scene before it loads.
+    Vennor::Core::LevelManager& LoadGame(const std::vector<std::string>& templates,
+                                         std::function<void(Engine::Scene&)> extra = {});
+
+    void Frames(int count, float dt = 1.0f / 60.0f);
+    // Frames of `dt` until `seconds` of game time have passed.
+    void RunFor(float seconds, float dt = 1.0f / 60.0f);
+
+private:
+    Engine::Runtime _runtime;
+};
+
+} // namespace ChaseTest

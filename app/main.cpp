@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "Engine/Backend/Headless/HeadlessBackend.h"
+#include "Engine/Backend/Sdl/GlRenderer.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentChecker.h"
@@ -85,17 +86,26 @@ int main(int argc, char** argv) {
         return Fail("the content folder lists no scenes in build.json");
 
     std::unique_ptr<Engine::SdlBackend> window;
+    std::unique_ptr<Engine::Gl::GlRenderer> renderer;
     if (!options.headless) {
         window = std::make_unique<Engine::SdlBackend>(runtime, Engine::WindowOptions{.width = options.width, .height = options.height});
+        std::string error;
         if (!window->Open()) {
             Engine::Log::Warning("No window ({}); running headless", window->Error());
             window.reset();
+        } else if (renderer = std::make_unique<Engine::Gl::GlRenderer>(); !renderer->Initialise(error)) {
+            Engine::Log::Error("The renderer could not start: {}", error);
+            return 1;
+        } else {
+            window->SetRenderer(renderer.get());
         }
     }
     if (!Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0))) return 1;
 
     if (window) {
         std::uint64_t frames = window->Run(options.frames);
+        auto stats = renderer->LastFrame();
+        Engine::Log::Info("Last frame: {} draw calls, {} meshes, {} interface quads", stats.drawCalls, stats.meshes, stats.quads);
         if (!options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) return 1;
         Engine::Log::Info("Ran {} frames in the window", frames);
         return 0;

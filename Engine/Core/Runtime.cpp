@@ -3,6 +3,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/StandardSystems.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Storage/CurrentDatabase.h"
 #include "Engine/Storage/DataDirectory.h"
@@ -40,6 +41,7 @@ Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
     }
     Storage::SetCurrentDatabase(_database.get());
     _world = std::make_unique<World>(_options.contentDir);
+    InstallStandardSystems(*this);
 }
 
 Runtime::~Runtime() {

@@ -1,0 +1,31 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace Engine::Gl {
+
+// A linked shader program; errors name the stage and carry the driver's log.
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
+    GLuint Id() const { return _program; }
+    GLint Uniform(const char* name) const { return glGetUniformLocation(_program, name); }
+
+private:
+    GLuint _program = 0;
+};
+
+// Lit, flat-coloured meshes: one directional light plus ambient.
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+// Screen-space quads for the interface, text and sky: position in pixels, uv, colour, optional texture.
+extern const char* const kQuadVertex;
+extern const char* const kQuadFragment;
+
+} // namespace Engine::Gl

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Engine {
+
+class Runtime;
+
+// Makes the frame systems every run has (input and interface events, fingers, physics, tweens, the render
+// model), so their order among the systems is fixed from the start rather than by first use.
+void InstallStandardSystems(Runtime& runtime);
+
+} // namespace Engine

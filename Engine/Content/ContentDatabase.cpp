@@ -33,12 +33,6 @@ bool ContentDatabase::IsSafeName(std::string_view name) {
 }
 
 namespace {
-struct PendingAsset {
-    Asset* asset;
-    const TypeInfo* type;
-    Json fields;
-};
-
 void ReadAssetEntries(const Json& root, LoadContext& ctx, std::vector<std::pair<const Json*, int>>& out) {
     if (root.is_object() && root.contains("assets")) {
         if (!root["assets"].is_array()) ctx.Fail("\"assets\" must be a list");
@@ -49,13 +43,25 @@ void ReadAssetEntries(const Json& root, LoadContext& ctx, std::vector<std::pair<
 }
 } // namespace
 
-void ContentDatabase::LoadAssetFile(const std::filesystem::path& file) {
-    Json root = ParseContentFile(file);
-    LoadContext ctx(file.string());
+// One asset file on its way in: made first, fields loaded once every file's assets exist.
+struct ContentDatabase::PendingFile {
+    std::filesystem::path file;
+    Json root;
+    std::unique_ptr<LoadContext> ctx;
+    struct Entry {
+        Asset* asset;
+        const TypeInfo* type;
+        Json fields;
+    };
+    std::vector<Entry> entries;
+};
+
+void ContentDatabase::CreateAssets(PendingFile& pending) {
+    pending.root = ParseContentFile(pending.file);
+    pending.ctx = std::make_unique<LoadContext>(pending.file.string());
+    LoadContext& ctx = *pending.ctx;
     std::vector<std::pair<const Json*, int>> entries;
-    ReadAssetEntries(root, ctx, entries);
-    std::vector<PendingAsset> pending;
-    // First make every asset of the file, so they may reference each other in any order.
+    ReadAssetEntries(pending.root, ctx, entries);
     for (auto& [entry, index] : entries) {
         LoadContext::Scope at(ctx, index >= 0 ? "assets[" + std::to_string(index) + "]" : std::string("asset"));
         const Json& e = *entry;
@@ -68,15 +74,16 @@ void ContentDatabase::LoadAssetFile(const std::filesystem::path& file) {
         const TypeInfo* type = TypeRegistry::Get().Find(typeName);
         if (!type || type->kind != TypeKind::Asset) ctx.Fail("unknown asset type \"" + typeName + "\"");
         if (_assets.count(name)) ctx.Fail("a second asset is named \"" + name + "\"; asset names must be unique");
-        auto made = type->create();
-        auto* asset = dynamic_cast<Asset*>(made.get());
-        made.release();
+        std::unique_ptr<Asset> asset(dynamic_cast<Asset*>(type->create().release()));
         asset->SetName(name);
-        Asset* raw = asset;
-        _assets.emplace(name, std::unique_ptr<Asset>(asset));
-        pending.push_back({raw, type, e.contains("fields") ? e["fields"] : Json::object()});
+        pending.entries.push_back({asset.get(), type, e.contains("fields") ? e["fields"] : Json::object()});
+        _assets.emplace(name, std::move(asset));
     }
-    for (auto& p : pending) {
+}
+
+void ContentDatabase::LoadFields(PendingFile& pending) {
+    LoadContext& ctx = *pending.ctx;
+    for (auto& p : pending.entries) {
         LoadContext::Scope at(ctx, p.asset->Name());
         if (!p.fields.is_object()) ctx.Fail("\"fields\" must be an object");
         void* target = p.type->cast(p.asset);
@@ -89,7 +96,12 @@ void ContentDatabase::LoadAssetFile(const std::filesystem::path& file) {
     }
     ctx.SetResolver([this](ReferenceKind kind, const std::string& text, const std::function<bool(Object*)>& accept,
                            std::string& error) -> Object* {
-        if (kind == ReferenceKind::GameObject && text.rfind("prefab:", 0) == 0) return FindPrefab(text.substr(7));
+        if (kind == ReferenceKind::GameObject && text.rfind("prefab:", 0) == 0) try {
+                return FindPrefab(text.substr(7));
+            } catch (const ContentError& e) {
+                error = e.what();
+                return nullptr;
+            }
         if (kind != ReferenceKind::Asset) {
             error = "an asset can reference only assets and templates (\"prefab:Name\"), not \"" + text + "\"";
             return nullptr;
@@ -106,7 +118,41 @@ void ContentDatabase::LoadAssetFile(const std::filesystem::path& file) {
         return it->second.get();
     });
     ctx.RunDeferred();
-    for (auto& p : pending) p.asset->OnLoaded();
+}
+
+void ContentDatabase::LoadAssetFiles(const std::vector<std::filesystem::path>& files) {
+    std::vector<PendingFile> pending(files.size());
+    std::vector<bool> ok(files.size(), true);
+    auto report = [&](size_t i, const ContentError& e) {
+        ok[i] = false;
+        _errors.push_back(e.what());
+        Log::Error(e.what());
+    };
+    // Every asset of every file exists before any field is read, so references may cross files.
+    for (size_t i = 0; i < files.size(); ++i) {
+        pending[i].file = files[i];
+        try {
+            CreateAssets(pending[i]);
+        } catch (const ContentError& e) {
+            report(i, e);
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!ok[i]) continue;
+        try {
+            LoadFields(pending[i]);
+        } catch (const ContentError& e) {
+            report(i, e);
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        for (auto& p : pending[i].entries) p.asset->OnLoaded();
+}
+
+void ContentDatabase::LoadAssetFile(const std::filesystem::path& file) {
+    size_t before = _errors.size();
+    LoadAssetFiles({file});
+    if (_errors.size() > before) throw ContentError(_errors.back());
 }
 
 void ContentDatabase::EnsureAssetsLoaded() {
@@ -118,15 +164,7 @@ void ContentDatabase::EnsureAssetsLoaded() {
     for (auto& entry : std::filesystem::recursive_directory_iterator(dir))
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    // Two passes over files: references may cross files, so a failed pass is retried once all exist.
-    for (auto& f : files) {
-        try {
-            LoadAssetFile(f);
-        } catch (const ContentError& e) {
-            _errors.push_back(e.what());
-            Log::Error(e.what());
-        }
-    }
+    LoadAssetFiles(files);
 }
 
 Asset* ContentDatabase::FindAsset(std::string_view name) {

@@ -47,12 +47,15 @@ public:
     void EnsureAssetsLoaded();
     const std::filesystem::path& ContentDirectory() const { return _contentDir; }
 
-    // Loads one asset file's entries (used by the checker and tests). Throws ContentError.
+    // Loads one asset file's entries (tests). Throws ContentError.
     void LoadAssetFile(const std::filesystem::path& file);
     static bool IsSafeName(std::string_view name);
 
 private:
-    Asset* LoadAssetFromFile(const std::filesystem::path& file, std::string_view name, std::map<std::string, std::unique_ptr<Asset>, std::less<>>& into);
+    struct PendingFile;
+    void LoadAssetFiles(const std::vector<std::filesystem::path>& files);
+    void CreateAssets(PendingFile& pending);
+    void LoadFields(PendingFile& pending);
 
     std::filesystem::path _contentDir;
     bool _assetsLoaded = false;

@@ -7,6 +7,9 @@
 
 namespace Engine::Spline {
 
+// The hot private helpers are defined inline: in the shared engine library a plain member function may be
+// interposed, which keeps the compiler from inlining it into the queries.
+
 namespace {
 
 // Pieces per segment: short enough that a piece bends little, so one Newton solve finds its nearest point.
@@ -213,8 +216,9 @@ void RoadCurve::BuildSearchBounds() {
 void RoadCurve::BuildClearance() {
     const int pieceCount = static_cast<int>(_pieces.size());
     if (pieceCount > MaxClearancePieces) return; // the warm start then searches the whole curve
-    // About twice the reach of the widest neighbourhood along a straight road.
-    const double cap = 2.0 * ClearanceSteps[ClearanceLevels - 1] * (_length / pieceCount);
+    // About the reach of the widest neighbourhood along a straight road: clearances beyond it would only
+    // serve points far off the road, which the whole-curve search handles.
+    const double cap = ClearanceSteps[ClearanceLevels - 1] * (_length / pieceCount);
 
     std::vector<DVec3> center(pieceCount);
     std::vector<double> radius(pieceCount);
@@ -234,12 +238,14 @@ void RoadCurve::BuildClearance() {
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](int a, int b) { return center[a][axis] < center[b][axis]; });
 
-    auto level = [](int steps) { // the last level whose neighbourhood excludes a piece this many places away
-        int k = 0;
+    // The last level whose neighbourhood leaves out a piece this many places away.
+    constexpr int Widest = ClearanceSteps[ClearanceLevels - 1];
+    std::array<int, Widest + 2> levelOf{};
+    for (int steps = 2, k = 0; steps <= Widest + 1; ++steps) {
         while (k + 1 < ClearanceLevels && ClearanceSteps[k + 1] < steps)
             ++k;
-        return k;
-    };
+        levelOf[steps] = k;
+    }
     std::vector<std::array<double, ClearanceLevels>> nearest(pieceCount);
     for (auto& n : nearest)
         n.fill(cap);
@@ -250,7 +256,7 @@ void RoadCurve::BuildClearance() {
             if (center[b][axis] - center[a][axis] > cap + radius[a] + widest) break;
             int steps = std::abs(a - b);
             if (steps <= 1) continue;
-            int k = level(steps);
+            int k = levelOf[std::min(steps, Widest + 1)];
             double reach = std::max(nearest[a][k], nearest[b][k]) + radius[a] + radius[b];
             DVec3 d = center[a] - center[b];
             if (glm::dot(d, d) >= reach * reach) continue;
@@ -294,7 +300,7 @@ void RoadCurve::BuildClearance() {
     }
 }
 
-double RoadCurve::ArcLength(int segment, double u0, double u1) const {
+inline double RoadCurve::ArcLength(int segment, double u0, double u1) const {
     const Segment& s = _segments[segment];
     double half = 0.5 * (u1 - u0), mid = 0.5 * (u1 + u0), sum = 0;
     for (int i = 0; i < 5; ++i)
@@ -302,7 +308,7 @@ double RoadCurve::ArcLength(int segment, double u0, double u1) const {
     return sum * half;
 }
 
-int RoadCurve::PieceAt(double arcLength) const {
+inline int RoadCurve::PieceAt(double arcLength) const {
     const int pieceCount = static_cast<int>(_pieces.size());
     const int buckets = static_cast<int>(_pieceLookup.size());
     double scaled = arcLength * _lookupScale;
@@ -315,7 +321,7 @@ int RoadCurve::PieceAt(double arcLength) const {
 
 // Newton on the arc length inside one piece; the length integral is carried from step to step so each
 // step integrates only the short stretch it moved.
-double RoadCurve::ParameterInPiece(const Piece& piece, double arcLength) const {
+inline double RoadCurve::ParameterInPiece(const Piece& piece, double arcLength) const {
     double target = std::clamp(arcLength - piece.start, 0.0, piece.length);
     if (piece.length <= 0) return piece.u0;
     const Segment& seg = _segments[piece.segment];
@@ -334,7 +340,7 @@ double RoadCurve::ParameterInPiece(const Piece& piece, double arcLength) const {
     return u;
 }
 
-RoadCurve::DVec3 RoadCurve::PositionAt(double arcLength) const {
+inline RoadCurve::DVec3 RoadCurve::PositionAt(double arcLength) const {
     const Piece& piece = _pieces[PieceAt(arcLength)];
     return _segments[piece.segment].Point(ParameterInPiece(piece, arcLength));
 }
@@ -408,12 +414,12 @@ double RoadCurve::ParameterAtPercent(double percent) const {
 // The nearest point of one piece. Where the squared distance is provably convex over the piece (nearly
 // always: pieces are short), Newton from the projection onto the chord, kept inside a bracket, finds its
 // one minimum; elsewhere the slower search below.
-void RoadCurve::NearestInPiece(int index, const DVec3& q, Candidate& best) const {
+inline void RoadCurve::NearestInPiece(int index, const DVec3& q, Candidate& best) const {
     const Bound& bound = _bounds[index];
     NearestInPiece(index, q, best, glm::dot(q - bound.chordStart, bound.chord) * bound.chordInverse2);
 }
 
-void RoadCurve::NearestInPiece(int index, const DVec3& q, Candidate& best, double alongChord) const {
+inline void RoadCurve::NearestInPiece(int index, const DVec3& q, Candidate& best, double alongChord) const {
     const Bound& bound = _bounds[index];
     DVec3 fromMiddle = q - (bound.chordStart + 0.5 * bound.chord);
     if (!(bound.convexReach > 0) || glm::dot(fromMiddle, fromMiddle) >= bound.convexReach * bound.convexReach)
@@ -533,11 +539,11 @@ void RoadCurve::NearestInPieceSlow(int index, const DVec3& q, Candidate& best) c
 
 // Three-point Gauss-Legendre from the nearer end of the piece: at most half a piece, where it agrees with
 // the five-point rule of the table to about 1e-8 of the piece's length.
-double RoadCurve::ArcLengthOf(const Candidate& c) const {
+inline double RoadCurve::ArcLengthOf(const Candidate& c) const {
     return c.arcLength >= 0 ? c.arcLength : ArcLengthInPiece(c.piece, c.u);
 }
 
-double RoadCurve::ArcLengthInPiece(int index, double u) const {
+inline double RoadCurve::ArcLengthInPiece(int index, double u) const {
     const Piece& piece = _pieces[index];
     const Segment& seg = _segments[piece.segment];
     bool fromStart = u - piece.u0 <= piece.u1 - u;

@@ -12,8 +12,9 @@ void AnimationItemGroup::OnEnable() {
 
 Engine::Tween::Sequence AnimationItemGroup::Play(bool reverse) {
     Engine::Tween::Sequence sequence = Engine::Tween::NewSequence().SetUpdate(true);
-    return JoinEach(sequence, items,
-                    [reverse](BaseAnimationItem& item) { return reverse ? item.AnimateReverse() : item.Animate(); });
+    return JoinEach(sequence, items, [reverse](BaseAnimationItem& item) {
+        return reverse ? item.AnimateReverse() : item.Animate();
+    });
 }
 
 std::vector<std::string> AnimationItemGroup::Validate() const {

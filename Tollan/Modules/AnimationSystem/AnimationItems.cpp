@@ -15,8 +15,10 @@ ENGINE_REGISTER_COMPONENT(ScaleAnimationItem)
 namespace {
 // A designer target that must be an interface object.
 void RequireRect(const Engine::Ref<Engine::GameObject>& target, std::vector<std::string>& errors) {
-    if (!target) errors.push_back("target is not set");
-    else if (!target->GetRectTransform()) errors.push_back("target \"" + target->Path() + "\" is not an interface object");
+    if (!target)
+        errors.push_back("target is not set");
+    else if (!target->GetRectTransform())
+        errors.push_back("target \"" + target->Path() + "\" is not an interface object");
 }
 } // namespace
 

@@ -17,8 +17,8 @@ public:
     float to = 1.0f;
 
     static void DeclareFields(Engine::FieldList<FadeAnimationItem>& f) {
-        f.Base<BaseAnimationItem>()("fadeGroup", &FadeAnimationItem::fadeGroup)("from", &FadeAnimationItem::from)(
-            "to", &FadeAnimationItem::to);
+        f.Base<BaseAnimationItem>()("fadeGroup", &FadeAnimationItem::fadeGroup)(
+            "from", &FadeAnimationItem::from)("to", &FadeAnimationItem::to);
     }
 
     void Awake() override;

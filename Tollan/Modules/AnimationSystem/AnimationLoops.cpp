@@ -14,7 +14,8 @@ ENGINE_REGISTER_COMPONENT(ScaleAnimationLoop)
 namespace {
 void CheckRange(const char* name, float value, float lo, float hi, std::vector<std::string>& errors) {
     if (!(value >= lo && value <= hi))
-        errors.push_back(std::string(name) + " must be within " + std::to_string(lo) + " and " + std::to_string(hi));
+        errors.push_back(std::string(name) + " must be within " + std::to_string(lo) + " and " +
+                         std::to_string(hi));
 }
 } // namespace
 
@@ -34,7 +35,8 @@ void MoveAnimationLoop::Update() {
     _timer += Engine::Time::DeltaTime();
     const float s = std::sin(_timer * speed);
     if (Engine::GameObject* go = anchoredTarget.Get(); go && go->GetRectTransform()) {
-        go->GetRectTransform()->SetAnchoredPosition({_startPos.x + magnitudeX * s, _startPos.y + magnitudeY * s});
+        go->GetRectTransform()->SetAnchoredPosition(
+            {_startPos.x + magnitudeX * s, _startPos.y + magnitudeY * s});
         return;
     }
     GetTransform().SetLocalPosition(_startPos + Engine::Vector3(magnitudeX, magnitudeY, magnitudeZ) * s);
@@ -49,7 +51,9 @@ std::vector<std::string> MoveAnimationLoop::Validate() const {
 
 // Rotate --------------------------------------------------------------------------------------------
 
-void RotateAnimationLoop::Awake() { _startRot = GetTransform().Rotation(); }
+void RotateAnimationLoop::Awake() {
+    _startRot = GetTransform().Rotation();
+}
 
 void RotateAnimationLoop::OnEnable() {
     if (resetOnEnable) _timer = 0.0f;
@@ -73,7 +77,9 @@ std::vector<std::string> RotateAnimationLoop::Validate() const {
 
 // Scale ---------------------------------------------------------------------------------------------
 
-void ScaleAnimationLoop::Awake() { _startScale = GetTransform().LocalScale(); }
+void ScaleAnimationLoop::Awake() {
+    _startScale = GetTransform().LocalScale();
+}
 
 void ScaleAnimationLoop::OnEnable() {
     if (resetOnEnable) _timer = 0.0f;
@@ -83,8 +89,8 @@ void ScaleAnimationLoop::Update() {
     _timer += timeIndependent ? Engine::Time::UnscaledDeltaTime() : Engine::Time::DeltaTime();
     const float s = std::sin(_timer * speed);
     auto clamp = [](float m) { return std::clamp(m, 0.0f, 1.5f); };
-    GetTransform().SetLocalScale(_startScale +
-                                 Engine::Vector3(clamp(magnitudeX), clamp(magnitudeY), clamp(magnitudeZ)) * s);
+    GetTransform().SetLocalScale(
+        _startScale + Engine::Vector3(clamp(magnitudeX), clamp(magnitudeY), clamp(magnitudeZ)) * s);
 }
 
 std::vector<std::string> ScaleAnimationLoop::Validate() const {

@@ -24,7 +24,8 @@ public:
     static void DeclareFields(Engine::FieldList<MoveAnimationLoop>& f) {
         f("magnitudeX", &MoveAnimationLoop::magnitudeX)("magnitudeY", &MoveAnimationLoop::magnitudeY)(
             "magnitudeZ", &MoveAnimationLoop::magnitudeZ)("speed", &MoveAnimationLoop::speed)(
-            "resetOnEnable", &MoveAnimationLoop::resetOnEnable)("anchoredTarget", &MoveAnimationLoop::anchoredTarget);
+            "resetOnEnable", &MoveAnimationLoop::resetOnEnable)("anchoredTarget",
+                                                                &MoveAnimationLoop::anchoredTarget);
     }
 
     void OnEnable() override;

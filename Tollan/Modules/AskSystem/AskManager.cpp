@@ -13,8 +13,10 @@ ENGINE_REGISTER_COMPONENT(AskManager)
 
 void AskManager::Setup(Core::TollanManager&) {
     Core::ModuleInstance<AskManager>::Set(this);
-    if (AskPopup* popup = askPopup.Get()) popup->GetGameObject().SetActive(false);
-    else Engine::Log::Error("AskManager: askPopup is not set; questions cannot be asked");
+    if (AskPopup* popup = askPopup.Get())
+        popup->GetGameObject().SetActive(false);
+    else
+        Engine::Log::Error("AskManager: askPopup is not set; questions cannot be asked");
 }
 
 void AskManager::Ask(const Question& question, bool freezeTime, bool force) {
@@ -22,7 +24,8 @@ void AskManager::Ask(const Question& question, bool freezeTime, bool force) {
     AskPopup* popup = askPopup.Get();
     if (!popup) {
         // Waiting for an answer that can never come would block every later question (and a freeze for ever).
-        Engine::Log::Error("AskManager: askPopup is not set; the question \"{}\" was not asked", question.Text());
+        Engine::Log::Error("AskManager: askPopup is not set; the question \"{}\" was not asked",
+                           question.Text());
         return;
     }
     // Looked up before anything changes, so a missing time module leaves the module as it was.
@@ -37,8 +40,9 @@ void AskManager::Ask(const Question& question, bool freezeTime, bool force) {
     // nothing would ever set the time scale back.
     _currentQuestion = question;
     if (question.QuestionAnswers().empty())
-        Engine::Log::Warning("AskManager: the question \"{}\" has no answers; only a forced question can replace it",
-                             question.Text());
+        Engine::Log::Warning(
+            "AskManager: the question \"{}\" has no answers; only a forced question can replace it",
+            question.Text());
 
     Engine::Ref<AskManager> self(this);
     popup->Ask(question, [self, text = question.Text()](const QuestionAnswer& answer) {
@@ -52,8 +56,11 @@ void AskManager::OnAnswered(const std::string& questionText, const QuestionAnswe
     _isAsking = false;
     if (_timeFrozen) {
         _timeFrozen = false;
-        if (auto* time = Core::ModuleInstance<Core::TollanTimeManager>::TryGet()) time->SetTimeScale(1.0f);
-        else Engine::Log::Error("AskManager: TollanTimeManager is gone; the game stays frozen after the answer");
+        if (auto* time = Core::ModuleInstance<Core::TollanTimeManager>::TryGet())
+            time->SetTimeScale(1.0f);
+        else
+            Engine::Log::Error(
+                "AskManager: TollanTimeManager is gone; the game stays frozen after the answer");
     }
     if (Core::TollanManager::DebugMode())
         Engine::Log::Info("Question => <color=White>" + questionText + "</color> Answer => <color=White>" +

@@ -16,7 +16,8 @@ void AskPopup::Awake() {
     if (Engine::UI::Button* templateButton = answerButtonTemplate.Get())
         templateButton->GetGameObject().SetActive(false);
     _animates.clear();
-    for (IAnimate* a : GetGameObject().GetComponentsInChildren<IAnimate>(false)) _animates.emplace_back(a);
+    for (IAnimate* a : GetGameObject().GetComponentsInChildren<IAnimate>(false))
+        _animates.emplace_back(a);
 }
 
 void AskPopup::Ask(const Question& question, AnswerHandler handler) {
@@ -27,8 +28,10 @@ void AskPopup::Ask(const Question& question, AnswerHandler handler) {
         if (IAnimate* a = entry.Get()) a->Animate();
 
     ClearButtons();
-    if (auto* label = questionText.Get()) label->SetText(question.Text());
-    else Engine::Log::Error("AskPopup on \"{}\" has no questionText label", GetGameObject().Path());
+    if (auto* label = questionText.Get())
+        label->SetText(question.Text());
+    else
+        Engine::Log::Error("AskPopup on \"{}\" has no questionText label", GetGameObject().Path());
 
     Engine::UI::Button* templateButton = answerButtonTemplate.Get();
     if (!templateButton) {
@@ -86,7 +89,8 @@ void AskPopup::ClearButtons() {
 std::vector<std::string> AskPopup::Validate() const {
     std::vector<std::string> errors;
     if (!questionText) errors.push_back("questionText is not set");
-    if (!answerButtonTemplate) errors.push_back("answerButtonTemplate is not set");
+    if (!answerButtonTemplate)
+        errors.push_back("answerButtonTemplate is not set");
     else if (!answerButtonTemplate->GetGameObject().Parent())
         errors.push_back("answerButtonTemplate must sit below an object that holds the answer buttons");
     return errors;

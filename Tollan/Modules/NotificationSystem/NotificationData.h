@@ -24,7 +24,8 @@ struct NotificationIcon {
 class NotificationData {
 public:
     NotificationData() = default;
-    NotificationData(std::string text, Engine::UI::Sprite* sprite) : _text(std::move(text)), _sprite(sprite) {}
+    NotificationData(std::string text, Engine::UI::Sprite* sprite)
+        : _text(std::move(text)), _sprite(sprite) {}
 
     const std::string& Text() const { return _text; }
     Engine::UI::Sprite* Sprite() const { return _sprite.Get(); }

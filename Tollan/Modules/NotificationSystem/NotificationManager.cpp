@@ -15,12 +15,16 @@ ENGINE_REGISTER_COMPONENT(NotificationManager)
 void NotificationManager::Setup(Core::TollanManager&) {
     Core::ModuleInstance<NotificationManager>::Set(this);
     _iconsDic.clear();
-    for (const NotificationIcon& icon : icons) _iconsDic.emplace(icon.type, icon.sprite); // first one wins
-    if (NotificationPopup* popup = notificationPopup.Get()) popup->GetGameObject().SetActive(false);
-    else Engine::Log::Error("NotificationManager: notificationPopup is not set; messages cannot be shown");
+    for (const NotificationIcon& icon : icons)
+        _iconsDic.emplace(icon.type, icon.sprite); // first one wins
+    if (NotificationPopup* popup = notificationPopup.Get())
+        popup->GetGameObject().SetActive(false);
+    else
+        Engine::Log::Error("NotificationManager: notificationPopup is not set; messages cannot be shown");
 }
 
-void NotificationManager::Notify(const std::string& text, float duration, NotificationIconType type, bool force) {
+void NotificationManager::Notify(const std::string& text, float duration, NotificationIconType type,
+                                 bool force) {
     if (!force && _isNotifying) return; // dropped, not queued
     NotificationPopup* popup = notificationPopup.Get();
     if (!popup) {
@@ -29,16 +33,20 @@ void NotificationManager::Notify(const std::string& text, float duration, Notifi
         return;
     }
     if (std::isnan(duration) || duration < 0.0f) {
-        Engine::Log::Warning("NotificationManager: the duration of \"{}\" must be zero or more seconds; got {}, using 0",
-                             text, duration);
+        Engine::Log::Warning(
+            "NotificationManager: the duration of \"{}\" must be zero or more seconds; got {}, using 0", text,
+            duration);
         duration = 0.0f;
     }
     _isNotifying = true;
     popup->Notify(NotificationData(text, IconOf(type)), duration);
-    if (Core::TollanManager::DebugMode()) Engine::Log::Info("Notification => <color=White>" + text + "</color>");
+    if (Core::TollanManager::DebugMode())
+        Engine::Log::Info("Notification => <color=White>" + text + "</color>");
 }
 
-void NotificationManager::NotificationDone() { _isNotifying = false; }
+void NotificationManager::NotificationDone() {
+    _isNotifying = false;
+}
 
 Engine::UI::Sprite* NotificationManager::IconOf(NotificationIconType type) const {
     auto it = _iconsDic.find(type);

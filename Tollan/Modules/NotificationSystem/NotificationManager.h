@@ -38,8 +38,8 @@ public:
     // Shows `text` with the icon of `type` for `duration` seconds of real time. A negative (or not a
     // number) duration counts as 0: the message comes in and leaves at once. An infinite one stays until
     // the player dismisses it.
-    void Notify(const std::string& text, float duration, NotificationIconType type = NotificationIconType::Idle,
-                bool force = false);
+    void Notify(const std::string& text, float duration,
+                NotificationIconType type = NotificationIconType::Idle, bool force = false);
     // Called by the popup once a message has left.
     void NotificationDone();
 

@@ -18,7 +18,8 @@ ENGINE_REGISTER_COMPONENT(NotificationPopup)
 void NotificationPopup::Awake() {
     _notificationManager = GetGameObject().GetComponentInParent<NotificationManager>();
     _animates.clear();
-    for (IAnimate* a : GetGameObject().GetComponentsInChildren<IAnimate>(false)) _animates.emplace_back(a);
+    for (IAnimate* a : GetGameObject().GetComponentsInChildren<IAnimate>(false))
+        _animates.emplace_back(a);
 }
 
 void NotificationPopup::Notify(const NotificationData& notificationData, float duration) {
@@ -31,8 +32,10 @@ void NotificationPopup::Notify(const NotificationData& notificationData, float d
 
 Engine::Routine NotificationPopup::Show(NotificationData data, float duration) {
     _notificationData = data;
-    if (auto* label = text.Get()) label->SetText(data.Text());
-    else Engine::Log::Error("NotificationPopup on \"{}\" has no text label", GetGameObject().Path());
+    if (auto* label = text.Get())
+        label->SetText(data.Text());
+    else
+        Engine::Log::Error("NotificationPopup on \"{}\" has no text label", GetGameObject().Path());
     if (auto* image = iconImage.Get()) {
         image->SetSprite(data.Sprite());
         if (data.Sprite()) image->SetNativeSize();
@@ -49,7 +52,9 @@ Engine::Routine NotificationPopup::Show(NotificationData data, float duration) {
     _isNotifying = false;
 }
 
-void NotificationPopup::OnPointerClick(Engine::UI::PointerEventData&) { ForceQuit(); }
+void NotificationPopup::OnPointerClick(Engine::UI::PointerEventData&) {
+    ForceQuit();
+}
 
 void NotificationPopup::OnDrag(Engine::UI::PointerEventData& eventData) {
     // Only upward swipes: press y - current y is negative and larger than the threshold.
@@ -86,9 +91,8 @@ Engine::Tween::Sequence NotificationPopup::StartSequence(bool reverse) {
     _sequence.Kill();
     Engine::Tween::Sequence sequence = Engine::Tween::NewSequence();
     if (reverse) sequence.SetUpdate(true);
-    _sequence = AnimationSystem::JoinEach(sequence, _animates, [reverse](IAnimate& a) {
-        return reverse ? a.AnimateReverse() : a.Animate();
-    });
+    _sequence = AnimationSystem::JoinEach(
+        sequence, _animates, [reverse](IAnimate& a) { return reverse ? a.AnimateReverse() : a.Animate(); });
     return _sequence;
 }
 
@@ -97,9 +101,12 @@ void NotificationPopup::ReportDone() {
     _reportPending = false;
     NotificationManager* manager = _notificationManager.Get();
     if (!manager) manager = Core::ModuleInstance<NotificationManager>::TryGet();
-    if (manager) manager->NotificationDone();
-    else Engine::Log::Error("NotificationPopup on \"{}\": no NotificationManager to tell that the message has left",
-                            GetGameObject().Path());
+    if (manager)
+        manager->NotificationDone();
+    else
+        Engine::Log::Error(
+            "NotificationPopup on \"{}\": no NotificationManager to tell that the message has left",
+            GetGameObject().Path());
 }
 
 std::vector<std::string> NotificationPopup::Validate() const {

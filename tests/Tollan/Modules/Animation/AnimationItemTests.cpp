@@ -31,7 +31,8 @@ constexpr float Pi = 3.14159265f;
 
 class AnimationFixture : public ::testing::Test {
 public:
-    Engine::Runtime rt{{.contentDir = VENNOR_TEST_DATA_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}};
+    Engine::Runtime rt{
+        {.contentDir = VENNOR_TEST_DATA_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}};
     GameObject* canvas = nullptr;
 
     void SetUp() override {
@@ -60,13 +61,16 @@ public:
         return item;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) rt.Frame(Dt);
+        for (int i = 0; i < n; ++i)
+            rt.Frame(Dt);
     }
     // Frames until `seconds` have passed (rounded to whole frames).
     void RunFor(float seconds) { Frames(static_cast<int>(std::lround(seconds / Dt))); }
 };
 
-float AlphaOf(GameObject& go) { return go.GetComponent<Engine::UI::CanvasGroup>()->Alpha(); }
+float AlphaOf(GameObject& go) {
+    return go.GetComponent<Engine::UI::CanvasGroup>()->Alpha();
+}
 
 // Every kind with its defaults (rotation and move get end values to see), played at time scale 0: the
 // start value is there at once, half-way is half-way (in-out sine), the end after `duration`, and
@@ -187,16 +191,19 @@ TEST_F(AnimationFixture, DelaysAddUpInsideAGroupButNotWhenItemsRunByThemselves) 
         if (std::string(c.how) == "group") {
             sequence = group->Animate();
         } else {
-            for (auto& item : group->items) item->Animate();
+            for (auto& item : group->items)
+                item->Animate();
         }
         // Each element shows its start value (0) from the call on, through its delay.
-        for (GameObject* go : elements) EXPECT_EQ(AlphaOf(*go), 0);
+        for (GameObject* go : elements)
+            EXPECT_EQ(AlphaOf(*go), 0);
         auto starts = StartTimes(elements, 0.9f, step);
         for (size_t i = 0; i < starts.size(); ++i) {
             EXPECT_GT(starts[i], c.expectedStarts[i] - 1e-4f) << i;
             EXPECT_LE(starts[i], c.expectedStarts[i] + Dt + 1e-4f) << i;
         }
-        for (GameObject* go : elements) EXPECT_EQ(AlphaOf(*go), 1);
+        for (GameObject* go : elements)
+            EXPECT_EQ(AlphaOf(*go), 1);
     }
 }
 
@@ -218,17 +225,20 @@ TEST_F(AnimationFixture, JoinedSequenceEndsWithItsLastItemAndRunsOnItsOwnClock) 
     // it does not move.
     Tw::Sequence scaled = Tw::NewSequence();
     sequence.Kill();
-    for (auto& item : group->items) scaled.Join(item->AnimateReverse());
+    for (auto& item : group->items)
+        scaled.Join(item->AnimateReverse());
     Engine::Time::SetTimeScale(0);
     RunFor(1.0f);
     EXPECT_TRUE(scaled.IsActive());
-    for (GameObject* go : elements) EXPECT_EQ(AlphaOf(*go), 1);
+    for (GameObject* go : elements)
+        EXPECT_EQ(AlphaOf(*go), 1);
     Engine::Time::SetTimeScale(1);
     RunFor(0.55f);
     EXPECT_TRUE(scaled.IsActive());
     RunFor(0.1f);
     EXPECT_FALSE(scaled.IsActive());
-    for (GameObject* go : elements) EXPECT_EQ(AlphaOf(*go), 0);
+    for (GameObject* go : elements)
+        EXPECT_EQ(AlphaOf(*go), 0);
 }
 
 TEST_F(AnimationFixture, ItemWithoutItsTargetReportsItAndReturnsNoTween) {
@@ -290,8 +300,8 @@ TEST_F(AnimationFixture, LoopsFollowTheirSineOnTheirClock) {
          },
          // The offset is applied in the object's own frame, after the start rotation.
          [](GameObject& go) {
-             Engine::Quaternion offset = glm::inverse(Engine::EulerToQuaternion({0, 90, 0})) *
-                                         go.GetTransform().Rotation();
+             Engine::Quaternion offset =
+                 glm::inverse(Engine::EulerToQuaternion({0, 90, 0})) * go.GetTransform().Rotation();
              return Engine::QuaternionToEuler(offset).z;
          },
          [](float t) {

@@ -41,12 +41,15 @@ struct AskWorld {
             group = popupObject->AddComponent<Engine::UI::CanvasGroup>();
             popupObject->AddComponent<Tollan::Modules::AnimationSystem::FadeAnimationItem>();
             popup = popupObject->AddComponent<AskPopup>();
-            popup->questionText = GameObject::Create("Text", *popupObject, true)->AddComponent<Engine::UI::Text>();
+            popup->questionText =
+                GameObject::Create("Text", *popupObject, true)->AddComponent<Engine::UI::Text>();
             answers = GameObject::Create("Answers", *popupObject, true);
             auto* templateObject = GameObject::Create("AnswerTemplate", *answers, true);
             templateObject->AddComponent<Engine::UI::Image>();
             popup->answerButtonTemplate = templateObject->AddComponent<Engine::UI::Button>();
-            GameObject::Create("Label", *templateObject, true)->AddComponent<Engine::UI::Text>()->SetText("?");
+            GameObject::Create("Label", *templateObject, true)
+                ->AddComponent<Engine::UI::Text>()
+                ->SetText("?");
             manager->askPopup = popup;
         });
     }
@@ -112,7 +115,8 @@ TEST(Ask, FrozenQuestionComesInOnRealTimeAndTheAnswerRunsThenUnfreezes) {
 TEST(Ask, AnswersBecomeButtonsInOrderAndReplaceThePreviousOnes) {
     AskWorld w;
     GameObject& templateObject = w.popup->answerButtonTemplate->GetGameObject();
-    w.manager->Ask(Question("First?", {QuestionAnswer("A", Color(1, 0, 0, 1)), QuestionAnswer("B", Color(0, 1, 0, 1))}));
+    w.manager->Ask(
+        Question("First?", {QuestionAnswer("A", Color(1, 0, 0, 1)), QuestionAnswer("B", Color(0, 1, 0, 1))}));
     EXPECT_FALSE(templateObject.ActiveSelf()); // hidden at creation
     ASSERT_EQ(w.popup->Buttons().size(), 2u);
     w.Button(0).Press();
@@ -123,11 +127,14 @@ TEST(Ask, AnswersBecomeButtonsInOrderAndReplaceThePreviousOnes) {
         Color color;
     } expected[] = {{"Red", Color(1, 0, 0, 1)}, {"Green", Color(0, 1, 0, 1)}, {"Blue", Color(0, 0, 1, 0.5f)}};
     std::vector<QuestionAnswer> list;
-    for (auto& e : expected) list.emplace_back(e.text, e.color);
+    for (auto& e : expected)
+        list.emplace_back(e.text, e.color);
     w.manager->Ask(Question("Colour?", list));
-    for (auto& o : old) EXPECT_FALSE(o->ActiveSelf()); // off at once, gone at the end of the frame
+    for (auto& o : old)
+        EXPECT_FALSE(o->ActiveSelf()); // off at once, gone at the end of the frame
     w.RunFor(Dt);
-    for (auto& o : old) EXPECT_FALSE(o);
+    for (auto& o : old)
+        EXPECT_FALSE(o);
 
     ASSERT_EQ(w.popup->Buttons().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -200,6 +207,22 @@ TEST(Ask, NewQuestionWhileThePreviousOneLeavesStaysOnScreen) {
     EXPECT_TRUE(w.Visible());
     EXPECT_NEAR(w.group->Alpha(), 1, 1e-4f);
     EXPECT_TRUE(w.manager->IsAsking());
+}
+
+TEST(Ask, TheExitRunsOnTheGameClockWhileTheEntranceRunsOnRealTime) {
+    AskWorld w;
+    Engine::Time::SetTimeScale(0); // paused by someone else; the question itself freezes nothing
+    w.manager->Ask(Question("Paused?", {QuestionAnswer("Ok", Color(1, 1, 1, 1))}));
+    w.RunFor(0.55f);
+    EXPECT_NEAR(w.group->Alpha(), 1, 1e-4f);
+    w.Button(0).Press();
+    EXPECT_EQ(Engine::Time::TimeScale(), 0); // not its freeze to lift
+    w.RunFor(1.0f);
+    EXPECT_TRUE(w.Visible());
+    EXPECT_NEAR(w.group->Alpha(), 1, 1e-4f); // jumped to its end value, waiting for the game's clock
+    Engine::Time::SetTimeScale(1);
+    w.RunFor(0.55f);
+    EXPECT_FALSE(w.Visible());
 }
 
 TEST(Ask, QuestionWithoutAnswersWaitsUntilAForcedOneReplacesIt) {

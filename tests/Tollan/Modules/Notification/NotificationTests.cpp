@@ -12,6 +12,7 @@
 #include "Engine/UI/Graphic.h"
 
 #include <cmath>
+#include <limits>
 
 namespace NotificationTests {
 namespace {
@@ -231,14 +232,28 @@ TEST(Notification, WithoutItemsAndWithOddDurations) {
     }
 }
 
+TEST(Notification, InfiniteDurationStaysUntilDismissed) {
+    NotificationWorld w;
+    w.manager->Notify("Sticky", std::numeric_limits<float>::infinity());
+    w.RunFor(10.0f);
+    EXPECT_TRUE(w.Visible());
+    EXPECT_TRUE(w.manager->IsNotifying());
+    w.Tap();
+    w.RunFor(0.6f);
+    EXPECT_FALSE(w.Visible());
+    EXPECT_FALSE(w.manager->IsNotifying());
+}
+
 TEST(Notification, MissingPopupOrModuleIsReportedByName) {
     {
         ModuleTests::ModuleWorld world;
         Engine::LogCapture cap;
         auto& manager = world.Boot<NotificationManager>();
-        EXPECT_TRUE(cap.Contains("NotificationManager: notificationPopup is not set; messages cannot be shown"));
+        EXPECT_TRUE(
+            cap.Contains("NotificationManager: notificationPopup is not set; messages cannot be shown"));
         manager.Notify("Lost", 1);
-        EXPECT_TRUE(cap.Contains("NotificationManager: notificationPopup is not set; \"Lost\" was not shown"));
+        EXPECT_TRUE(
+            cap.Contains("NotificationManager: notificationPopup is not set; \"Lost\" was not shown"));
         EXPECT_FALSE(manager.IsNotifying()); // not stuck busy
     }
     ModuleTests::ModuleWorld empty;

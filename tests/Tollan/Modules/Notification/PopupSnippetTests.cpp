@@ -48,7 +48,8 @@ TEST(PopupSnippet, LoadsCleanAndDrivesBothModules) {
     fs::path dir = MakeContent();
     {
         Engine::Runtime rt{{.contentDir = dir, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}};
-        for (auto& f : Engine::ContentChecker().Run()) ADD_FAILURE() << f.Text();
+        for (auto& f : Engine::ContentChecker().Run())
+            ADD_FAILURE() << f.Text();
 
         Engine::LogCapture cap;
         Engine::SceneManager::LoadScene("Boot");
@@ -60,23 +61,28 @@ TEST(PopupSnippet, LoadsCleanAndDrivesBothModules) {
         notifications.Notify("Hello", 1);
         EXPECT_TRUE(popup.GetGameObject().ActiveSelf());
         EXPECT_EQ(popup.text->GetText(), "Hello");
-        for (int i = 0; i < 60; ++i) rt.Frame(1 / 60.f);
+        for (int i = 0; i < 60; ++i)
+            rt.Frame(1 / 60.f);
         EXPECT_TRUE(notifications.IsNotifying());
-        for (int i = 0; i < 60; ++i) rt.Frame(1 / 60.f);
+        for (int i = 0; i < 60; ++i)
+            rt.Frame(1 / 60.f);
         EXPECT_FALSE(notifications.IsNotifying());
         EXPECT_FALSE(popup.GetGameObject().ActiveSelf());
 
         auto& ask = AskSystem::AskManager::Instance();
         int yes = 0;
-        ask.Ask(AskSystem::Question("Ready?", {AskSystem::QuestionAnswer("Yes", Engine::Color(0, 1, 0, 1), [&] { ++yes; }),
-                                               AskSystem::QuestionAnswer("No", Engine::Color(1, 0, 0, 1))}),
+        ask.Ask(AskSystem::Question(
+                    "Ready?", {AskSystem::QuestionAnswer("Yes", Engine::Color(0, 1, 0, 1), [&] { ++yes; }),
+                               AskSystem::QuestionAnswer("No", Engine::Color(1, 0, 0, 1))}),
                 true);
         ASSERT_EQ(ask.askPopup->Buttons().size(), 2u);
-        for (int i = 0; i < 30; ++i) rt.Frame(1 / 60.f);
+        for (int i = 0; i < 30; ++i)
+            rt.Frame(1 / 60.f);
         ask.askPopup->Buttons()[0]->Press();
         EXPECT_EQ(yes, 1);
         EXPECT_EQ(Engine::Time::TimeScale(), 1);
-        for (int i = 0; i < 30; ++i) rt.Frame(1 / 60.f);
+        for (int i = 0; i < 30; ++i)
+            rt.Frame(1 / 60.f);
         EXPECT_FALSE(ask.askPopup->GetGameObject().ActiveSelf());
         EXPECT_TRUE(cap.Texts(Engine::LogSeverity::Error).empty());
     }

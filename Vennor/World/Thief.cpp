@@ -116,7 +116,9 @@ void Thief::Update() {
     if (auto* follower = PathFollower()) follower->followSpeed = _boostSpeed + _currentSpeed;
 }
 
-HitType Thief::OnPlayerHit(Player::PlayerController& playerController) {
+HitType Thief::OnPlayerHit(Player::PlayerController& playerController) { return HitFrom(PositionOf(playerController)); }
+
+HitType Thief::HitFrom(const Engine::Vector3& hitterPosition) {
     if (!_isAlive) return HitType::Nothing;
     if (_currentHealth <= 0) return HitType::Nothing;
     if (_currentHealth > 1) {
@@ -124,7 +126,7 @@ HitType Thief::OnPlayerHit(Player::PlayerController& playerController) {
         return HitType::Damaged;
     }
     _currentHealth = 0;
-    StartCoroutine(DestructionRoutine(playerController));
+    StartCoroutine(DestructionRoutine(hitterPosition));
     OnHealthChanged.Invoke(0);
     return HitType::Killed;
 }
@@ -151,8 +153,8 @@ void Thief::DamageStep() {
     OnHealthChanged.Invoke(_currentHealth);
 }
 
-Engine::Routine Thief::DestructionRoutine(Player::PlayerController& playerController) {
-    const Engine::Vector3 hitFrom = PositionOf(playerController);
+// The first part runs at once, inside the killing hit.
+Engine::Routine Thief::DestructionRoutine(Engine::Vector3 hitFrom) {
     if (auto* container = healthContainer.Get()) container->SetActive(false);
     for (auto& man : thiefMen)
         if (auto* m = man.Get()) m->Die(Engine::Vector3(0.0f), 20.0f);

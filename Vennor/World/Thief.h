@@ -95,6 +95,8 @@ public:
     void Setup(Core::LevelManager* levelManager, Core::Level& level);
     void StartGame(Core::LevelManager* levelManager);
     HitType OnPlayerHit(Player::PlayerController& playerController);
+    // The same hit, thrown from a world position instead of the police vehicle's (tools and tests).
+    HitType HitFrom(const Engine::Vector3& hitterPosition);
     void HackCurrentTarget();
     void SetModifySpeed(float modifySpeed);
     void ResetModifySpeed();
@@ -112,7 +114,7 @@ public:
 
 private:
     void DamageStep();
-    Engine::Routine DestructionRoutine(Player::PlayerController& playerController);
+    Engine::Routine DestructionRoutine(Engine::Vector3 hitFrom);
     void ShowHealth();
     void SwitchOffIndicator();
 

@@ -4,8 +4,13 @@
 #include "Vennor/World/Thief.h"
 #include "Vennor/World/ThiefHackTarget.h"
 #include "Vennor/World/ThiefMan.h"
+#include "Vennor/World/ObstacleGate.h"
+
+#include "Vennor/World/Road.h"
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +21,10 @@
 namespace {
 
 using ChaseTest::ChaseWorld;
+using Vennor::World::HitType;
 using Vennor::World::Thief;
+
+const Engine::Vector3 Behind{0, 0, -2}; // where the police vehicle hits from
 
 bool AnyIssueContains(const std::vector<std::string>& issues, const std::string& part) {
     return std::any_of(issues.begin(), issues.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
@@ -74,5 +82,137 @@ TEST(Thief, ValidateReportsTooSmallACrewAndNoHackTarget) {
     EXPECT_FALSE(AnyIssueContains(issues, "thiefMen"));
     EXPECT_FALSE(AnyIssueContains(issues, "hackTargets"));
 }
+
+struct HitCase {
+    int health;
+    std::vector<HitType> results;
+    std::vector<int> healthEvents;
+};
+
+class ThiefHitTest : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(ThiefHitTest, EachHitCostsOnePointAndTheLastDestroysTheVehicle) {
+    const HitCase c = GetParam();
+    ChaseWorld world;
+    world.Boot(1);
+    auto& manager = world.LoadGame({"ChaseLevel"});
+    manager.CurrentLevel()->thiefHealth = c.health;
+    Thief& thief = *manager.Thief();
+    thief.Setup(nullptr, *manager.CurrentLevel());
+    ASSERT_TRUE(manager.StartGame());
+    world.Frames(2);
+
+    std::vector<int> events;
+    thief.OnHealthChanged.Subscribe([&](int h) { events.push_back(h); });
+    std::vector<HitType> results;
+    for (size_t i = 0; i < c.results.size(); ++i) {
+        results.push_back(thief.HitFrom(thief.GetTransform().Position() + Behind));
+        if (results.back() == HitType::Damaged) {
+            // One crew member per damaging hit, in array order.
+            EXPECT_TRUE(thief.thiefMen[i]->IsDead());
+            EXPECT_EQ(thief.thiefMen[i]->GetGameObject().Parent(), nullptr);
+            if (i + 1 < thief.thiefMen.size()) EXPECT_FALSE(thief.thiefMen[i + 1]->IsDead());
+        }
+    }
+    EXPECT_EQ(results, c.results);
+    EXPECT_EQ(events, c.healthEvents);
+    EXPECT_EQ(thief.CurrentHealth(), 0);
+    EXPECT_EQ(thief.ThiefDieIndex(), c.health - 1);
+
+    // Destroyed: every crew member out, the wreck dynamic and solid, the follower off, health hidden.
+    EXPECT_FALSE(thief.IsAlive());
+    for (auto& man : thief.thiefMen) EXPECT_TRUE(man->IsDead());
+    EXPECT_FALSE(thief.PathFollower()->Enabled());
+    EXPECT_EQ(thief.PathFollower()->followSpeed, 0.0f);
+    EXPECT_FALSE(thief.rb->isKinematic);
+    EXPECT_TRUE(thief.rb->useGravity);
+    EXPECT_FALSE(thief.col->isTrigger);
+    EXPECT_FALSE(thief.healthContainer->ActiveSelf());
+    EXPECT_EQ(thief.healthText->Text(), "1"); // the killing hit leaves the label as it was
+    EXPECT_EQ(thief.HasBoost(), c.health > 1);
+
+    // The wreck is thrown away from the hit.
+    const float z0 = thief.GetTransform().Position().z;
+    world.RunFor(0.2f);
+    EXPECT_GT(thief.GetTransform().Position().z, z0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByHealth, ThiefHitTest,
+    ::testing::Values(HitCase{3, {HitType::Damaged, HitType::Damaged, HitType::Killed, HitType::Nothing}, {2, 1, 0}},
+                      HitCase{1, {HitType::Killed, HitType::Nothing}, {0}}),
+    [](const auto& info) { return "Health" + std::to_string(info.param.health); });
+
+TEST(Thief, DamagingHitStopsTheThiefAndABoostCarriesItOffAgain) {
+    ChaseWorld world;
+    world.Boot(1);
+    auto& manager = world.LoadGame({"ChaseLevel"});
+    Thief& thief = *manager.Thief();
+    ASSERT_TRUE(manager.StartGame());
+    world.RunFor(1.0f);
+    ASSERT_NEAR(thief.CurrentSpeed(), 3.0f, 1e-3f);
+    ASSERT_FALSE(thief.HasBoost());
+
+    ASSERT_EQ(thief.HitFrom(thief.GetTransform().Position() + Behind), HitType::Damaged);
+    EXPECT_EQ(thief.CurrentSpeed(), 0.0f);
+    EXPECT_EQ(thief.BoostSpeed(), 0.0f);
+    EXPECT_EQ(thief.BoostTimer(), thief.boostDuration);
+    EXPECT_EQ(thief.healthText->Text(), "2");
+
+    // Each frame the cruising speed closes 10 x dt of its gap, the extra speed 30 x dt of its own.
+    world.Frames(1);
+    EXPECT_NEAR(thief.CurrentSpeed(), 3.0f * (1.0f / 6.0f), 1e-5f);
+    EXPECT_NEAR(thief.BoostSpeed(), 10.0f * 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(thief.PathFollower()->followSpeed, thief.GetSpeedWithBoosters());
+
+    world.RunFor(0.5f);
+    EXPECT_NEAR(thief.BoostSpeed(), 10.0f, 1e-3f);
+    EXPECT_NEAR(thief.GetSpeedWithBoosters(), 13.0f, 0.02f);
+
+    // A hit during the boost restarts it from nothing.
+    ASSERT_EQ(thief.HitFrom(thief.GetTransform().Position() + Behind), HitType::Damaged);
+    EXPECT_EQ(thief.BoostSpeed(), 0.0f);
+    EXPECT_EQ(thief.BoostTimer(), thief.boostDuration);
+    EXPECT_EQ(thief.CurrentSpeed(), 0.0f);
+    world.RunFor(0.9f);
+    EXPECT_TRUE(thief.HasBoost());
+    world.RunFor(0.2f);
+    EXPECT_FALSE(thief.HasBoost());
+    EXPECT_EQ(thief.BoostSpeed(), 0.0f);
+    EXPECT_NEAR(thief.PathFollower()->followSpeed, 3.0f, 1e-3f);
+}
+
+class DestroyedGateTest : public ::testing::TestWithParam<bool> {};
+
+// The thief leaves an exit gate's volume (here: the gate is switched off around it).
+TEST_P(DestroyedGateTest, OnlyALiveThiefActivatesAGate) {
+    const bool destroyed = GetParam();
+    ChaseWorld world;
+    world.Boot(1);
+    Vennor::World::ObstacleGate* gate = nullptr;
+    auto& manager = world.LoadGame({"ChaseLevel"}, [&](Engine::Scene& scene) {
+        auto* go = Engine::GameObject::Create("Gate", &scene);
+        go->SetTag("ObstacleGate");
+        auto* box = go->AddComponent<Engine::Physics::BoxCollider>();
+        box->isTrigger = true;
+        box->size = {6, 6, 6};
+        gate = go->AddComponent<Vennor::World::ObstacleGate>();
+        gate->activeType = Vennor::World::ObstacleGate::ObstacleActiveType::OnExit;
+    });
+    Thief& thief = *manager.Thief();
+    world.Frames(3); // inside the gate at the road's start
+    if (destroyed) {
+        thief.HitFrom(Behind);
+        thief.HitFrom(Behind);
+        thief.HitFrom(Behind);
+        ASSERT_FALSE(thief.IsAlive());
+    }
+    gate->GetGameObject().SetActive(false);
+    world.Frames(2);
+    EXPECT_EQ(gate->ActivationCount(), destroyed ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AliveOrDestroyed, DestroyedGateTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Destroyed" : "Alive"; });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Autoplay.h"
 #include "Options.h"
 
 #include "Engine/Backend/Headless/HeadlessBackend.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -102,8 +104,15 @@ int main(int argc, char** argv) {
     }
     if (!Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0))) return 1;
 
+    std::unique_ptr<App::Autoplay> bot;
+    std::function<void(std::uint64_t)> afterFrame;
+    if (options.autoplay) {
+        bot = std::make_unique<App::Autoplay>(options.levels);
+        afterFrame = [&](std::uint64_t) { bot->AfterFrame(); };
+    }
+
     if (window) {
-        std::uint64_t frames = window->Run(options.frames);
+        std::uint64_t frames = window->Run(options.frames, afterFrame);
         auto stats = renderer->LastFrame();
         Engine::Log::Info("Last frame: {} draw calls, {} meshes, {} interface quads", stats.drawCalls, stats.meshes, stats.quads);
         if (!options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) return 1;
@@ -112,7 +121,8 @@ int main(int argc, char** argv) {
     }
     if (!options.screenshot.empty()) return Fail("--screenshot needs the window (it cannot be used with --headless)");
     Engine::HeadlessBackend backend(runtime);
-    std::uint64_t frames = backend.Run(options.frames);
+    std::uint64_t frames = backend.Run(options.frames, afterFrame);
     Engine::Log::Info("Ran {} frames headless", frames);
+    if (bot) Engine::Log::Info("Autoplay: {} levels played, {} won", bot->LevelsPlayed(), bot->Wins());
     return 0;
 }

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         runtime = std::make_unique<Runtime>(
             RuntimeOptions{.contentDir = std::string(VENNOR_TEST_DATA_DIR) + "/core",
+                           .dataDir = {},
                            .inMemoryStorage = true,
                            .randomSeed = 1});
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/Core/ISetup.h"
 #include "Tollan/Core/ModuleInstance.h"
+#include "Tollan/Modules/AskSystem/AskPopup.h"
 #include "Tollan/Modules/AskSystem/Question.h"
 
 #include "Engine/Core/Component.h"
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace Tollan::Modules::AskSystem {
-
-class AskPopup;
 
 // Asks the player one question at a time in a modal popup. A question may freeze the game (time scale 0)
 // until it is answered. While one waits for its answer a new one is dropped unless it is forced, in which

@@ -2,6 +2,7 @@
 #include "Tollan/Core/ISetup.h"
 #include "Tollan/Core/ModuleInstance.h"
 #include "Tollan/Modules/NotificationSystem/NotificationData.h"
+#include "Tollan/Modules/NotificationSystem/NotificationPopup.h"
 
 #include "Engine/Core/Component.h"
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace Tollan::Modules::NotificationSystem {
-
-class NotificationPopup;
 
 // Shows one short message at a time in its popup. There is no queue: while a message is showing (or
 // leaving) a new one is dropped unless it is forced, in which case it replaces the current one.

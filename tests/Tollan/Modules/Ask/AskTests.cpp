@@ -249,5 +249,19 @@ TEST(Ask, MissingPopupIsReportedAndFreezesNothing) {
     EXPECT_EQ(Engine::Time::TimeScale(), 1);
 }
 
+TEST(Ask, FreezingWithoutTheTimeModuleRaisesAnErrorNamingItAndChangesNothing) {
+    AskWorld w;
+    Engine::Destroy(&Tollan::Core::TollanTimeManager::Instance());
+    w.RunFor(Dt);
+    try {
+        w.manager->Ask(Question("Frozen?", {QuestionAnswer("Ok", Color(1, 1, 1, 1))}), true);
+        ADD_FAILURE() << "no error for the missing module";
+    } catch (const Engine::MissingReferenceError& e) {
+        EXPECT_NE(std::string(e.what()).find("TollanTimeManager"), std::string::npos);
+    }
+    EXPECT_FALSE(w.manager->IsAsking());
+    EXPECT_FALSE(w.Visible());
+}
+
 } // namespace
 } // namespace AskTests

@@ -4,11 +4,14 @@
 #include "Tollan/Core/TollanTimeManager.h"
 #include "Tollan/Modules/ColorSystem/ColorManager.h"
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueBool.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueManager.h"
 #include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
 #include "Tollan/Modules/ScoreSystem/ScoreManager.h"
 #include "Tollan/Modules/SoundSystem/SoundManager.h"
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
 
+#include "Engine/Content/ContentDatabase.h"
 #include "Engine/UI/Canvas.h"
 
 #include <stdexcept>
@@ -94,11 +97,27 @@ void TollanWorld::BuildBootstrap(Engine::Scene& scene, const BootOptions& option
         auto* loader = loaderObject->AddComponent<Tollan::Modules::SceneLoaderSystem::SceneLoader>();
         auto* cover = Engine::GameObject::Create("Cover", *loaderObject, true);
         loader->fadeGroup = cover->AddComponent<Engine::UI::CanvasGroup>();
+        // Assets of tests/data/tollan/assets; with another content folder they are missing and the
+        // modules say so, as they would in a game.
+        auto& content = Engine::ContentDatabase::Get();
+        auto* ambient =
+            content.FindAsset<Tollan::Modules::SaveValueSystem::SaveValueBool>("TestAmbientSetting");
+        auto* effects =
+            content.FindAsset<Tollan::Modules::SaveValueSystem::SaveValueBool>("TestEffectsSetting");
+        auto* values =
+            AddModule<Tollan::Modules::SaveValueSystem::SaveValueManager>(*root, "SaveValueManager");
+        for (auto* v : {ambient, effects})
+            if (v) values->saveValues.emplace_back(v);
         AddModule<Tollan::Modules::LevelsSystem::LevelsManager>(*root, "LevelsManager");
         AddModule<Tollan::Modules::ScoreSystem::ScoreManager>(*root, "ScoreManager");
         AddModule<Tollan::Modules::WalletSystem::WalletsManager>(*root, "WalletsManager");
-        AddModule<Tollan::Modules::ColorSystem::ColorManager>(*root, "ColorManager");
-        AddModule<Tollan::Modules::SoundSystem::SoundManager>(*root, "SoundManager");
+        auto* colors = AddModule<Tollan::Modules::ColorSystem::ColorManager>(*root, "ColorManager");
+        for (const char* name : {"TestPaletteA", "TestPaletteB"})
+            if (auto* palette = content.FindAsset<Tollan::Modules::ColorSystem::ColorPalette>(name))
+                colors->palettes.emplace_back(palette);
+        auto* sound = AddModule<Tollan::Modules::SoundSystem::SoundManager>(*root, "SoundManager");
+        sound->ambientSettings = ambient;
+        sound->sfxSoundSettings = effects;
     }
     if (options.build) options.build(*root);
 }

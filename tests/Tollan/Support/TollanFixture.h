@@ -75,7 +75,8 @@ struct BootOptions {
     bool debugMode = true;
     bool debugControl = true;
     int frameRate = 60;
-    // SceneLoader (with a cover group) and the modules the game manager calls, as children.
+    // SceneLoader (with a cover group), SaveValueManager and the modules the game manager calls, as
+    // children.
     bool standardModules = true;
     // Adds more children (or components) to the bootstrap object after the standard ones.
     std::function<void(Engine::GameObject& bootstrap)> build;

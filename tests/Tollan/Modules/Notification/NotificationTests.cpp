@@ -244,6 +244,17 @@ TEST(Notification, InfiniteDurationStaysUntilDismissed) {
     EXPECT_FALSE(w.manager->IsNotifying());
 }
 
+TEST(Notification, PopupHiddenFromOutsideDoesNotLeaveTheManagerBusy) {
+    NotificationWorld w;
+    w.manager->Notify("Gone", 5);
+    w.RunFor(0.2f);
+    w.popup->GetGameObject().SetActive(false);
+    EXPECT_FALSE(w.manager->IsNotifying());
+    w.manager->Notify("Back", 1);
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(w.Text(), "Back");
+}
+
 TEST(Notification, MissingPopupOrModuleIsReportedByName) {
     {
         ModuleTests::ModuleWorld world;

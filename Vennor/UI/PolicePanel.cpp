@@ -1,0 +1,90 @@
+#include "Vennor/UI/PolicePanel.h"
+
+#include "Vennor/Core/LevelManager.h"
+
+#include "Tollan/Core/GameActionEvent.h"
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Tween/Tween.h"
+#include "Engine/UI/Canvas.h"
+
+namespace Vennor::UI {
+
+ENGINE_REGISTER_COMPONENT(PolicePanel)
+
+using Tollan::Core::GameAction;
+
+void PolicePanel::OnEnable() { Tollan::Core::GameActionEvent::AddListener(this); }
+void PolicePanel::OnDisable() { Tollan::Core::GameActionEvent::RemoveListener(this); }
+
+Engine::Vector2 PolicePanel::ScaledPanelSize() const {
+    const Engine::RectTransform* own = GetGameObject().GetRectTransform();
+    if (!own) return Engine::Vector2(0.0f);
+    float factor = 1.0f;
+    if (auto* scaler = GetGameObject().GetComponentInParent<Engine::UI::CanvasScaler>())
+        if (scaler->scaleFactor > 0.0f) factor = scaler->scaleFactor;
+    return own->Size() / factor;
+}
+
+void PolicePanel::Start() {
+    ThiefCard* c = card.Get();
+    Engine::RectTransform* rect = c ? c->RectTransform() : nullptr;
+    if (!rect) {
+        Engine::Log::Error("{}: PolicePanel: {}", GetGameObject().Path(),
+                           c ? "the card is not an interface object (no RectTransform)" : "card is empty");
+        return;
+    }
+    if (!GetGameObject().GetRectTransform())
+        Engine::Log::Error("{}: PolicePanel: the panel is not an interface object (no RectTransform)", GetGameObject().Path());
+    _startPos = rect->AnchoredPosition3D();
+    const Engine::Vector2 size = ScaledPanelSize();
+    _yPos = size.y / -3.0f + 200.0f;
+    rect->SetAnchoredPosition(Engine::Vector2(size.x * 0.5f, _yPos));
+    rect->SetLocalScale(Engine::Vector3(PresentedScale));
+    Core::LevelManager* manager = Core::LevelManager::TryInstance();
+    if (Core::Level* level = manager ? manager->CurrentLevel() : nullptr) c->Setup(*level);
+    else Engine::Log::Error("{}: PolicePanel: there is no spawned level (LevelManager.CurrentLevel) for the card",
+                            GetGameObject().Path());
+}
+
+void PolicePanel::OnGameAction(GameAction action) {
+    switch (action) {
+    case GameAction::StartGame: {
+        ThiefCard* c = card.Get();
+        Engine::RectTransform* rect = c ? c->RectTransform() : nullptr;
+        if (!rect) break;
+        Engine::Tween::KillAll(*rect);
+        Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(_startPos.x, _startPos.y), MoveDuration);
+        Engine::Tween::ScaleTo(*rect, Engine::Vector3(1.0f), MoveDuration);
+        c->SetVisible(false);
+        break;
+    }
+    case GameAction::LoseGame:
+    case GameAction::WinGame: StartCoroutine(ResultRoutine(action)); break;
+    default: break;
+    }
+}
+
+Engine::Routine PolicePanel::ResultRoutine(GameAction action) {
+    co_await Engine::WaitForSecondsRealtime(ResultDelay);
+    ThiefCard* c = card.Get();
+    Engine::RectTransform* rect = c ? c->RectTransform() : nullptr;
+    if (!rect) co_return;
+    const Engine::Vector2 size = ScaledPanelSize();
+    Engine::Tween::KillAll(*rect);
+    Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(size.x * 0.5f, _yPos), MoveDuration);
+    Engine::Tween::ScaleTo(*rect, Engine::Vector3(PresentedScale), MoveDuration);
+    if (action == GameAction::WinGame) c->Win();
+    else c->Lose();
+}
+
+std::vector<std::string> PolicePanel::Validate() const {
+    std::vector<std::string> issues;
+    const std::string where = GetGameObject().Path() + ": PolicePanel: ";
+    if (!card) issues.push_back(where + "card is empty");
+    if (!GetGameObject().GetRectTransform()) issues.push_back(where + "must sit on an interface object (a RectTransform)");
+    return issues;
+}
+
+} // namespace Vennor::UI

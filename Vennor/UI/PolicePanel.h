@@ -1,0 +1,51 @@
+#pragma once
+#include "Vennor/UI/ThiefCard.h"
+
+#include "Tollan/Core/IGameActionListener.h"
+
+#include "Engine/Core/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace Vennor::UI {
+
+// Presents the thief card large before the chase, tucks it away when the chase starts and brings it
+// back with the win or lose mark two real seconds after the outcome.
+class PolicePanel : public Engine::Component, public Tollan::Core::IGameActionListener {
+    ENGINE_OBJECT(PolicePanel)
+public:
+    static constexpr float MoveDuration = 0.5f;
+    static constexpr float ResultDelay = 2.0f; // real seconds
+    static constexpr float PresentedScale = 1.5f;
+
+    Engine::Ref<Engine::GameObject> cardPoint; // not read by the logic
+    Engine::Ref<ThiefCard> card;
+
+    static void DeclareFields(Engine::FieldList<PolicePanel>& f) {
+        f("cardPoint", &PolicePanel::cardPoint)("card", &PolicePanel::card);
+    }
+
+    // The card's height while presented: a third of the panel's height below its centre line, raised by 200.
+    static float PresentedY(float panelHeight, float scaleFactor) { return panelHeight / scaleFactor / -3.0f + 200.0f; }
+
+    Engine::Vector3 StartPos() const { return _startPos; }
+    float YPos() const { return _yPos; }
+
+    void OnGameAction(Tollan::Core::GameAction action) override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    std::vector<std::string> Validate() const override;
+
+private:
+    // The panel's size in the units the card's anchored position uses.
+    Engine::Vector2 ScaledPanelSize() const;
+    Engine::Routine ResultRoutine(Tollan::Core::GameAction action);
+
+    Engine::Vector3 _startPos{0.0f};
+    float _yPos = 0.0f;
+};
+
+} // namespace Vennor::UI

@@ -1,0 +1,81 @@
+#include "Tollan/UI/GameStateUI.h"
+
+#include "Tollan/Core/GameActionEvent.h"
+#include "Tollan/Core/GameStateEvent.h"
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+
+namespace Tollan::UI {
+
+ENGINE_REGISTER_COMPONENT(GameStateUI)
+
+using Core::GameAction;
+using Core::GameState;
+
+void GameStateUI::OnEnable() {
+    Core::GameStateEvent::AddListener(this);
+    Core::GameActionEvent::AddListener(this);
+}
+
+void GameStateUI::OnDisable() {
+    Core::GameStateEvent::RemoveListener(this);
+    Core::GameActionEvent::RemoveListener(this);
+}
+
+void GameStateUI::Start() {
+    _menuManager = MenuSystem::MenuManager::TryGetInstance();
+    _started = true;
+    if (!_menuManager.Get())
+        Engine::Log::Warning("GameStateUI on \"{}\": the scene has no MenuManager; the game screens will not open",
+                             GetGameObject().Path());
+    auto early = std::move(_early);
+    _early.clear();
+    for (auto& n : early) std::visit([this](auto v) { Apply(v); }, n);
+}
+
+void GameStateUI::OnGameStateChanged(GameState newState, GameState) {
+    if (!_started) _early.emplace_back(newState);
+    else Apply(newState);
+}
+
+void GameStateUI::OnGameAction(GameAction action) {
+    if (action != GameAction::Pause && action != GameAction::UnPause) return;
+    if (!_started) _early.emplace_back(action);
+    else Apply(action);
+}
+
+void GameStateUI::Apply(GameState state) {
+    MenuSystem::MenuManager* manager = _menuManager.Get();
+    if (!manager) return;
+    switch (state) {
+    case GameState::PreGame: manager->TryOpen("Start"); break;
+    case GameState::InGame:
+        manager->TryClose("Start");
+        manager->TryOpen("Game");
+        break;
+    case GameState::Win:
+        manager->TryClose("Game");
+        StartCoroutine(DelayedOpen("Win"));
+        break;
+    case GameState::Lose:
+        manager->TryClose("Game");
+        StartCoroutine(DelayedOpen("Lose"));
+        break;
+    default: break;
+    }
+}
+
+void GameStateUI::Apply(GameAction action) {
+    MenuSystem::MenuManager* manager = _menuManager.Get();
+    if (!manager) return;
+    if (action == GameAction::Pause) manager->TryOpen("Pause");
+    else if (action == GameAction::UnPause) manager->TryClose("Pause");
+}
+
+Engine::Routine GameStateUI::DelayedOpen(std::string menuName) {
+    co_await Engine::WaitForSecondsRealtime(1.0f);
+    if (auto* manager = _menuManager.Get()) manager->TryOpen(menuName);
+}
+
+} // namespace Tollan::UI

@@ -1,0 +1,48 @@
+#include "Tollan/UI/MenuSystem/MenuManager.h"
+
+#include "Engine/Core/GameObject.h"
+
+namespace Tollan::UI::MenuSystem {
+
+ENGINE_REGISTER_COMPONENT(MenuManager)
+
+MenuManager& MenuManager::Instance() {
+    MenuManager* m = s_instance.Get();
+    if (!m) throw Engine::MissingReferenceError("MenuManager: the scene has no menu manager set up");
+    return *m;
+}
+
+void MenuManager::Awake() {
+    s_instance = this;
+    _menusDic.clear();
+    _menus.clear();
+    for (Menu* menu : GetGameObject().GetComponentsInChildren<Menu>(true)) _menus.emplace_back(menu);
+    Menu* openAtStart = toOpenAtStart.Get();
+    for (auto& ref : _menus) {
+        Menu* menu = ref.Get();
+        if (!menu) continue;
+        menu->Setup(*this);
+        // The first menu of a name keeps it.
+        _menusDic.try_emplace(menu->MenuName(), menu);
+        if (closeAllAtStart && menu != openAtStart) menu->SetActive(false, true);
+    }
+    if (openAtStart) openAtStart->SetActive(true, true);
+}
+
+bool MenuManager::TryGetMenu(const std::string& menuName, Menu*& menu) const {
+    auto it = _menusDic.find(menuName);
+    menu = it != _menusDic.end() ? it->second.Get() : nullptr;
+    return menu != nullptr;
+}
+
+void MenuManager::TryOpen(const std::string& menuName) {
+    Menu* menu = nullptr;
+    if (TryGetMenu(menuName, menu)) menu->SetActive(true, false);
+}
+
+void MenuManager::TryClose(const std::string& menuName) {
+    Menu* menu = nullptr;
+    if (TryGetMenu(menuName, menu)) menu->SetActive(false, false);
+}
+
+} // namespace Tollan::UI::MenuSystem

@@ -1,0 +1,13 @@
+#include "Tollan/UI/UIManager.h"
+
+namespace Tollan::UI {
+
+ENGINE_REGISTER_COMPONENT(UIManager)
+
+UIManager& UIManager::Instance() {
+    UIManager* m = s_instance.Get();
+    if (!m) throw Engine::MissingReferenceError("UIManager: the scene has no interface root with a UIManager");
+    return *m;
+}
+
+} // namespace Tollan::UI

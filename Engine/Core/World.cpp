@@ -20,6 +20,23 @@ World* g_world = nullptr;
 void StopRoutines(Component& c) {
     if (Runtime::HasCurrent()) Runtime::Current().Routines().StopAll(c);
 }
+
+// Runs one lifecycle step. An error escaping it is logged with the step, the class and the object, and the
+// frame goes on with the next component, so one broken component cannot stop the game.
+template <typename F> void Step(Component& c, const char* step, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error("{} of {} on \"{}\" failed: {}", step, c.Type() ? c.Type()->name : Demangle(typeid(c).name()),
+                   c.GetGameObject().Path(), e.what());
+    }
+}
+
+bool DestroyRequestedAbove(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (p->IsDestroyRequested()) return true;
+    return false;
+}
 } // namespace
 
 World& World::Current() {
@@ -49,6 +66,7 @@ World::~World() {
 }
 
 void World::UnloadAll() {
+    FlushDestroyed();
     for (auto& s : _scenes) UnloadScene(*s);
     UnloadScene(*_persistent);
     FlushDestroyed();
@@ -111,14 +129,15 @@ void World::RunCreationSteps(std::vector<Component*>& components) {
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
         if (!life[i]->alive || c->_destroyRequested || !c->_owner->ActiveInHierarchy()) continue;
+        if (DestroyRequestedAbove(*c->_owner)) continue; // on its way out: it never wakes
         if (!c->_awake) {
             c->_awake = true;
-            c->Awake();
+            Step(*c, "Awake", [&] { c->Awake(); });
         }
         if (!life[i]->alive || c->_destroyRequested) continue;
         if (c->_enabled && !c->_enableCalled && c->_owner->ActiveInHierarchy()) {
             c->_enableCalled = true;
-            c->OnEnable();
+            Step(*c, "OnEnable", [&] { c->OnEnable(); });
         }
     }
     _orderDirty = true;
@@ -146,7 +165,7 @@ void World::OnDeactivated(GameObject& object) {
         StopRoutines(*c);
         if (c->_enableCalled && !c->_owner->ActiveInHierarchy()) {
             c->_enableCalled = false;
-            c->OnDisable();
+            Step(*c, "OnDisable", [&] { c->OnDisable(); });
         }
     }
     _orderDirty = true;
@@ -156,10 +175,10 @@ void World::OnComponentAdded(Component& c) {
     _orderDirty = true;
     if (!c._owner->ActiveInHierarchy()) return; // created when its object is first activated
     c._awake = true;
-    c.Awake();
+    Step(c, "Awake", [&] { c.Awake(); });
     if (c._enabled && !c._enableCalled && !c._destroyRequested && c._owner->ActiveInHierarchy()) {
         c._enableCalled = true;
-        c.OnEnable();
+        Step(c, "OnEnable", [&] { c.OnEnable(); });
     }
 }
 
@@ -168,15 +187,15 @@ void World::OnComponentEnabledChanged(Component& c, bool enabled) {
     if (enabled) {
         if (!c._awake) {
             c._awake = true;
-            c.Awake();
+            Step(c, "Awake", [&] { c.Awake(); });
         }
         if (!c._enableCalled && c._enabled) {
             c._enableCalled = true;
-            c.OnEnable();
+            Step(c, "OnEnable", [&] { c.OnEnable(); });
         }
     } else if (c._enableCalled) {
         c._enableCalled = false;
-        c.OnDisable();
+        Step(c, "OnDisable", [&] { c.OnDisable(); });
     }
 }
 
@@ -207,7 +226,7 @@ void World::RunFixedUpdate() {
     if (_orderDirty) RebuildOrder();
     for (size_t i = 0; i < _fixedUpdate.size(); ++i) {
         Component* c = _fixedUpdate[i];
-        if (c->_started && c->IsActiveAndEnabled()) c->FixedUpdate();
+        if (c->_started && c->IsActiveAndEnabled()) Step(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
 }
 
@@ -223,12 +242,12 @@ void World::RunStartAndUpdate() {
             Component* c = starting[i];
             if (!life[i]->alive || c->_started || !c->IsActiveAndEnabled()) continue;
             c->_started = true;
-            c->Start();
+            Step(*c, "Start", [&] { c->Start(); });
         }
     }
     for (size_t i = 0; i < _update.size(); ++i) {
         Component* c = _update[i];
-        if (c->_started && c->IsActiveAndEnabled()) c->Update();
+        if (c->_started && c->IsActiveAndEnabled()) Step(*c, "Update", [&] { c->Update(); });
     }
 }
 
@@ -236,7 +255,7 @@ void World::RunLateUpdate() {
     if (_orderDirty) RebuildOrder();
     for (size_t i = 0; i < _lateUpdate.size(); ++i) {
         Component* c = _lateUpdate[i];
-        if (c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c->_started && c->IsActiveAndEnabled()) Step(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
 }
 
@@ -246,7 +265,7 @@ void World::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
     std::vector<std::shared_ptr<Detail::LifeToken>> life;
     for (auto* c : snapshot) life.push_back(c->LifeTokenPtr());
     for (size_t i = 0; i < snapshot.size(); ++i)
-        if (life[i]->alive && snapshot[i]->IsActiveAndEnabled()) fn(*snapshot[i]);
+        if (life[i]->alive && snapshot[i]->IsActiveAndEnabled()) Step(*snapshot[i], "A notification", [&] { fn(*snapshot[i]); });
 }
 
 void World::BroadcastFocus(bool hasFocus) {
@@ -264,14 +283,14 @@ void World::BroadcastQuit() {
 void World::RequestDestroy(GameObject& object) {
     if (object._destroyRequested) return;
     object._destroyRequested = true;
-    _destroyObjects.push_back(&object);
+    _destroyObjects.emplace_back(&object);
     _orderDirty = true;
 }
 
 void World::RequestDestroy(Component& component) {
     if (component._destroyRequested) return;
     component._destroyRequested = true;
-    _destroyComponents.push_back(&component);
+    _destroyComponents.emplace_back(&component);
     _orderDirty = true;
 }
 
@@ -286,11 +305,11 @@ void World::DisableAndDestroy(GameObject& object) {
         StopRoutines(*c);
         if (c->_enableCalled) {
             c->_enableCalled = false;
-            c->OnDisable();
+            Step(*c, "OnDisable", [&] { c->OnDisable(); });
         }
     }
     for (size_t i = 0; i < components.size(); ++i)
-        if (life[i]->alive && components[i]->_awake) components[i]->OnDestroy();
+        if (life[i]->alive && components[i]->_awake) Step(*components[i], "OnDestroy", [&] { components[i]->OnDestroy(); });
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -312,15 +331,17 @@ void World::FlushDestroyed() {
     while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
         auto components = std::move(_destroyComponents);
         _destroyComponents.clear();
-        for (Component* c : components) {
+        for (auto& ref : components) {
+            Component* c = ref.Get();
+            if (!c) continue;
             GameObject* owner = c->_owner;
             if (!owner || owner->_destroyRequested) continue; // goes with its object
             StopRoutines(*c);
             if (c->_enableCalled) {
                 c->_enableCalled = false;
-                c->OnDisable();
+                Step(*c, "OnDisable", [&] { c->OnDisable(); });
             }
-            if (c->_awake) c->OnDestroy();
+            if (c->_awake) Step(*c, "OnDestroy", [&] { c->OnDestroy(); });
             auto& list = owner->_components;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
@@ -331,11 +352,9 @@ void World::FlushDestroyed() {
         }
         auto objects = std::move(_destroyObjects);
         _destroyObjects.clear();
-        std::vector<std::shared_ptr<Detail::LifeToken>> life;
-        for (auto* o : objects) life.push_back(o->LifeTokenPtr());
-        for (size_t i = 0; i < objects.size(); ++i) {
-            if (!life[i]->alive) continue; // an ancestor already took it
-            GameObject* o = objects[i];
+        for (auto& ref : objects) {
+            GameObject* o = ref.Get();
+            if (!o) continue; // an ancestor or a scene unload already took it
             bool ancestorDoomed = false;
             for (GameObject* p = o->_parent; p; p = p->_parent)
                 if (p->_destroyRequested) ancestorDoomed = true;

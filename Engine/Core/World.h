@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
 
 #include <filesystem>
@@ -99,8 +100,9 @@ private:
     bool _orderDirty = true;
     std::vector<Component*> _ordered;  // every live enabled component, step order
     std::vector<Component*> _update, _lateUpdate, _fixedUpdate, _pendingStart;
-    std::vector<GameObject*> _destroyObjects;
-    std::vector<Component*> _destroyComponents;
+    // Weak: an object may be freed by a scene unload before its deferred destruction comes round.
+    std::vector<Ref<GameObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
 };
 
 } // namespace Engine

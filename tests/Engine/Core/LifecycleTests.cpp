@@ -153,6 +153,40 @@ TEST_F(Lifecycle, KeptObjectsSurviveASingleSceneLoad) {
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "K.OnDestroy"), 0);
 }
 
+TEST_F(Lifecycle, ObjectsDestroyedInTheLastFrameOrBeforeALoadAreFreedOnce) {
+    GameObject* doomed = GameObject::Create("Doomed");
+    doomed->AddComponent<CoreTests::Recorder>()->label = "D";
+    GameObject* child = GameObject::Create("Child", *doomed);
+    Destroy(child);
+    Destroy(doomed);
+    ASSERT_TRUE(SceneManager::LoadScene("Second")) << "a load right after a destroy request";
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "D.OnDestroy"), 1);
+    GameObject* late = GameObject::Create("Late");
+    Destroy(late);
+    runtime.reset(); // shutting down with a destroy request pending
+    SUCCEED();
+}
+
+class Thrower : public Component {
+public:
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        throw std::runtime_error("broken on purpose");
+    }
+};
+
+TEST_F(Lifecycle, AnErrorInOneComponentsStepIsLoggedAndTheFrameGoesOn) {
+    LogCapture log;
+    auto* thrower = GameObject::Create("Broken")->AddComponent<Thrower>();
+    auto* after = GameObject::Create("After")->AddComponent<CoreTests::Recorder>();
+    after->label = "After";
+    Frames(2);
+    EXPECT_EQ(thrower->updates, 2);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "After.Update"), 2);
+    EXPECT_TRUE(log.ContainsSubstring("failed: broken on purpose"));
+}
+
 TEST_F(Lifecycle, UnknownSceneFailsWithAnErrorAndKeepsTheCurrentOne) {
     LogCapture log;
     auto op = SceneManager::LoadSceneAsync(7);

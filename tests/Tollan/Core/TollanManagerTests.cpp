@@ -129,8 +129,11 @@ TEST(TollanManagerTest, FailingModuleStopsTheSetupOrSaveLoop) {
             AddJournal(root, "B");
         };
         if (inSetup) {
-            EXPECT_THROW(world.Boot(o), std::runtime_error);
-            EXPECT_EQ(JournalWith("B."), std::vector<std::string>{}); // never set up
+            // The engine logs an error escaping a creation step and goes on; the loop itself stopped.
+            Engine::LogCapture log;
+            world.Boot(o);
+            EXPECT_TRUE(log.ContainsSubstring("Awake of TollanManager")) << "the failure is reported";
+            EXPECT_EQ(JournalWith("B.Setup"), std::vector<std::string>{}); // never set up
             continue;
         }
         world.Boot(o);

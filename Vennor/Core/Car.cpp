@@ -29,7 +29,7 @@ void Car::ExplodeCar(const Engine::Vector3& pos, float force) {
 std::vector<std::string> Car::Validate() const {
     std::vector<std::string> issues;
     for (size_t i = 0; i < wheelsRb.size(); ++i)
-        if (!wheelsRb[i]) issues.push_back(fmt::format("{}: Car: wheelsRb[{}] is empty", GetGameObject().Path(), i));
+        if (!wheelsRb[i]) issues.push_back(fmt::format("wheelsRb[{}] is empty", i));
     return issues;
 }
 

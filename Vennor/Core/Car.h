@@ -15,11 +15,12 @@ class Car : public Engine::Component {
 public:
     // One body per wheel, each with its own collision volume on the same object.
     std::vector<Engine::Ref<Engine::Physics::Rigidbody>> wheelsRb;
-    std::vector<Engine::Ref<Engine::Physics::Collider>> wheelVolumes;       // kept for designers
+    std::vector<Engine::Ref<Engine::Physics::Collider>> wheelVolumes;         // kept for designers
     std::vector<Engine::Ref<Engine::Render::ParticleEffect>> activeParticles; // kept for designers
 
     static void DeclareFields(Engine::FieldList<Car>& f) {
-        f("wheelsRb", &Car::wheelsRb)("wheelVolumes", &Car::wheelVolumes)("activeParticles", &Car::activeParticles);
+        f("wheelsRb", &Car::wheelsRb)("wheelVolumes", &Car::wheelVolumes)("activeParticles",
+                                                                          &Car::activeParticles);
     }
 
     // Each wheel, on a coin toss, either loses its volume and stays on, or is blown off from `pos`.

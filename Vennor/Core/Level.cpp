@@ -2,7 +2,7 @@
 
 #include "Vennor/Core/LevelManager.h"
 #include "Vennor/Core/StartLevelCutScene.h"
-#include "Vennor/Core/PlayerLink.h"
+#include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Road.h"
 #include "Vennor/World/Thief.h"
 
@@ -15,14 +15,12 @@ namespace Vennor::Core {
 ENGINE_REGISTER_COMPONENT(Level)
 
 void Level::DeclareFields(Engine::FieldList<Level>& f) {
-    f("thiefHealth", &Level::thiefHealth)("thiefSpeed", &Level::thiefSpeed)("skyboxMaterial", &Level::skyboxMaterial)(
-        "roadColor", &Level::roadColor)("roadLineColor", &Level::roadLineColor)(
-        "startLevelCutScene", &Level::startLevelCutScene)("thiefSpawnPoint", &Level::thiefSpawnPoint)(
-        "thiefAvatar", &Level::thiefAvatar)("thiefStars", &Level::thiefStars)("thiefName", &Level::thiefName)(
-        "stoleAmount", &Level::stoleAmount)("road", &Level::road)("thief", &Level::thief);
-#if VENNOR_HAS_PLAYER_CONTROLLER
-    f("playerController", &Level::playerController);
-#endif
+    f("thiefHealth", &Level::thiefHealth)("thiefSpeed", &Level::thiefSpeed)(
+        "skyboxMaterial", &Level::skyboxMaterial)("roadColor", &Level::roadColor)(
+        "roadLineColor", &Level::roadLineColor)("startLevelCutScene", &Level::startLevelCutScene)(
+        "thiefSpawnPoint", &Level::thiefSpawnPoint)("thiefAvatar", &Level::thiefAvatar)(
+        "thiefStars", &Level::thiefStars)("thiefName", &Level::thiefName)("stoleAmount", &Level::stoleAmount)(
+        "road", &Level::road)("thief", &Level::thief)("playerController", &Level::playerController);
 }
 
 int Level::BaseColor() {
@@ -35,33 +33,40 @@ void Level::Setup(LevelManager& levelManager) {
     _levelManager = &levelManager;
     Engine::Render::RenderSettings::SetSkybox(skyboxMaterial.Get());
     // Shared materials: every road mesh that uses them changes colour.
-    if (auto* m = levelManager.RoadMaterial()) m->SetColor(BaseColor(), roadColor);
-    else Engine::Log::Error(where + "the level manager's roadMaterial is empty; the road keeps its colour");
-    if (auto* m = levelManager.RoadLineMaterial()) m->SetColor(BaseColor(), roadLineColor);
-    else Engine::Log::Error(where + "the level manager's roadLineMaterial is empty; the road markings keep their colour");
-#if VENNOR_HAS_PLAYER_CONTROLLER
-    if (auto* player = PlayerController()) player->Setup(*this);
+    if (auto* m = levelManager.RoadMaterial())
+        m->SetColor(BaseColor(), roadColor);
     else
-#endif
- Engine::Log::Error(where + "playerController is empty");
+        Engine::Log::Error(where + "the level manager's roadMaterial is empty; the road keeps its colour");
+    if (auto* m = levelManager.RoadLineMaterial())
+        m->SetColor(BaseColor(), roadLineColor);
+    else
+        Engine::Log::Error(
+            where + "the level manager's roadLineMaterial is empty; the road markings keep their colour");
+    if (auto* player = PlayerController())
+        player->Setup(*this);
+    else
+        Engine::Log::Error(where + "playerController is empty");
     // Samples along the curve must be current before anything follows it.
-    if (World::Road* r = Road(); r && r->RoadCurve()) r->RoadCurve()->Rebuild();
-    else Engine::Log::Error(where + "road (or its roadCurve) is empty");
+    if (World::Road* r = Road(); r && r->RoadCurve())
+        r->RoadCurve()->Rebuild();
+    else
+        Engine::Log::Error(where + "road (or its roadCurve) is empty");
 }
 
 void Level::OnStartSceneCutDone() {
-    if (World::Thief* t = Thief()) t->Setup(nullptr, *this);
-    else Engine::Log::Error("{}: Level: thief is empty; no thief goes on the road", GetGameObject().Path());
+    if (World::Thief* t = Thief())
+        t->Setup(nullptr, *this);
+    else
+        Engine::Log::Error("{}: Level: thief is empty; no thief goes on the road", GetGameObject().Path());
     LevelManager::Instance().OnStartCutSceneDone();
 }
 
 std::vector<std::string> Level::Validate() const {
     std::vector<std::string> issues;
-    const std::string where = GetGameObject().Path() + ": Level: ";
-    if (!road) issues.push_back(where + "road is empty");
-    if (!thief) issues.push_back(where + "thief is empty");
-    if (!playerController) issues.push_back(where + "playerController is empty");
-    if (thiefHealth < 1) issues.push_back(where + "thiefHealth must be at least 1");
+    if (!road) issues.push_back("road is empty");
+    if (!thief) issues.push_back("thief is empty");
+    if (!playerController) issues.push_back("playerController is empty");
+    if (thiefHealth < 1) issues.push_back("thiefHealth must be at least 1");
     return issues;
 }
 

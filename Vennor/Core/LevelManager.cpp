@@ -2,7 +2,7 @@
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/ThiefGameEvent.h"
-#include "Vennor/Core/PlayerLink.h"
+#include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Road.h"
 #include "Vennor/World/Thief.h"
 
@@ -30,20 +30,22 @@ void PlayIfSet(const Engine::Ref<Engine::Render::FeedbackPlayer>& feedbacks) {
 
 void LevelManager::DeclareFields(Engine::FieldList<LevelManager>& f) {
     f("skyboxMaterial", &LevelManager::skyboxMaterial)("roadMaterial", &LevelManager::roadMaterial)(
-        "roadLineMaterial", &LevelManager::roadLineMaterial)("jail", &LevelManager::jail)("level", &LevelManager::level)(
-        "startFeedbacks", &LevelManager::startFeedbacks)("winFeedbacks", &LevelManager::winFeedbacks)(
-        "loseFeedbacks", &LevelManager::loseFeedbacks);
+        "roadLineMaterial", &LevelManager::roadLineMaterial)("jail", &LevelManager::jail)(
+        "level", &LevelManager::level)("startFeedbacks", &LevelManager::startFeedbacks)(
+        "winFeedbacks", &LevelManager::winFeedbacks)("loseFeedbacks", &LevelManager::loseFeedbacks);
 }
 
 LevelManager& LevelManager::Instance() {
     LevelManager* m = _instance.Get();
     if (!m)
-        throw Engine::MissingReferenceError(
-            "LevelManager: there is no level manager (none has had its first frame in a game scene, or its scene is gone)");
+        throw Engine::MissingReferenceError("LevelManager: there is no level manager (none has had its first "
+                                            "frame in a game scene, or its scene is gone)");
     return *m;
 }
 
-LevelManager* LevelManager::TryInstance() { return _instance.Get(); }
+LevelManager* LevelManager::TryInstance() {
+    return _instance.Get();
+}
 
 Player::PlayerController* LevelManager::PlayerController() const {
     Level* l = CurrentLevel();
@@ -58,8 +60,12 @@ World::Road* LevelManager::Road() const {
     return l ? l->Road() : nullptr;
 }
 
-void LevelManager::OnEnable() { Tollan::Core::GameActionEvent::AddListener(this); }
-void LevelManager::OnDisable() { Tollan::Core::GameActionEvent::RemoveListener(this); }
+void LevelManager::OnEnable() {
+    Tollan::Core::GameActionEvent::AddListener(this);
+}
+void LevelManager::OnDisable() {
+    Tollan::Core::GameActionEvent::RemoveListener(this);
+}
 
 void LevelManager::Start() {
     // Before spawning: the thief joins the bus when it is enabled.
@@ -77,15 +83,16 @@ void LevelManager::SpawnLevel() {
     }
     Level* levelTemplate = level[number - 1].Get();
     if (!levelTemplate) {
-        Engine::Log::Error("{}: LevelManager: level[{}] (the template of level {}) is empty", GetGameObject().Path(),
-                           number - 1, number);
+        Engine::Log::Error("{}: LevelManager: level[{}] (the template of level {}) is empty",
+                           GetGameObject().Path(), number - 1, number);
         return;
     }
-    Engine::GameObject* copy =
-        Engine::Instantiate(levelTemplate->GetGameObject(), Engine::Vector3(0.0f), Engine::Quaternion(1, 0, 0, 0));
+    Engine::GameObject* copy = Engine::Instantiate(levelTemplate->GetGameObject(), Engine::Vector3(0.0f),
+                                                   Engine::Quaternion(1, 0, 0, 0));
     Level* spawned = copy ? copy->GetComponent<Level>() : nullptr;
     if (!spawned) {
-        Engine::Log::Error("{}: LevelManager: the copy of level {} has no Level", GetGameObject().Path(), number);
+        Engine::Log::Error("{}: LevelManager: the copy of level {} has no Level", GetGameObject().Path(),
+                           number);
         return;
     }
     _currentLevel = spawned;
@@ -105,15 +112,17 @@ bool LevelManager::StartGame() {
     return true;
 }
 
-void LevelManager::PlayerCatchThief(World::Thief& /*catchedThief*/) { GameManager::Instance().WinGame(); }
+void LevelManager::PlayerCatchThief(World::Thief& /*catchedThief*/) {
+    GameManager::Instance().WinGame();
+}
 
 void LevelManager::OnThiefReachedGoal(World::Thief& thief, World::Goal& goal) {
     GameManager::Instance().Lose();
-#if VENNOR_HAS_PLAYER_CONTROLLER
-    if (Player::PlayerController* player = PlayerController()) player->OnThiefEscaped(thief, goal);
+    if (Player::PlayerController* player = PlayerController())
+        player->OnThiefEscaped(thief, goal);
     else
-#endif
- Engine::Log::Error("{}: LevelManager: the current level has no PlayerController to stop", GetGameObject().Path());
+        Engine::Log::Error("{}: LevelManager: the current level has no PlayerController to stop",
+                           GetGameObject().Path());
     thief.OnReachGoal(goal);
 }
 
@@ -138,33 +147,39 @@ void LevelManager::OnGameAction(GameAction action) {
     case GameAction::StartGame: {
         Level* current = CurrentLevel();
         if (!current) {
-            Engine::Log::Error("{}: LevelManager: the game started without a spawned level", GetGameObject().Path());
+            Engine::Log::Error("{}: LevelManager: the game started without a spawned level",
+                               GetGameObject().Path());
             break;
         }
-        if (World::Thief* thief = current->Thief()) thief->StartGame(this);
-        else Engine::Log::Error("{}: Level: thief is empty", current->GetGameObject().Path());
-#if VENNOR_HAS_PLAYER_CONTROLLER
-        if (Player::PlayerController* player = current->PlayerController()) player->StartGame(this);
+        if (World::Thief* thief = current->Thief())
+            thief->StartGame(this);
         else
-#endif
- Engine::Log::Error("{}: Level: playerController is empty", current->GetGameObject().Path());
+            Engine::Log::Error("{}: Level: thief is empty", current->GetGameObject().Path());
+        if (Player::PlayerController* player = current->PlayerController())
+            player->StartGame(this);
+        else
+            Engine::Log::Error("{}: Level: playerController is empty", current->GetGameObject().Path());
         PlayIfSet(startFeedbacks);
         break;
     }
-    case GameAction::WinGame: PlayIfSet(winFeedbacks); break;
-    case GameAction::LoseGame: PlayIfSet(loseFeedbacks); break;
-    default: break;
+    case GameAction::WinGame:
+        PlayIfSet(winFeedbacks);
+        break;
+    case GameAction::LoseGame:
+        PlayIfSet(loseFeedbacks);
+        break;
+    default:
+        break;
     }
 }
 
 std::vector<std::string> LevelManager::Validate() const {
     std::vector<std::string> issues;
-    const std::string where = GetGameObject().Path() + ": LevelManager: ";
-    if (level.empty()) issues.push_back(where + "level holds no template");
+    if (level.empty()) issues.push_back("level holds no template");
     for (size_t i = 0; i < level.size(); ++i)
-        if (!level[i]) issues.push_back(fmt::format("{}level[{}] is empty", where, i));
-    if (!roadMaterial) issues.push_back(where + "roadMaterial is empty");
-    if (!roadLineMaterial) issues.push_back(where + "roadLineMaterial is empty");
+        if (!level[i]) issues.push_back(fmt::format("level[{}] is empty", i));
+    if (!roadMaterial) issues.push_back("roadMaterial is empty");
+    if (!roadLineMaterial) issues.push_back("roadLineMaterial is empty");
     return issues;
 }
 

@@ -14,11 +14,16 @@ using Tollan::Core::GameAction;
 
 void ObstaclesManager::Awake() {
     _obstacles.clear();
-    for (World::Obstacle* o : GetGameObject().GetComponentsInChildren<World::Obstacle>(false)) _obstacles.emplace_back(o);
+    for (World::Obstacle* o : GetGameObject().GetComponentsInChildren<World::Obstacle>(false))
+        _obstacles.emplace_back(o);
 }
 
-void ObstaclesManager::OnEnable() { Tollan::Core::GameActionEvent::AddListener(this); }
-void ObstaclesManager::OnDisable() { Tollan::Core::GameActionEvent::RemoveListener(this); }
+void ObstaclesManager::OnEnable() {
+    Tollan::Core::GameActionEvent::AddListener(this);
+}
+void ObstaclesManager::OnDisable() {
+    Tollan::Core::GameActionEvent::RemoveListener(this);
+}
 
 void ObstaclesManager::OnGameAction(GameAction action) {
     if (action == GameAction::StartGame) {

@@ -47,10 +47,11 @@ bool StartLevelCutScene::OnSignal(const std::string& operation) {
 
 std::vector<std::string> StartLevelCutScene::Validate() const {
     std::vector<std::string> issues;
-    const std::string where = GetGameObject().Path() + ": StartLevelCutScene: ";
     if (useCutScene && !cutSceneDirector)
-        issues.push_back(where + "useCutScene is on but cutSceneDirector is empty; the level would never become startable");
-    if (!GetGameObject().GetComponentInParent<Level>()) issues.push_back(where + "there is no Level on this object or above it");
+        issues.push_back(
+            "useCutScene is on but cutSceneDirector is empty; the level would never become startable");
+    if (!GetGameObject().GetComponentInParent<Level>())
+        issues.push_back("there is no Level on this object or above it");
     return issues;
 }
 

@@ -19,7 +19,8 @@ public:
     Engine::Ref<Engine::GameObject> thiefMan;     // the thief character acting in the cut scene
 
     static void DeclareFields(Engine::FieldList<StartLevelCutScene>& f) {
-        f("useCutScene", &StartLevelCutScene::useCutScene)("cutSceneDirector", &StartLevelCutScene::cutSceneDirector)(
+        f("useCutScene", &StartLevelCutScene::useCutScene)("cutSceneDirector",
+                                                           &StartLevelCutScene::cutSceneDirector)(
             "currentThief", &StartLevelCutScene::currentThief)("thiefMan", &StartLevelCutScene::thiefMan);
     }
 

@@ -11,14 +11,18 @@ std::vector<IThiefGameEventListener*>& Listeners() {
 }
 } // namespace
 
-void ThiefGameEvent::Reset() { Listeners() = {}; }
+void ThiefGameEvent::Reset() {
+    Listeners() = {};
+}
 
 void ThiefGameEvent::AddListener(IThiefGameEventListener* listener) {
     if (!listener || HasListener(listener)) return;
     Listeners().push_back(listener);
 }
 
-void ThiefGameEvent::RemoveListener(IThiefGameEventListener* listener) { std::erase(Listeners(), listener); }
+void ThiefGameEvent::RemoveListener(IThiefGameEventListener* listener) {
+    std::erase(Listeners(), listener);
+}
 
 void ThiefGameEvent::Trigger(const std::string& action, bool /*useDebug*/) {
     // Walk a copy, and skip anyone removed meanwhile, so a listener that leaves (or is destroyed) during
@@ -33,6 +37,8 @@ bool ThiefGameEvent::HasListener(const IThiefGameEventListener* listener) {
     return std::find(l.begin(), l.end(), listener) != l.end();
 }
 
-int ThiefGameEvent::ListenerCount() { return static_cast<int>(Listeners().size()); }
+int ThiefGameEvent::ListenerCount() {
+    return static_cast<int>(Listeners().size());
+}
 
 } // namespace Vennor::Core

@@ -16,8 +16,9 @@ Thief* ThiefOf(const Engine::Component& area, Engine::Physics::Collider& other) 
     if (!other.GetGameObject().CompareTag(Thief::ThiefTag)) return nullptr;
     Thief* thief = other.GetGameObject().GetComponent<Thief>();
     if (!thief)
-        Engine::Log::Error("{}: AdjustSpeedArea: \"{}\" is tagged \"Thief\" but has no Thief on the same object",
-                           area.GetGameObject().Path(), other.GetGameObject().Path());
+        Engine::Log::Error(
+            "{}: AdjustSpeedArea: \"{}\" is tagged \"Thief\" but has no Thief on the same object",
+            area.GetGameObject().Path(), other.GetGameObject().Path());
     return thief;
 }
 } // namespace

@@ -10,7 +10,9 @@ class AdjustSpeedArea : public Engine::Component {
 public:
     float modifySpeed = 1.2f;
 
-    static void DeclareFields(Engine::FieldList<AdjustSpeedArea>& f) { f("modifySpeed", &AdjustSpeedArea::modifySpeed); }
+    static void DeclareFields(Engine::FieldList<AdjustSpeedArea>& f) {
+        f("modifySpeed", &AdjustSpeedArea::modifySpeed);
+    }
 
     float ModifySpeed() const { return modifySpeed; }
 

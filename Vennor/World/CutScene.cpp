@@ -15,20 +15,26 @@ void CutScene::Awake() {
     Engine::Render::TimelinePlayer* player = director.Get();
     if (!player) return;
     Engine::Render::CameraBrain* brain = nullptr;
-    if (auto* camera = Engine::Render::Camera::Main()) brain = camera->GetComponent<Engine::Render::CameraBrain>();
+    if (auto* camera = Engine::Render::Camera::Main())
+        brain = camera->GetComponent<Engine::Render::CameraBrain>();
     for (const auto& output : player->Outputs()) {
         if (output.kind != Engine::Render::TrackKind::CameraRig) continue;
         if (!brain) {
-            Engine::Log::Warning("{}: CutScene: the main camera has no CameraBrain; the camera track \"{}\" stays unbound",
-                                 GetGameObject().Path(), output.trackName);
+            Engine::Log::Warning(
+                "{}: CutScene: the main camera has no CameraBrain; the camera track \"{}\" stays unbound",
+                GetGameObject().Path(), output.trackName);
             continue;
         }
         player->SetBinding(output.trackName, brain);
     }
 }
 
-void CutScene::OnEnable() { Tollan::Core::GameActionEvent::AddListener(this); }
-void CutScene::OnDisable() { Tollan::Core::GameActionEvent::RemoveListener(this); }
+void CutScene::OnEnable() {
+    Tollan::Core::GameActionEvent::AddListener(this);
+}
+void CutScene::OnDisable() {
+    Tollan::Core::GameActionEvent::RemoveListener(this);
+}
 
 void CutScene::OnGameAction(Tollan::Core::GameAction action) {
     if (action != Tollan::Core::GameAction::StartGame) return;

@@ -1,6 +1,6 @@
 #include "Vennor/World/Obstacle.h"
 
-#include "Vennor/Core/PlayerLink.h"
+#include "Vennor/Player/PlayerController.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -24,17 +24,14 @@ void Obstacle::SetActive(bool value) {
 
 void Obstacle::OnTriggerEnter(Engine::Physics::Collider& other) {
     if (!other.GetGameObject().CompareTag("Player")) return;
-#if VENNOR_HAS_PLAYER_CONTROLLER
     auto* player = other.GetGameObject().GetComponentInParent<Player::PlayerController>();
     if (!player) {
-        Engine::Log::Error("{}: Obstacle: \"{}\" is tagged \"Player\" but neither it nor a parent has a PlayerController",
-                           GetGameObject().Path(), other.GetGameObject().Path());
+        Engine::Log::Error(
+            "{}: Obstacle: \"{}\" is tagged \"Player\" but neither it nor a parent has a PlayerController",
+            GetGameObject().Path(), other.GetGameObject().Path());
         return;
     }
     player->OnPlayerCollideWithObstacle(*this);
-#else
-    Engine::Log::Error("{}: the police vehicle (PlayerController) is not part of this build", GetGameObject().Path());
-#endif
 }
 
 } // namespace Vennor::World

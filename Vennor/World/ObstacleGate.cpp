@@ -11,9 +11,11 @@ ENGINE_REGISTER_COMPONENT(ObstacleGate)
 
 void ObstacleGate::DeclareFields(Engine::FieldList<ObstacleGate>& f) {
     f("activeType", &ObstacleGate::activeType)("buttonsClickY", &ObstacleGate::buttonsClickY)(
-        "buttonMainY", &ObstacleGate::buttonMainY)("onColor", &ObstacleGate::onColor)("offColor", &ObstacleGate::offColor)(
-        "button", &ObstacleGate::button)("buttonRenderer", &ObstacleGate::buttonRenderer)("shield", &ObstacleGate::shield)(
-        "text", &ObstacleGate::text)("materialOn", &ObstacleGate::materialOn)("materialOff", &ObstacleGate::materialOff);
+        "buttonMainY", &ObstacleGate::buttonMainY)("onColor", &ObstacleGate::onColor)(
+        "offColor", &ObstacleGate::offColor)("button", &ObstacleGate::button)(
+        "buttonRenderer", &ObstacleGate::buttonRenderer)("shield", &ObstacleGate::shield)(
+        "text", &ObstacleGate::text)("materialOn", &ObstacleGate::materialOn)("materialOff",
+                                                                              &ObstacleGate::materialOff);
 }
 
 void ObstacleGate::Awake() {
@@ -21,7 +23,8 @@ void ObstacleGate::Awake() {
     Engine::GameObject* scope = GetGameObject().Parent();
     if (!scope) scope = &GetGameObject();
     _obstacles.clear();
-    for (Obstacle* o : scope->GetComponentsInChildren<Obstacle>(false)) _obstacles.emplace_back(o);
+    for (Obstacle* o : scope->GetComponentsInChildren<Obstacle>(false))
+        _obstacles.emplace_back(o);
     if (auto* r = buttonRenderer.Get()) r->SetSharedMaterial(materialOff.Get());
     if (auto* s = shield.Get()) s->Material()->SetColor(offColor);
     if (auto* t = text.Get()) t->SetText("OFF");
@@ -32,7 +35,8 @@ void ObstacleGate::ActivateObstacle() {
     for (auto& o : _obstacles)
         if (auto* obstacle = o.Get()) obstacle->SetActive(true);
     if (auto* b = button.Get())
-        Engine::Tween::LocalMoveYTo(b->GetTransform(), buttonsClickY, 0.1f).SetEase(Engine::Tween::Ease::InBack);
+        Engine::Tween::LocalMoveYTo(b->GetTransform(), buttonsClickY, 0.1f)
+            .SetEase(Engine::Tween::Ease::InBack);
     if (auto* r = buttonRenderer.Get()) r->SetSharedMaterial(materialOn.Get());
     if (auto* s = shield.Get()) {
         Engine::Tween::ColorTo(*s->Material(), onColor, 0.2f);
@@ -43,8 +47,7 @@ void ObstacleGate::ActivateObstacle() {
 
 std::vector<std::string> ObstacleGate::Validate() const {
     std::vector<std::string> issues;
-    if (!GetGameObject().CompareTag(GateTag))
-        issues.push_back(GetGameObject().Path() + ": ObstacleGate: the object must be tagged \"ObstacleGate\"");
+    if (!GetGameObject().CompareTag(GateTag)) issues.push_back("the object must be tagged \"ObstacleGate\"");
     return issues;
 }
 

@@ -8,8 +8,8 @@ ENGINE_REGISTER_COMPONENT(Road)
 
 std::vector<std::string> Road::Validate() const {
     std::vector<std::string> issues;
-    if (!roadCurve) issues.push_back(GetGameObject().Path() + ": Road: roadCurve is empty");
-    if (!playerPath) issues.push_back(GetGameObject().Path() + ": Road: playerPath is empty");
+    if (!roadCurve) issues.push_back("roadCurve is empty");
+    if (!playerPath) issues.push_back("playerPath is empty");
     return issues;
 }
 

@@ -1,6 +1,6 @@
 #include "Vennor/World/SpeedBooster.h"
 
-#include "Vennor/Core/PlayerLink.h"
+#include "Vennor/Player/PlayerController.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -16,8 +16,10 @@ ENGINE_REGISTER_COMPONENT(SpeedBooster)
 void SpeedBooster::SetActive(bool value, DoneCallback onDone) {
     _isActive = value;
     _timer = 0.0f;
-    if (value) _onDone = std::move(onDone);
-    else CallDone();
+    if (value)
+        _onDone = std::move(onDone);
+    else
+        CallDone();
 }
 
 void SpeedBooster::Update() {
@@ -37,25 +39,22 @@ void SpeedBooster::CallDone() {
 
 void SpeedBooster::OnTriggerEnter(Engine::Physics::Collider& other) {
     if (!other.GetGameObject().CompareTag("Player")) return;
-#if VENNOR_HAS_PLAYER_CONTROLLER
     auto* player = other.GetGameObject().GetComponentInParent<Player::PlayerController>();
     if (!player) {
-        Engine::Log::Error("{}: SpeedBooster: \"{}\" is tagged \"Player\" but neither it nor a parent has a PlayerController",
+        Engine::Log::Error("{}: SpeedBooster: \"{}\" is tagged \"Player\" but neither it nor a parent has a "
+                           "PlayerController",
                            GetGameObject().Path(), other.GetGameObject().Path());
         return;
     }
     player->AddSpeedBooster(*this);
-#else
-    Engine::Log::Error("{}: the police vehicle (PlayerController) is not part of this build", GetGameObject().Path());
-#endif
 }
 
 std::vector<std::string> SpeedBooster::Validate() const {
     std::vector<std::string> issues;
-    const std::string where = GetGameObject().Path() + ": SpeedBooster: ";
     if (speedFactor < -1.0f || speedFactor > 2.0f)
-        issues.push_back(fmt::format("{}speedFactor {} is outside -1 to 2", where, speedFactor));
-    if (boostDuration <= 0.0f) issues.push_back(fmt::format("{}boostDuration must be above 0 (it is {})", where, boostDuration));
+        issues.push_back(fmt::format("speedFactor {} is outside -1 to 2", speedFactor));
+    if (boostDuration <= 0.0f)
+        issues.push_back(fmt::format("boostDuration must be above 0 (it is {})", boostDuration));
     return issues;
 }
 

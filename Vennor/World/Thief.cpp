@@ -3,12 +3,12 @@
 #include "Vennor/Core/Car.h"
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/LevelManager.h"
-#include "Vennor/Core/PlayerLink.h"
+#include "Vennor/Player/PlayerController.h"
+#include "Vennor/World/Money.h"
 #include "Vennor/World/ObstacleGate.h"
 #include "Vennor/World/Road.h"
 #include "Vennor/World/ThiefHackTarget.h"
 #include "Vennor/World/ThiefMan.h"
-#include "Vennor/World/Money.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -30,19 +30,16 @@ void PlayIfSet(const Engine::Ref<Engine::Render::FeedbackPlayer>& feedbacks) {
 }
 
 Engine::Vector3 PositionOf(Player::PlayerController& player) {
-#if VENNOR_HAS_PLAYER_CONTROLLER
     return player.GetTransform().Position();
-#else
-    return Engine::Vector3(0.0f);
-#endif
 }
 } // namespace
 
 void Thief::DeclareFields(Engine::FieldList<Thief>& f) {
     f("health", &Thief::health)("moveSpeed", &Thief::moveSpeed)("boostSpeed", &Thief::boostSpeed)(
         "boostDuration", &Thief::boostDuration)("body2Rotation", &Thief::body2Rotation)("rb", &Thief::rb)(
-        "body2", &Thief::body2)("hackPoint", &Thief::hackPoint)("pathFollower", &Thief::pathFollower)("col", &Thief::col)(
-        "car", &Thief::car)("thiefMen", &Thief::thiefMen)("hackTargets", &Thief::hackTargets)(
+        "body2", &Thief::body2)("hackPoint", &Thief::hackPoint)("pathFollower", &Thief::pathFollower)(
+        "col", &Thief::col)("car", &Thief::car)("thiefMen", &Thief::thiefMen)("hackTargets",
+                                                                              &Thief::hackTargets)(
         "healthContainer", &Thief::healthContainer)("healthText", &Thief::healthText)("ui", &Thief::ui)(
         "dieFeedbacks", &Thief::dieFeedbacks)("damageFeedbacks", &Thief::damageFeedbacks)(
         "startMoveFeedbacks", &Thief::startMoveFeedbacks)("stopMoveFeedbacks", &Thief::stopMoveFeedbacks)(
@@ -64,15 +61,15 @@ void Thief::Setup(Core::LevelManager* /*levelManager*/, Core::Level& level) {
     if (auto* follower = PathFollower()) {
         follower->followSpeed = 0.0f;
         Road* road = level.Road();
-        if (road && road->RoadCurve()) follower->SetSpline(road->RoadCurve());
-        else Engine::Log::Error("{}: Thief: the level has no road curve to follow", GetGameObject().Path());
+        if (road && road->RoadCurve())
+            follower->SetSpline(road->RoadCurve());
+        else
+            Engine::Log::Error("{}: Thief: the level has no road curve to follow", GetGameObject().Path());
     } else {
         Engine::Log::Error("{}: Thief: pathFollower is empty", GetGameObject().Path());
     }
     ShowHealth();
-#if VENNOR_HAS_PLAYER_CONTROLLER
     _playerController = level.PlayerController();
-#endif
 }
 
 void Thief::Start() {
@@ -88,7 +85,8 @@ void Thief::StartGame(Core::LevelManager* levelManager) {
     _levelManager = levelManager;
     if (auto* follower = PathFollower()) {
         Core::Level* current = levelManager ? levelManager->CurrentLevel() : nullptr;
-        if (current && current->Road() && current->Road()->RoadCurve()) follower->SetSpline(current->Road()->RoadCurve());
+        if (current && current->Road() && current->Road()->RoadCurve())
+            follower->SetSpline(current->Road()->RoadCurve());
     }
     _isGameOn = true;
     PlayIfSet(startMoveFeedbacks);
@@ -102,7 +100,8 @@ void Thief::Update() {
         return;
     }
     if (!_isGameOn) return;
-    _currentSpeed += (moveSpeed * _modifySpeed - _currentSpeed) * Engine::Mathf::Clamp(dt * 10.0f, 0.0f, 1.0f);
+    _currentSpeed +=
+        (moveSpeed * _modifySpeed - _currentSpeed) * Engine::Mathf::Clamp(dt * 10.0f, 0.0f, 1.0f);
     if (_boostTimer >= 0.0f && _hasBoost) {
         _boostTimer -= dt;
         _boostSpeed += (boostSpeed - _boostSpeed) * Engine::Mathf::Clamp(dt * 30.0f, 0.0f, 1.0f);
@@ -116,7 +115,9 @@ void Thief::Update() {
     if (auto* follower = PathFollower()) follower->followSpeed = _boostSpeed + _currentSpeed;
 }
 
-HitType Thief::OnPlayerHit(Player::PlayerController& playerController) { return HitFrom(PositionOf(playerController)); }
+HitType Thief::OnPlayerHit(Player::PlayerController& playerController) {
+    return HitFrom(PositionOf(playerController));
+}
 
 HitType Thief::HitFrom(const Engine::Vector3& hitterPosition) {
     if (!_isAlive) return HitType::Nothing;
@@ -179,13 +180,15 @@ Engine::Routine Thief::DestructionRoutine(Engine::Vector3 hitFrom) {
 void Thief::HackCurrentTarget() {
     ThiefHackTarget* target = CurrentHackTarget();
     if (!target) {
-        Engine::Log::Error("{}: Thief: hackTargets is empty; there is nothing to hack", GetGameObject().Path());
+        Engine::Log::Error("{}: Thief: hackTargets is empty; there is nothing to hack",
+                           GetGameObject().Path());
         return;
     }
     target->Hacked();
     _hackTargetIndex += 1;
     if (auto* b = body2.Get())
-        Engine::Tween::LocalRotateTo(b->GetTransform(), body2Rotation, 0.1f).SetEase(Engine::Tween::Ease::OutBack);
+        Engine::Tween::LocalRotateTo(b->GetTransform(), body2Rotation, 0.1f)
+            .SetEase(Engine::Tween::Ease::OutBack);
 }
 
 void Thief::SetModifySpeed(float modifySpeed) {
@@ -204,14 +207,20 @@ void Thief::OnReachGoal(Goal& /*goal*/) {
     SwitchOffIndicator();
 }
 
-void Thief::OnPlayerDie(Player::PlayerController& /*playerController*/) { PlayIfSet(playerDieFeedbacks); }
+void Thief::OnPlayerDie(Player::PlayerController& /*playerController*/) {
+    PlayIfSet(playerDieFeedbacks);
+}
 
 void Thief::OnThiefGameEvent(const std::string& action) {
     if (action == PlayerBoostDoneAction) PlayIfSet(reactionFeedbacks);
 }
 
-void Thief::OnEnable() { Core::ThiefGameEvent::AddListener(this); }
-void Thief::OnDisable() { Core::ThiefGameEvent::RemoveListener(this); }
+void Thief::OnEnable() {
+    Core::ThiefGameEvent::AddListener(this);
+}
+void Thief::OnDisable() {
+    Core::ThiefGameEvent::RemoveListener(this);
+}
 
 void Thief::OnTriggerEnter(Engine::Physics::Collider& other) {
     if (!_isAlive) return;
@@ -220,8 +229,8 @@ void Thief::OnTriggerEnter(Engine::Physics::Collider& other) {
         if (auto* gate = body.GetComponent<ObstacleGate>()) {
             if (gate->ActiveType() == ObstacleGate::ObstacleActiveType::OnEnter) gate->ActivateObstacle();
         } else {
-            Engine::Log::Error("{}: Thief: \"{}\" is tagged \"{}\" but has no ObstacleGate", GetGameObject().Path(),
-                               body.Path(), ObstacleGate::GateTag);
+            Engine::Log::Error("{}: Thief: \"{}\" is tagged \"{}\" but has no ObstacleGate",
+                               GetGameObject().Path(), body.Path(), ObstacleGate::GateTag);
         }
     } else if (body.CompareTag(Money::MoneyTag)) {
         if (auto* money = body.GetComponentInParent<Money>()) money->GetGameObject().SetActive(false);
@@ -246,20 +255,19 @@ void Thief::SwitchOffIndicator() {
 
 std::vector<std::string> Thief::Validate() const {
     std::vector<std::string> issues;
-    const std::string where = GetGameObject().Path() + ": Thief: ";
     // The health that counts is the level's; a thief outside a level is checked against its own field.
     const Core::Level* level = GetGameObject().GetComponentInParent<Core::Level>();
     const int levelHealth = level ? level->ThiefHealth() : health;
     if (static_cast<int>(thiefMen.size()) < levelHealth - 1)
-        issues.push_back(fmt::format("{}thiefMen holds {} crew members but a health of {} needs at least {}", where,
+        issues.push_back(fmt::format("thiefMen holds {} crew members but a health of {} needs at least {}",
                                      thiefMen.size(), levelHealth, levelHealth - 1));
     for (size_t i = 0; i < thiefMen.size(); ++i)
-        if (!thiefMen[i]) issues.push_back(fmt::format("{}thiefMen[{}] is empty", where, i));
-    if (hackTargets.empty()) issues.push_back(where + "hackTargets is empty; the detector needs at least one target");
+        if (!thiefMen[i]) issues.push_back(fmt::format("thiefMen[{}] is empty", i));
+    if (hackTargets.empty()) issues.push_back("hackTargets is empty; the detector needs at least one target");
     for (size_t i = 0; i < hackTargets.size(); ++i)
-        if (!hackTargets[i]) issues.push_back(fmt::format("{}hackTargets[{}] is empty", where, i));
-    if (!pathFollower) issues.push_back(where + "pathFollower is empty");
-    if (!GetGameObject().CompareTag(ThiefTag)) issues.push_back(where + "the object must be tagged \"Thief\"");
+        if (!hackTargets[i]) issues.push_back(fmt::format("hackTargets[{}] is empty", i));
+    if (!pathFollower) issues.push_back("pathFollower is empty");
+    if (!GetGameObject().CompareTag(ThiefTag)) issues.push_back("the object must be tagged \"Thief\"");
     return issues;
 }
 

@@ -20,7 +20,8 @@ void ThiefCarWheel::ExplodeWheel(const Engine::Vector3& pos, float force) {
     GetGameObject().SetParent(nullptr, true);
     Engine::Physics::Rigidbody* body = rb.Get();
     if (!body) {
-        Engine::Log::Error("{}: ThiefCarWheel: rb is empty; the wheel is detached but not thrown", GetGameObject().Path());
+        Engine::Log::Error("{}: ThiefCarWheel: rb is empty; the wheel is detached but not thrown",
+                           GetGameObject().Path());
         return;
     }
     body->isKinematic = false;

@@ -14,7 +14,8 @@ class ThiefMan : public Engine::Component {
     ENGINE_OBJECT(ThiefMan)
 public:
     Engine::Ref<Engine::Render::Animator> animator;
-    std::vector<Engine::Ref<Engine::Physics::Rigidbody>> rbs; // replaced at creation by every active body below
+    std::vector<Engine::Ref<Engine::Physics::Rigidbody>>
+        rbs; // replaced at creation by every active body below
     std::vector<Engine::Ref<Engine::Physics::Rigidbody>> hands;
     Engine::Ref<Engine::Render::FeedbackPlayer> dieFeedbacks;
     Engine::Ref<Engine::Render::FeedbackPlayer> explodeFeedbacks;

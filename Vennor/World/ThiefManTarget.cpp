@@ -8,7 +8,9 @@ namespace Vennor::World {
 
 ENGINE_REGISTER_COMPONENT(ThiefManTarget)
 
-void ThiefManTarget::Awake() { _camera = Engine::Render::Camera::Main(); }
+void ThiefManTarget::Awake() {
+    _camera = Engine::Render::Camera::Main();
+}
 
 void ThiefManTarget::LateUpdate() {
     if (!_camera) _camera = Engine::Render::Camera::Main(); // a camera may come after the man

@@ -6,6 +6,8 @@ namespace Vennor::World {
 
 ENGINE_REGISTER_COMPONENT(ThiefUI)
 
-void ThiefUI::DeclareFields(Engine::FieldList<ThiefUI>& f) { f("thief", &ThiefUI::thief)("healthText", &ThiefUI::healthText); }
+void ThiefUI::DeclareFields(Engine::FieldList<ThiefUI>& f) {
+    f("thief", &ThiefUI::thief)("healthText", &ThiefUI::healthText);
+}
 
 } // namespace Vennor::World

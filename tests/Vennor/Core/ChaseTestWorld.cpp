@@ -37,7 +37,8 @@ ChaseWorld::ChaseWorld()
 ChaseWorld::~ChaseWorld() = default;
 
 void ChaseWorld::Boot(int currentLevel) {
-    Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, currentLevel);
+    Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey,
+                                        currentLevel);
     Engine::SceneManager::RegisterScene("Boot", [](Engine::Scene& scene) {
         auto* root = Engine::GameObject::Create("Tollan", &scene);
         auto* manager = root->AddComponent<Tollan::Core::TollanManager>();
@@ -61,13 +62,16 @@ Vennor::Core::LevelManager& ChaseWorld::LoadGame(const std::vector<std::string>&
                                                  std::function<void(Engine::Scene&)> extra) {
     Engine::SceneManager::RegisterScene("Game", [templates, extra](Engine::Scene& scene) {
         Engine::GameObject::Create("GameManager", &scene)->AddComponent<Tollan::Core::GameManager>();
-        auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)->AddComponent<Vennor::Core::LevelManager>();
+        auto* levelManager =
+            Engine::GameObject::Create("LevelManager", &scene)->AddComponent<Vennor::Core::LevelManager>();
         for (const std::string& name : templates) {
             Engine::GameObject* prefab = Engine::ContentDatabase::Get().FindPrefab(name);
             levelManager->level.emplace_back(prefab->GetComponent<Vennor::Core::Level>());
         }
-        levelManager->roadMaterial = Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("Road");
-        levelManager->roadLineMaterial = Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("RoadLine");
+        levelManager->roadMaterial =
+            Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("Road");
+        levelManager->roadLineMaterial =
+            Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("RoadLine");
         if (extra) extra(scene);
     });
     Engine::SceneManager::LoadScene("Game");
@@ -78,9 +82,12 @@ Vennor::Core::LevelManager& ChaseWorld::LoadGame(const std::vector<std::string>&
 }
 
 void ChaseWorld::Frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) _runtime.Frame(dt);
+    for (int i = 0; i < count; ++i)
+        _runtime.Frame(dt);
 }
 
-void ChaseWorld::RunFor(float seconds, float dt) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+void ChaseWorld::RunFor(float seconds, float dt) {
+    Frames(static_cast<int>(seconds / dt + 0.5f), dt);
+}
 
 } // namespace ChaseTest

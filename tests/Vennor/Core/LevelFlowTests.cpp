@@ -3,6 +3,7 @@
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/LevelManager.h"
 #include "Vennor/Core/ObstaclesManager.h"
+#include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Goal.h"
 #include "Vennor/World/Obstacle.h"
 #include "Vennor/World/ObstacleGate.h"
@@ -69,6 +70,9 @@ TEST_P(LevelSpawnTest, LevelNumberSpawnsTheTemplateBeforeItAndDressesTheScene) {
     EXPECT_EQ(manager.RoadMaterial()->GetColor("_BaseColor").r, 1.0f);
     EXPECT_EQ(manager.RoadLineMaterial()->GetColor("_BaseColor").b, 1.0f);
     EXPECT_EQ(manager.RoadLineMaterial()->GetColor("_BaseColor").r, 0.0f);
+    ASSERT_NE(manager.PlayerController(), nullptr);
+    EXPECT_EQ(manager.PlayerController()->CurrentLevel(), manager.CurrentLevel());
+    EXPECT_EQ(manager.PlayerController()->Thief(), manager.Thief());
     // The travelled-path strip starts empty.
     auto* strip = manager.Road()->PlayerPath();
     EXPECT_EQ(strip->ClipFrom(), 0.0);
@@ -76,7 +80,8 @@ TEST_P(LevelSpawnTest, LevelNumberSpawnsTheTemplateBeforeItAndDressesTheScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, LevelSpawnTest,
-                         ::testing::Values(SpawnCase{1, "A", "SkyA"}, SpawnCase{2, "B", "SkyB"}, SpawnCase{3, "A", "SkyA"}));
+                         ::testing::Values(SpawnCase{1, "A", "SkyA"}, SpawnCase{2, "B", "SkyB"},
+                                           SpawnCase{3, "A", "SkyA"}));
 
 TEST(LevelFlow, LevelNumberBeyondTheTemplatesIsReportedAndSpawnsNothing) {
     ChaseWorld world;
@@ -114,6 +119,9 @@ TEST(LevelFlow, WithoutCutSceneTheLevelIsStartableAtOnceAndLateSubscribersHearIt
 
     world.Frames(5);
     EXPECT_EQ(thief->PathFollower()->followSpeed, 0.0f); // standing until the start
+    // The police vehicle subscribed on its first frame, after the gate had opened: its speed display
+    // still appears.
+    EXPECT_TRUE(manager.PlayerController()->speedContainer->ActiveSelf());
 
     EXPECT_TRUE(manager.StartGame());
     EXPECT_EQ(GameManager::Instance().CurrentState(), GameState::InGame);
@@ -137,11 +145,14 @@ TEST(LevelFlow, CutSceneHoldsTheStartBackUntilTheTimelineSignals) {
     EXPECT_EQ(GameManager::Instance().CurrentState(), GameState::PreGame);
     EXPECT_FALSE(manager.Thief()->GetGameObject().ActiveSelf());
     EXPECT_EQ(told, 0);
+    world.Frames(2);
+    EXPECT_FALSE(manager.PlayerController()->speedContainer->ActiveSelf());
 
     world.RunFor(0.7f); // the opening timeline lasts 0.5 s and ends with "OnSceneCutDone"
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(log.Contains("Kdkdk"));
     EXPECT_TRUE(manager.CanStartGame());
+    EXPECT_TRUE(manager.PlayerController()->speedContainer->ActiveSelf());
     EXPECT_TRUE(manager.Thief()->GetGameObject().ActiveSelf());
     EXPECT_FALSE(manager.CurrentLevel()->GetGameObject().Child("CutThief")->ActiveSelf());
     EXPECT_TRUE(manager.StartGame());
@@ -159,6 +170,7 @@ TEST(LevelFlow, ThiefAtTheGoalLosesBeforeTheThiefReactsAndDrivesOnStraight) {
         goal->AddComponent<Vennor::World::Goal>();
     });
     Vennor::World::Thief* thief = manager.Thief();
+    Vennor::Player::PlayerController* police = manager.PlayerController();
 
     ActionSpy spy;
     std::vector<std::string> atLoss;
@@ -166,12 +178,16 @@ TEST(LevelFlow, ThiefAtTheGoalLosesBeforeTheThiefReactsAndDrivesOnStraight) {
         if (a != GameAction::LoseGame) return;
         atLoss.push_back(thief->HasReachedGoal() ? "escaped" : "on path");
         atLoss.push_back(thief->PathFollower()->Enabled() ? "following" : "stopped");
+        atLoss.push_back(police->IsAlive() ? "police driving" : "police stopped");
     };
     ASSERT_TRUE(manager.StartGame());
-    for (int i = 0; i < 300 && !thief->HasReachedGoal(); ++i) world.Frames(1);
+    for (int i = 0; i < 300 && !thief->HasReachedGoal(); ++i)
+        world.Frames(1);
 
     ASSERT_TRUE(thief->HasReachedGoal());
-    EXPECT_EQ(atLoss, (std::vector<std::string>{"on path", "following"}));
+    EXPECT_EQ(atLoss, (std::vector<std::string>{"on path", "following", "police driving"}));
+    EXPECT_FALSE(police->IsAlive());
+    EXPECT_FALSE(police->PathFollower()->Enabled());
     EXPECT_EQ(GameManager::Instance().CurrentState(), GameState::Lose);
     EXPECT_FALSE(thief->PathFollower()->Enabled());
 
@@ -220,8 +236,10 @@ TEST_P(ObstacleFreezeTest, EndOfTheGameStopsEveryObstacle) {
 
     ASSERT_TRUE(manager.StartGame());
     EXPECT_TRUE(obstacles->IsGameOn());
-    if (win) GameManager::Instance().WinGame();
-    else GameManager::Instance().Lose();
+    if (win)
+        GameManager::Instance().WinGame();
+    else
+        GameManager::Instance().Lose();
     EXPECT_FALSE(obstacles->IsGameOn());
     EXPECT_FALSE(rotator(0)->Enabled());
     EXPECT_FALSE(rotator(1)->Enabled());

@@ -1,11 +1,12 @@
 #include "Vennor/Core/ChaseTestWorld.h"
 
 #include "Vennor/Core/Level.h"
+#include "Vennor/World/ObstacleGate.h"
 #include "Vennor/World/Thief.h"
 #include "Vennor/World/ThiefHackTarget.h"
 #include "Vennor/World/ThiefMan.h"
-#include "Vennor/World/ObstacleGate.h"
 
+#include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Road.h"
 
 #include "Engine/Core/GameObject.h"
@@ -27,7 +28,8 @@ using Vennor::World::Thief;
 const Engine::Vector3 Behind{0, 0, -2}; // where the police vehicle hits from
 
 bool AnyIssueContains(const std::vector<std::string>& issues, const std::string& part) {
-    return std::any_of(issues.begin(), issues.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
+    return std::any_of(issues.begin(), issues.end(),
+                       [&](const std::string& s) { return s.find(part) != std::string::npos; });
 }
 
 TEST(Thief, HackingWalksTheTargetsAndStaysOnTheLastOne) {
@@ -69,14 +71,16 @@ TEST(Thief, ValidateReportsTooSmallACrewAndNoHackTarget) {
     auto* thiefObject = Engine::GameObject::Create("Thief", *levelObject);
     thiefObject->SetTag("Thief");
     auto* thief = thiefObject->AddComponent<Thief>();
-    thief->thiefMen.emplace_back(Engine::GameObject::Create("Man", *thiefObject)->AddComponent<Vennor::World::ThiefMan>());
+    thief->thiefMen.emplace_back(
+        Engine::GameObject::Create("Man", *thiefObject)->AddComponent<Vennor::World::ThiefMan>());
 
     auto issues = thief->Validate();
     EXPECT_TRUE(AnyIssueContains(issues, "thiefMen holds 1 crew members but a health of 4 needs at least 3"));
     EXPECT_TRUE(AnyIssueContains(issues, "hackTargets is empty"));
 
     level->thiefHealth = 2;
-    auto* target = Engine::GameObject::Create("Wheel", *thiefObject)->AddComponent<Vennor::World::ThiefHackTarget>();
+    auto* target =
+        Engine::GameObject::Create("Wheel", *thiefObject)->AddComponent<Vennor::World::ThiefHackTarget>();
     thief->hackTargets.emplace_back(target);
     issues = thief->Validate();
     EXPECT_FALSE(AnyIssueContains(issues, "thiefMen"));
@@ -104,14 +108,19 @@ TEST_P(ThiefHitTest, EachHitCostsOnePointAndTheLastDestroysTheVehicle) {
 
     std::vector<int> events;
     thief.OnHealthChanged.Subscribe([&](int h) { events.push_back(h); });
+    Engine::LogCapture log;
+    Vennor::Player::PlayerController& police = *manager.PlayerController();
+    police.GetTransform().SetPosition(thief.GetTransform().Position() + Behind);
     std::vector<HitType> results;
     for (size_t i = 0; i < c.results.size(); ++i) {
-        results.push_back(thief.HitFrom(thief.GetTransform().Position() + Behind));
+        results.push_back(thief.OnPlayerHit(police));
         if (results.back() == HitType::Damaged) {
             // One crew member per damaging hit, in array order.
             EXPECT_TRUE(thief.thiefMen[i]->IsDead());
             EXPECT_EQ(thief.thiefMen[i]->GetGameObject().Parent(), nullptr);
-            if (i + 1 < thief.thiefMen.size()) EXPECT_FALSE(thief.thiefMen[i + 1]->IsDead());
+            if (i + 1 < thief.thiefMen.size()) {
+                EXPECT_FALSE(thief.thiefMen[i + 1]->IsDead());
+            }
         }
     }
     EXPECT_EQ(results, c.results);
@@ -121,7 +130,8 @@ TEST_P(ThiefHitTest, EachHitCostsOnePointAndTheLastDestroysTheVehicle) {
 
     // Destroyed: every crew member out, the wreck dynamic and solid, the follower off, health hidden.
     EXPECT_FALSE(thief.IsAlive());
-    for (auto& man : thief.thiefMen) EXPECT_TRUE(man->IsDead());
+    for (auto& man : thief.thiefMen)
+        EXPECT_TRUE(man->IsDead());
     EXPECT_FALSE(thief.PathFollower()->Enabled());
     EXPECT_EQ(thief.PathFollower()->followSpeed, 0.0f);
     EXPECT_FALSE(thief.rb->isKinematic);
@@ -131,17 +141,21 @@ TEST_P(ThiefHitTest, EachHitCostsOnePointAndTheLastDestroysTheVehicle) {
     EXPECT_EQ(thief.healthText->Text(), "1"); // the killing hit leaves the label as it was
     EXPECT_EQ(thief.HasBoost(), c.health > 1);
 
+    EXPECT_TRUE(log.Texts(Engine::LogSeverity::Error).empty()) << log.Texts(Engine::LogSeverity::Error).front();
+
     // The wreck is thrown away from the hit.
     const float z0 = thief.GetTransform().Position().z;
     world.RunFor(0.2f);
     EXPECT_GT(thief.GetTransform().Position().z, z0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByHealth, ThiefHitTest,
-    ::testing::Values(HitCase{3, {HitType::Damaged, HitType::Damaged, HitType::Killed, HitType::Nothing}, {2, 1, 0}},
-                      HitCase{1, {HitType::Killed, HitType::Nothing}, {0}}),
-    [](const auto& info) { return "Health" + std::to_string(info.param.health); });
+INSTANTIATE_TEST_SUITE_P(ByHealth, ThiefHitTest,
+                         ::testing::Values(HitCase{3,
+                                                   {HitType::Damaged, HitType::Damaged, HitType::Killed,
+                                                    HitType::Nothing},
+                                                   {2, 1, 0}},
+                                           HitCase{1, {HitType::Killed, HitType::Nothing}, {0}}),
+                         [](const auto& info) { return "Health" + std::to_string(info.param.health); });
 
 TEST(Thief, DamagingHitStopsTheThiefAndABoostCarriesItOffAgain) {
     ChaseWorld world;

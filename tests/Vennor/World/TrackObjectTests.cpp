@@ -33,7 +33,8 @@ Engine::GameObject* TriggerBox(Engine::Scene& scene, const char* name, float z, 
 }
 
 // A gate with one obstacle beside it, under their own parent.
-ObstacleGate* GateWithObstacle(Engine::Scene& scene, const char* name, float z, ObstacleGate::ObstacleActiveType type) {
+ObstacleGate* GateWithObstacle(Engine::Scene& scene, const char* name, float z,
+                               ObstacleGate::ObstacleActiveType type) {
     auto* group = Engine::GameObject::Create(name, &scene);
     auto* obstacle = Engine::GameObject::Create("Obstacle", *group);
     obstacle->GetTransform().SetPosition({20, 0, z}); // off the road: only the gate meets the thief
@@ -53,7 +54,8 @@ ObstacleGate* GateWithObstacle(Engine::Scene& scene, const char* name, float z, 
 }
 
 void DriveUntil(ChaseWorld& world, const Thief& thief, float z) {
-    for (int i = 0; i < 1200 && thief.GetTransform().Position().z < z; ++i) world.Frames(1);
+    for (int i = 0; i < 1200 && thief.GetTransform().Position().z < z; ++i)
+        world.Frames(1);
     ASSERT_GE(thief.GetTransform().Position().z, z) << "the thief never got there";
 }
 

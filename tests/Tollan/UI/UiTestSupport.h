@@ -31,10 +31,10 @@ public:
     Tollan::Modules::SaveValueSystem::SaveValueFloat* volume =
         world.MakeAsset<Tollan::Modules::SaveValueSystem::SaveValueFloat>("VolumeSetting");
 
-    // `build` adds the controls below the canvas object (at the screen's centre).    Tollan::Modules::SaveValueSystem::SaveValueBool* audible =
+    Tollan::Modules::SaveValueSystem::SaveValueBool* audible =
         world.MakeAsset<Tollan::Modules::SaveValueSystem::SaveValueBool>("AudibleSetting");
 
-    // `modules` adds further framework modules below the bootstrap object.
+    // `build` adds the controls below the canvas object (at the screen's centre); `modules` adds further framework modules below the bootstrap object.
     void Boot(std::function<void(Engine::GameObject& canvas)> build,
               std::function<void(Engine::GameObject& root)> modules = {}) {
         flag->itemID = "Flag";

@@ -18,6 +18,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/AutoRotate.h"
+#include "Engine/Render/FeedbackPlayer.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/RenderSettings.h"
 
@@ -203,6 +204,41 @@ TEST(LevelFlow, ThiefAtTheGoalLosesBeforeTheThiefReactsAndDrivesOnStraight) {
     EXPECT_TRUE(log.Contains(GameManager::CantWinWarning));
     EXPECT_EQ(GameManager::Instance().CurrentState(), GameState::Lose);
     EXPECT_EQ(std::count(spy.seen.begin(), spy.seen.end(), GameAction::LoseGame), 1);
+}
+
+TEST(LevelFlow, CrashOnAnObstacleLosesAndPlaysTheThiefsReaction) {
+    ChaseWorld world;
+    world.Boot(1);
+    LevelManager& manager = world.LoadGame({"ChaseLevel"});
+    Vennor::World::Thief& thief = *manager.Thief();
+    auto* reaction = thief.GetGameObject().AddComponent<Engine::Render::FeedbackPlayer>();
+    Engine::Render::FeedbackItem punch;
+    punch.kind = Engine::Render::FeedbackKind::ScalePunch;
+    punch.duration = 1.0f;
+    reaction->items.push_back(punch);
+    thief.playerDieFeedbacks = reaction;
+    ActionSpy spy;
+    std::vector<bool> reactedAtLoss;
+    spy.hook = [&](GameAction a) {
+        if (a == GameAction::LoseGame) reactedAtLoss.push_back(reaction->IsPlaying());
+    };
+    ASSERT_TRUE(manager.StartGame());
+
+    // An obstacle that never moved, right where the police vehicle stands.
+    auto* obstacle = Engine::GameObject::Create("Obstacle");
+    obstacle->GetTransform().SetPosition(manager.PlayerController()->GetTransform().Position());
+    auto* box = obstacle->AddComponent<Engine::Physics::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {2, 2, 2};
+    obstacle->AddComponent<Vennor::World::Obstacle>();
+    Engine::LogCapture log;
+    world.Frames(3);
+
+    EXPECT_TRUE(log.Contains("Should Die!"));
+    EXPECT_EQ(GameManager::Instance().CurrentState(), GameState::Lose);
+    EXPECT_EQ(reactedAtLoss, std::vector<bool>{false}); // the loss first, then the thief's reaction
+    EXPECT_TRUE(reaction->IsPlaying());
+    EXPECT_FALSE(manager.PlayerController()->IsAlive());
 }
 
 class ObstacleFreezeTest : public ::testing::TestWithParam<bool> {};

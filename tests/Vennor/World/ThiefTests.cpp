@@ -141,7 +141,8 @@ TEST_P(ThiefHitTest, EachHitCostsOnePointAndTheLastDestroysTheVehicle) {
     EXPECT_EQ(thief.healthText->Text(), "1"); // the killing hit leaves the label as it was
     EXPECT_EQ(thief.HasBoost(), c.health > 1);
 
-    EXPECT_TRUE(log.Texts(Engine::LogSeverity::Error).empty()) << log.Texts(Engine::LogSeverity::Error).front();
+    EXPECT_TRUE(log.Texts(Engine::LogSeverity::Error).empty())
+        << log.Texts(Engine::LogSeverity::Error).front();
 
     // The wreck is thrown away from the hit.
     const float z0 = thief.GetTransform().Position().z;

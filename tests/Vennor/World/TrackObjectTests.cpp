@@ -2,6 +2,7 @@
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/World/AdjustSpeedArea.h"
+#include "Vennor/World/Money.h"
 #include "Vennor/World/Obstacle.h"
 #include "Vennor/World/ObstacleGate.h"
 #include "Vennor/World/SpeedBooster.h"
@@ -67,7 +68,17 @@ TEST(TrackObjects, GateOnEnterFiresOnEntryAndGateOnExitOnlyWhenTheThiefLeaves) {
     auto& manager = world.LoadGame({"ChaseLevel"}, [&](Engine::Scene& scene) {
         onEnter = GateWithObstacle(scene, "EnterGate", 4, ObstacleGate::ObstacleActiveType::OnEnter);
         onExit = GateWithObstacle(scene, "ExitGate", 8, ObstacleGate::ObstacleActiveType::OnExit);
+        // Money on the way: its volume sits on a child, the Money on the parent.
+        auto* money = Engine::GameObject::Create("Money", &scene);
+        money->AddComponent<Vennor::World::Money>();
+        auto* coin = Engine::GameObject::Create("Coin", *money);
+        coin->SetTag(Vennor::World::Money::MoneyTag);
+        coin->GetTransform().SetPosition({0, 0, 6});
+        auto* coinBox = coin->AddComponent<Engine::Physics::BoxCollider>();
+        coinBox->isTrigger = true;
     });
+    Engine::GameObject* money = Engine::FindObjectByName("Money");
+    ASSERT_TRUE(money->ActiveSelf());
     EXPECT_EQ(onEnter->text->Text(), "OFF");
     ASSERT_EQ(onExit->Obstacles().size(), 1u);
     EXPECT_FALSE(onExit->Obstacles()[0]->IsMoving());
@@ -80,7 +91,8 @@ TEST(TrackObjects, GateOnEnterFiresOnEntryAndGateOnExitOnlyWhenTheThiefLeaves) {
     EXPECT_TRUE(onEnter->Obstacles()[0]->autoRotate->Enabled());
     EXPECT_EQ(onEnter->text->Text(), "ON");
 
-    DriveUntil(world, thief, 8.0f); // inside the second gate
+    DriveUntil(world, thief, 8.0f); // inside the second gate, past the money
+    EXPECT_FALSE(money->ActiveSelf());
     EXPECT_EQ(onExit->ActivationCount(), 0);
     EXPECT_FALSE(onExit->Obstacles()[0]->IsMoving());
 

@@ -9,10 +9,13 @@
 #include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Road.h"
 
+#include "Vennor/Core/ThiefGameEvent.h"
+
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/FeedbackPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,29 @@ TEST(Thief, DamagingHitStopsTheThiefAndABoostCarriesItOffAgain) {
     EXPECT_FALSE(thief.HasBoost());
     EXPECT_EQ(thief.BoostSpeed(), 0.0f);
     EXPECT_NEAR(thief.PathFollower()->followSpeed, 3.0f, 1e-3f);
+}
+
+TEST(Thief, ReactsToTheBoostDoneEventOnlyWhileOnTheBus) {
+    ChaseWorld world;
+    world.Boot(1);
+    auto& manager = world.LoadGame({"ChaseLevel"});
+    Thief& thief = *manager.Thief();
+    auto* reaction = thief.GetGameObject().AddComponent<Engine::Render::FeedbackPlayer>();
+    Engine::Render::FeedbackItem punch;
+    punch.duration = 1.0f;
+    reaction->items.push_back(punch);
+    thief.reactionFeedbacks = reaction;
+
+    EXPECT_TRUE(Vennor::Core::ThiefGameEvent::HasListener(&thief));
+    Vennor::Core::ThiefGameEvent::Trigger("SomethingElse");
+    EXPECT_FALSE(reaction->IsPlaying());
+    Vennor::Core::ThiefGameEvent::Trigger(Thief::PlayerBoostDoneAction);
+    EXPECT_TRUE(reaction->IsPlaying());
+
+    reaction->Stop();
+    thief.SetEnabled(false); // off the bus while disabled
+    Vennor::Core::ThiefGameEvent::Trigger(Thief::PlayerBoostDoneAction);
+    EXPECT_FALSE(reaction->IsPlaying());
 }
 
 class DestroyedGateTest : public ::testing::TestWithParam<bool> {};

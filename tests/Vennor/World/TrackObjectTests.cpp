@@ -2,17 +2,23 @@
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/World/AdjustSpeedArea.h"
+#include "Vennor/World/CutScene.h"
 #include "Vennor/World/Money.h"
 #include "Vennor/World/Obstacle.h"
 #include "Vennor/World/ObstacleGate.h"
 #include "Vennor/World/SpeedBooster.h"
 #include "Vennor/World/Thief.h"
 
+#include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/AutoRotate.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/CameraRig.h"
+#include "Engine/Render/FeedbackPlayer.h"
 #include "Engine/Render/TextAndSprites.h"
+#include "Engine/Render/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +160,35 @@ TEST(TrackObjects, BoosterRunsItsDurationAndRestartsWhenEnteredAgain) {
     booster->SetActive(false, [&](bool) { calls.push_back("argument"); });
     EXPECT_EQ(calls.back(), "stored false");
     EXPECT_EQ(booster->GetTimeRatio(), 0.0f);
+}
+
+TEST(CutScene, CameraTracksDriveTheMainCameraAndTheStartPlaysTheTransition) {
+    ChaseWorld world;
+    world.Boot(1);
+    Engine::Render::CameraBrain* brain = nullptr;
+    Vennor::World::CutScene* cut = nullptr;
+    world.LoadGame({"ChaseLevel"}, [&](Engine::Scene& scene) {
+        auto* camera = Engine::GameObject::Create("Main Camera", &scene);
+        camera->SetTag(Engine::Render::Camera::MainCameraTag);
+        camera->AddComponent<Engine::Render::Camera>();
+        brain = camera->AddComponent<Engine::Render::CameraBrain>();
+        auto* director = Engine::GameObject::Create("Director", &scene);
+        auto* player = director->AddComponent<Engine::Render::TimelinePlayer>();
+        player->playOnAwake = false;
+        player->timeline =
+            Engine::ContentDatabase::Get().FindAsset<Engine::Render::TimelineAsset>("IntroCameras");
+        auto* transition = director->AddComponent<Engine::Render::FeedbackPlayer>();
+        transition->items.emplace_back();
+        transition->items.back().duration = 1.0f;
+        cut = director->AddComponent<Vennor::World::CutScene>();
+        cut->director = player;
+        cut->transitionOutFeedbacks = transition;
+    });
+    EXPECT_EQ(cut->director->GetBinding("Cameras"), brain);
+    EXPECT_EQ(cut->director->GetBinding("Props"), nullptr); // only camera tracks are rebound
+    EXPECT_FALSE(cut->transitionOutFeedbacks->IsPlaying());
+    ASSERT_TRUE(Vennor::Core::LevelManager::Instance().StartGame());
+    EXPECT_TRUE(cut->transitionOutFeedbacks->IsPlaying());
 }
 
 } // namespace

@@ -46,13 +46,17 @@ void PlayerController::DeclareFields(Engine::FieldList<PlayerController>& f) {
         "virtualCamera", &PlayerController::virtualCamera)("col", &PlayerController::col)(
         "camerasParent", &PlayerController::camerasParent)("car", &PlayerController::car)(
         "speedText", &PlayerController::speedText)("thiefDetector", &PlayerController::thiefDetector)(
-        "playerWorldCanvas", &PlayerController::playerWorldCanvas)("speedContainer", &PlayerController::speedContainer)(
-        "boostContainer", &PlayerController::boostContainer)("boostFillImage", &PlayerController::boostFillImage)(
-        "startMoveFeedbacks", &PlayerController::startMoveFeedbacks)("stopMoveFeedbacks",
-                                                                     &PlayerController::stopMoveFeedbacks)(
-        "dieFeedbacks", &PlayerController::dieFeedbacks)("catchThiefFeedbacks", &PlayerController::catchThiefFeedbacks)(
-        "hitThiefFeedbacks", &PlayerController::hitThiefFeedbacks)("onBoostFeedbacks", &PlayerController::onBoostFeedbacks)(
-        "onBoostDoneFeedbacks", &PlayerController::onBoostDoneFeedbacks);
+        "playerWorldCanvas", &PlayerController::playerWorldCanvas)(
+        "speedContainer", &PlayerController::speedContainer)("boostContainer",
+                                                             &PlayerController::boostContainer)(
+        "boostFillImage", &PlayerController::boostFillImage)("startMoveFeedbacks",
+                                                             &PlayerController::startMoveFeedbacks)(
+        "stopMoveFeedbacks", &PlayerController::stopMoveFeedbacks)("dieFeedbacks",
+                                                                   &PlayerController::dieFeedbacks)(
+        "catchThiefFeedbacks", &PlayerController::catchThiefFeedbacks)("hitThiefFeedbacks",
+                                                                       &PlayerController::hitThiefFeedbacks)(
+        "onBoostFeedbacks", &PlayerController::onBoostFeedbacks)("onBoostDoneFeedbacks",
+                                                                 &PlayerController::onBoostDoneFeedbacks);
 }
 
 void PlayerController::Setup(Core::Level& level) {
@@ -61,14 +65,18 @@ void PlayerController::Setup(Core::Level& level) {
     if (!thiefDetector) thiefDetector = GetComponent<PlayerThiefDetector>();
     // The camera rigs stop riding on the vehicle's transform; they follow it on their own.
     if (auto* cameras = camerasParent.Get()) cameras->SetParent(nullptr, true);
-    if (auto* follower = PathFollower()) follower->followSpeed = 0.0f;
-    else Engine::Log::Error("{}: PlayerController: there is no PathFollower (pathFollower is empty and none is on the object)",
-                            GetGameObject().Path());
+    if (auto* follower = PathFollower())
+        follower->followSpeed = 0.0f;
+    else
+        Engine::Log::Error("{}: PlayerController: there is no PathFollower (pathFollower is empty and none "
+                           "is on the object)",
+                           GetGameObject().Path());
 
     _levelManager = Core::LevelManager::TryInstance();
     // The level manager's current level is the level being set up; without a manager (a level on its
     // own) the level's thief is the one.
-    Core::Level* current = _levelManager && _levelManager->CurrentLevel() ? _levelManager->CurrentLevel() : &level;
+    Core::Level* current =
+        _levelManager && _levelManager->CurrentLevel() ? _levelManager->CurrentLevel() : &level;
     _thief = current->Thief();
     if (!Thief()) Engine::Log::Error("{}: PlayerController: the level has no thief", GetGameObject().Path());
 
@@ -82,7 +90,9 @@ void PlayerController::Setup(Core::Level& level) {
     playerPath = road->PlayerPath();
 }
 
-void PlayerController::StartGame(Core::LevelManager* /*levelManager*/) { _isGameOn = true; }
+void PlayerController::StartGame(Core::LevelManager* /*levelManager*/) {
+    _isGameOn = true;
+}
 
 void PlayerController::OnEnable() {
     auto& fingers = Engine::Fingers::FingerLayer::Current();
@@ -102,7 +112,9 @@ void PlayerController::OnDisable() {
     Tollan::Core::GameActionEvent::RemoveListener(this);
 }
 
-void PlayerController::OnDestroy() { UnsubscribeStartGate(); }
+void PlayerController::OnDestroy() {
+    UnsubscribeStartGate();
+}
 
 void PlayerController::UnsubscribeStartGate() {
     if (auto* gate = _gateOwner.Get(); gate && _gateToken >= 0) gate->OnCanStartGame.Unsubscribe(_gateToken);
@@ -125,7 +137,9 @@ void PlayerController::Start() {
     }
 }
 
-void PlayerController::ShowSpeedContainer() { ShowIfSet(speedContainer, true); }
+void PlayerController::ShowSpeedContainer() {
+    ShowIfSet(speedContainer, true);
+}
 
 void PlayerController::OnFingerDown(Engine::Fingers::Finger& finger) {
     if (finger.IsOverGui() || finger.StartedOverGui() || _currentFinger) return;
@@ -133,9 +147,10 @@ void PlayerController::OnFingerDown(Engine::Fingers::Finger& finger) {
         if (auto* manager = _levelManager.Get()) {
             if (manager->StartGame()) _hasGameStarted = true;
         } else {
-            Engine::Log::Error("{}: PlayerController: cannot start the game: there is no LevelManager (Setup was not "
-                               "called by a spawned level)",
-                               GetGameObject().Path());
+            Engine::Log::Error(
+                "{}: PlayerController: cannot start the game: there is no LevelManager (Setup was not "
+                "called by a spawned level)",
+                GetGameObject().Path());
         }
     }
     if (!_isAlive || !_isGameOn) return;
@@ -151,7 +166,8 @@ void PlayerController::OnFingerUp(Engine::Fingers::Finger& finger) {
 
 void PlayerController::Update() {
     _isMouseDown = _currentFinger != nullptr;
-    if (auto* text = speedText.Get()) text->SetText(fmt::format("{}", Engine::Mathf::RoundToInt(_currentSpeed * 2.0f)));
+    if (auto* text = speedText.Get())
+        text->SetText(fmt::format("{}", Engine::Mathf::RoundToInt(_currentSpeed * 2.0f)));
     if (!_isGameOn || !_isAlive) return;
 
     World::SpeedBooster* booster = CurrentSpeedBooster();
@@ -159,7 +175,8 @@ void PlayerController::Update() {
     const float dt = Engine::Time::DeltaTime();
     if (_isMouseDown) {
         const float factor = boosting ? booster->SpeedFactor() : 1.0f;
-        _currentSpeed = SmoothDamp(_currentSpeed, factor * moveSpeed, _currentSpeedVelocity, moveUpSmooth, dt);
+        _currentSpeed =
+            SmoothDamp(_currentSpeed, factor * moveSpeed, _currentSpeedVelocity, moveUpSmooth, dt);
     } else {
         _currentSpeed = SmoothDamp(_currentSpeed, 0.0f, _currentSpeedVelocity, resetSmooth, dt);
     }
@@ -199,7 +216,8 @@ void PlayerController::OnBoostDone(World::SpeedBooster* booster) {
     auto* follower = PathFollower();
     if (thief && curve && follower && thief->PathFollower()) {
         const double ahead = curve->LengthBetween(follower->Position(), thief->PathFollower()->Position());
-        if (ahead > BoostDoneReactionDistance) Core::ThiefGameEvent::Trigger(World::Thief::PlayerBoostDoneAction);
+        if (ahead > BoostDoneReactionDistance)
+            Core::ThiefGameEvent::Trigger(World::Thief::PlayerBoostDoneAction);
     }
     ShowIfSet(boostContainer, false);
 }
@@ -220,9 +238,12 @@ void PlayerController::CatchThief(World::Thief& thief) {
     StopFollower(false);
     _isAlive = false;
     PlayIfSet(catchThiefFeedbacks);
-    if (auto* manager = _levelManager.Get()) manager->PlayerCatchThief(thief);
-    else Engine::Log::Error("{}: PlayerController: the thief is caught but there is no LevelManager to win the game",
-                            GetGameObject().Path());
+    if (auto* manager = _levelManager.Get())
+        manager->PlayerCatchThief(thief);
+    else
+        Engine::Log::Error(
+            "{}: PlayerController: the thief is caught but there is no LevelManager to win the game",
+            GetGameObject().Path());
 }
 
 void PlayerController::OnThiefEscaped(World::Thief& /*thief*/, World::Goal& /*goal*/) {
@@ -254,15 +275,18 @@ Engine::Routine PlayerController::CrashRoutine(World::Obstacle& obstacle) {
         body->isKinematic = false;
         body->AddExplosionForce(10.0f, at, 5.0f, 2.0f, Engine::Physics::ForceMode::Impulse);
     } else {
-        Engine::Log::Error("{}: PlayerController: there is no Rigidbody to throw at the crash", GetGameObject().Path());
+        Engine::Log::Error("{}: PlayerController: there is no Rigidbody to throw at the crash",
+                           GetGameObject().Path());
     }
     if (auto* volume = col.Get()) volume->isTrigger = false;
     if (auto* c = car.Get()) c->ExplodeCar(at, 10.0f);
     Engine::Log::Info(CrashLog);
     PlayIfSet(dieFeedbacks);
-    if (auto* manager = _levelManager.Get()) manager->OnPlayerDie(obstacle);
-    else Engine::Log::Error("{}: PlayerController: crashed but there is no LevelManager to lose the game",
-                            GetGameObject().Path());
+    if (auto* manager = _levelManager.Get())
+        manager->OnPlayerDie(obstacle);
+    else
+        Engine::Log::Error("{}: PlayerController: crashed but there is no LevelManager to lose the game",
+                           GetGameObject().Path());
     co_await Engine::WaitForSeconds(1.0f);
 }
 
@@ -273,12 +297,14 @@ void PlayerController::OnGameAction(GameAction action) {
 std::vector<std::string> PlayerController::Validate() const {
     std::vector<std::string> issues;
     const std::string where = GetGameObject().Path() + ": PlayerController: ";
-    if (!GetGameObject().CompareTag(PlayerTag)) issues.push_back(where + "the object must be tagged \"Player\"");
+    if (!GetGameObject().CompareTag(PlayerTag))
+        issues.push_back(where + "the object must be tagged \"Player\"");
     if (!pathFollower && !GetComponent<Engine::Spline::PathFollower>())
         issues.push_back(where + "pathFollower is empty and the object has no PathFollower");
     if (!thiefDetector && !GetComponent<PlayerThiefDetector>())
         issues.push_back(where + "thiefDetector is empty and the object has no PlayerThiefDetector");
-    if (moveSpeed <= 0.0f) issues.push_back(fmt::format("{}moveSpeed must be above 0 (it is {})", where, moveSpeed));
+    if (moveSpeed <= 0.0f)
+        issues.push_back(fmt::format("{}moveSpeed must be above 0 (it is {})", where, moveSpeed));
     return issues;
 }
 

@@ -24,14 +24,20 @@ void PlayerInteraction::OnTriggerEnter(Engine::Physics::Collider& other) {
     if (!thief || !thief->IsAlive()) return;
     PlayerController* controller = playerController.Get();
     if (!controller) {
-        Engine::Log::Error("{}: PlayerInteraction: playerController is empty and the object has no PlayerController",
-                           GetGameObject().Path());
+        Engine::Log::Error(
+            "{}: PlayerInteraction: playerController is empty and the object has no PlayerController",
+            GetGameObject().Path());
         return;
     }
     switch (thief->OnPlayerHit(*controller)) {
-    case World::HitType::Killed: controller->CatchThief(*thief); break;
-    case World::HitType::Damaged: controller->HitThief(*thief); break;
-    case World::HitType::Nothing: break;
+    case World::HitType::Killed:
+        controller->CatchThief(*thief);
+        break;
+    case World::HitType::Damaged:
+        controller->HitThief(*thief);
+        break;
+    case World::HitType::Nothing:
+        break;
     }
 }
 

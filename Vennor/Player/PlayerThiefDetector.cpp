@@ -26,14 +26,19 @@ void ShowIfSet(Engine::GameObject* object, bool value) {
 } // namespace
 
 void PlayerThiefDetector::DeclareFields(Engine::FieldList<PlayerThiefDetector>& f) {
-    f("detectRadius", &PlayerThiefDetector::detectRadius)("detectDuration", &PlayerThiefDetector::detectDuration)(
-        "jaugePointerStartRot", &PlayerThiefDetector::jaugePointerStartRot)(
-        "jaugePointerEndRot", &PlayerThiefDetector::jaugePointerEndRot)("minDistance", &PlayerThiefDetector::minDistance)(
-        "hackLine", &PlayerThiefDetector::hackLine)("hackLinePoint", &PlayerThiefDetector::hackLinePoint)(
-        "dstToThiefText", &PlayerThiefDetector::dstToThiefText)("detectPanel", &PlayerThiefDetector::detectPanel)(
-        "unDetectPanel", &PlayerThiefDetector::unDetectPanel)("hackLineMaterial", &PlayerThiefDetector::hackLineMaterial)(
-        "hackFillImage", &PlayerThiefDetector::hackFillImage)("hackUIPoint", &PlayerThiefDetector::hackUIPoint)(
-        "jaugePointer", &PlayerThiefDetector::jaugePointer)("onDetectFeedbacks", &PlayerThiefDetector::onDetectFeedbacks)(
+    f("detectRadius", &PlayerThiefDetector::detectRadius)(
+        "detectDuration", &PlayerThiefDetector::detectDuration)("jaugePointerStartRot",
+                                                                &PlayerThiefDetector::jaugePointerStartRot)(
+        "jaugePointerEndRot", &PlayerThiefDetector::jaugePointerEndRot)(
+        "minDistance", &PlayerThiefDetector::minDistance)("hackLine", &PlayerThiefDetector::hackLine)(
+        "hackLinePoint", &PlayerThiefDetector::hackLinePoint)("dstToThiefText",
+                                                              &PlayerThiefDetector::dstToThiefText)(
+        "detectPanel", &PlayerThiefDetector::detectPanel)("unDetectPanel",
+                                                          &PlayerThiefDetector::unDetectPanel)(
+        "hackLineMaterial", &PlayerThiefDetector::hackLineMaterial)("hackFillImage",
+                                                                    &PlayerThiefDetector::hackFillImage)(
+        "hackUIPoint", &PlayerThiefDetector::hackUIPoint)("jaugePointer", &PlayerThiefDetector::jaugePointer)(
+        "onDetectFeedbacks", &PlayerThiefDetector::onDetectFeedbacks)(
         "onLoseDetectionFeedbacks", &PlayerThiefDetector::onLoseDetectionFeedbacks);
 }
 
@@ -44,7 +49,8 @@ std::string PlayerThiefDetector::FormatDistance(float distance) {
 float PlayerThiefDetector::NeedleAngle(float distance) const {
     const float range = minDistance + detectRadius;
     // A zero range has no "far": the needle rests at the start angle except at distance 0.
-    const float closeness = range > 0.0f ? Engine::Mathf::Clamp01(1.0f - distance / range) : (distance <= 0.0f ? 1.0f : 0.0f);
+    const float closeness =
+        range > 0.0f ? Engine::Mathf::Clamp01(1.0f - distance / range) : (distance <= 0.0f ? 1.0f : 0.0f);
     return jaugePointerStartRot + (jaugePointerEndRot - jaugePointerStartRot) * closeness;
 }
 
@@ -63,9 +69,13 @@ void PlayerThiefDetector::Update() {
     Engine::Spline::PathFollower* thiefFollower = thief ? thief->PathFollower() : nullptr;
     if (!thief || !curve || !ownFollower || !thiefFollower) {
         if (!_missingReported)
-            Engine::Log::Error("{}: PlayerThiefDetector: cannot measure the distance to the thief: {} is missing",
-                               GetGameObject().Path(),
-                               !thief ? "the level's Thief" : !curve ? "the road curve" : !ownFollower ? "the police vehicle's PathFollower" : "the thief's PathFollower");
+            Engine::Log::Error(
+                "{}: PlayerThiefDetector: cannot measure the distance to the thief: {} is missing",
+                GetGameObject().Path(),
+                !thief         ? "the level's Thief"
+                : !curve       ? "the road curve"
+                : !ownFollower ? "the police vehicle's PathFollower"
+                               : "the thief's PathFollower");
         _missingReported = true;
         return;
     }
@@ -77,7 +87,8 @@ void PlayerThiefDetector::Update() {
     const bool detected = _distance <= detectRadius;
     if (detected != _isDetected) SetIsDetected(detected);
 
-    const Engine::Vector3 beamStart = hackLinePoint ? hackLinePoint->GetTransform().Position() : GetTransform().Position();
+    const Engine::Vector3 beamStart =
+        hackLinePoint ? hackLinePoint->GetTransform().Position() : GetTransform().Position();
     if (auto* line = hackLine.Get()) {
         if (line->PositionCount() < 2) line->SetPositionCount(2);
         line->SetPosition(0, beamStart);
@@ -110,10 +121,12 @@ void PlayerThiefDetector::Update() {
         marker->GetGameObject().SetActive(true);
     }
     if (auto* material = hackLineMaterial.Get())
-        material->SetMainTextureOffset(material->MainTextureOffset() + Engine::Vector2(-1.0f, 0.0f) * (dt * BeamScrollSpeed));
+        material->SetMainTextureOffset(material->MainTextureOffset() +
+                                       Engine::Vector2(-1.0f, 0.0f) * (dt * BeamScrollSpeed));
     SetBeamEnd(aim);
     _detectTimer += dt;
-    if (auto* fill = hackFillImage.Get()) fill->SetFillAmount(detectDuration > 0.0f ? _detectTimer / detectDuration : 1.0f);
+    if (auto* fill = hackFillImage.Get())
+        fill->SetFillAmount(detectDuration > 0.0f ? _detectTimer / detectDuration : 1.0f);
     if (_detectTimer >= detectDuration) CatchStep();
 }
 
@@ -127,7 +140,8 @@ void PlayerThiefDetector::SetBeamEnd(const Engine::Vector3& end) {
 void PlayerThiefDetector::ShowDistance() {
     if (auto* text = dstToThiefText.Get()) text->SetText(FormatDistance(_distance));
     if (auto* needle = jaugePointer.Get())
-        needle->GetGameObject().GetTransform().SetLocalEulerAngles(Engine::Vector3(0.0f, 0.0f, NeedleAngle(_distance)));
+        needle->GetGameObject().GetTransform().SetLocalEulerAngles(
+            Engine::Vector3(0.0f, 0.0f, NeedleAngle(_distance)));
 }
 
 void PlayerThiefDetector::SetIsDetected(bool value) {
@@ -148,19 +162,26 @@ void PlayerThiefDetector::CatchStep() {
     if (!thief || !thief->IsAlive()) return;
     thief->HackCurrentTarget();
     switch (thief->OnPlayerHit(*controller)) {
-    case World::HitType::Killed: controller->CatchThief(*thief); break;
-    case World::HitType::Damaged: controller->HitThief(*thief); break;
-    case World::HitType::Nothing: break;
+    case World::HitType::Killed:
+        controller->CatchThief(*thief);
+        break;
+    case World::HitType::Damaged:
+        controller->HitThief(*thief);
+        break;
+    case World::HitType::Nothing:
+        break;
     }
 }
 
 std::vector<std::string> PlayerThiefDetector::Validate() const {
     std::vector<std::string> issues;
     const std::string where = GetGameObject().Path() + ": PlayerThiefDetector: ";
-    if (!GetComponent<PlayerController>()) issues.push_back(where + "needs a PlayerController on the same object");
+    if (!GetComponent<PlayerController>())
+        issues.push_back(where + "needs a PlayerController on the same object");
     if (detectDuration <= 0.0f)
         issues.push_back(fmt::format("{}detectDuration must be above 0 (it is {})", where, detectDuration));
-    if (detectRadius < 0.0f) issues.push_back(fmt::format("{}detectRadius must not be negative (it is {})", where, detectRadius));
+    if (detectRadius < 0.0f)
+        issues.push_back(fmt::format("{}detectRadius must not be negative (it is {})", where, detectRadius));
     return issues;
 }
 

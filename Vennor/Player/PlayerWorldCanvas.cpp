@@ -6,7 +6,9 @@ namespace Vennor::Player {
 
 ENGINE_REGISTER_COMPONENT(PlayerWorldCanvas)
 
-void PlayerWorldCanvas::Awake() { _camera = Engine::Render::Camera::Main(); }
+void PlayerWorldCanvas::Awake() {
+    _camera = Engine::Render::Camera::Main();
+}
 
 void PlayerWorldCanvas::LateUpdate() {
     Engine::Render::Camera* camera = _camera.Get();

@@ -24,8 +24,9 @@ void GameUI::Start() {
     Core::LevelManager* manager = Core::LevelManager::TryInstance();
     Core::Level* level = manager ? manager->CurrentLevel() : nullptr;
     if (!level) {
-        Engine::Log::Error("{}: GameUI: there is no spawned level (LevelManager.CurrentLevel) to show the thief's health of",
-                           GetGameObject().Path());
+        Engine::Log::Error(
+            "{}: GameUI: there is no spawned level (LevelManager.CurrentLevel) to show the thief's health of",
+            GetGameObject().Path());
         return;
     }
     _maxHealth = level->ThiefHealth();
@@ -37,8 +38,10 @@ void GameUI::Start() {
         _slots.emplace_back(copy);
     }
     _thief = level->Thief();
-    if (auto* thief = _thief.Get()) thief->OnHealthChanged.Subscribe(this, &GameUI::OnHealthChanged);
-    else Engine::Log::Error("{}: GameUI: the level has no thief", GetGameObject().Path());
+    if (auto* thief = _thief.Get())
+        thief->OnHealthChanged.Subscribe(this, &GameUI::OnHealthChanged);
+    else
+        Engine::Log::Error("{}: GameUI: the level has no thief", GetGameObject().Path());
 }
 
 void GameUI::OnDestroy() {
@@ -50,8 +53,8 @@ void GameUI::OnHealthChanged(int health) {
     Engine::Log::Info(fmt::format("{}", index));
     // The thief loses exactly one point per event; anything else would point outside the row.
     if (index < 0 || index >= static_cast<int>(_slots.size())) {
-        Engine::Log::Warning("{}: GameUI: health {} has no slot (the row holds {})", GetGameObject().Path(), health,
-                             _slots.size());
+        Engine::Log::Warning("{}: GameUI: health {} has no slot (the row holds {})", GetGameObject().Path(),
+                             health, _slots.size());
         return;
     }
     if (auto* slot = _slots[index].Get()) slot->Kill();

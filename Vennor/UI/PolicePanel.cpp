@@ -15,8 +15,12 @@ ENGINE_REGISTER_COMPONENT(PolicePanel)
 
 using Tollan::Core::GameAction;
 
-void PolicePanel::OnEnable() { Tollan::Core::GameActionEvent::AddListener(this); }
-void PolicePanel::OnDisable() { Tollan::Core::GameActionEvent::RemoveListener(this); }
+void PolicePanel::OnEnable() {
+    Tollan::Core::GameActionEvent::AddListener(this);
+}
+void PolicePanel::OnDisable() {
+    Tollan::Core::GameActionEvent::RemoveListener(this);
+}
 
 Engine::Vector2 PolicePanel::ScaledPanelSize() const {
     const Engine::RectTransform* own = GetGameObject().GetRectTransform();
@@ -36,16 +40,20 @@ void PolicePanel::Start() {
         return;
     }
     if (!GetGameObject().GetRectTransform())
-        Engine::Log::Error("{}: PolicePanel: the panel is not an interface object (no RectTransform)", GetGameObject().Path());
+        Engine::Log::Error("{}: PolicePanel: the panel is not an interface object (no RectTransform)",
+                           GetGameObject().Path());
     _startPos = rect->AnchoredPosition3D();
     const Engine::Vector2 size = ScaledPanelSize();
     _yPos = size.y / -3.0f + 200.0f;
     rect->SetAnchoredPosition(Engine::Vector2(size.x * 0.5f, _yPos));
     rect->SetLocalScale(Engine::Vector3(PresentedScale));
     Core::LevelManager* manager = Core::LevelManager::TryInstance();
-    if (Core::Level* level = manager ? manager->CurrentLevel() : nullptr) c->Setup(*level);
-    else Engine::Log::Error("{}: PolicePanel: there is no spawned level (LevelManager.CurrentLevel) for the card",
-                            GetGameObject().Path());
+    if (Core::Level* level = manager ? manager->CurrentLevel() : nullptr)
+        c->Setup(*level);
+    else
+        Engine::Log::Error(
+            "{}: PolicePanel: there is no spawned level (LevelManager.CurrentLevel) for the card",
+            GetGameObject().Path());
 }
 
 void PolicePanel::OnGameAction(GameAction action) {
@@ -61,8 +69,11 @@ void PolicePanel::OnGameAction(GameAction action) {
         break;
     }
     case GameAction::LoseGame:
-    case GameAction::WinGame: StartCoroutine(ResultRoutine(action)); break;
-    default: break;
+    case GameAction::WinGame:
+        StartCoroutine(ResultRoutine(action));
+        break;
+    default:
+        break;
     }
 }
 
@@ -75,15 +86,18 @@ Engine::Routine PolicePanel::ResultRoutine(GameAction action) {
     Engine::Tween::KillAll(*rect);
     Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(size.x * 0.5f, _yPos), MoveDuration);
     Engine::Tween::ScaleTo(*rect, Engine::Vector3(PresentedScale), MoveDuration);
-    if (action == GameAction::WinGame) c->Win();
-    else c->Lose();
+    if (action == GameAction::WinGame)
+        c->Win();
+    else
+        c->Lose();
 }
 
 std::vector<std::string> PolicePanel::Validate() const {
     std::vector<std::string> issues;
     const std::string where = GetGameObject().Path() + ": PolicePanel: ";
     if (!card) issues.push_back(where + "card is empty");
-    if (!GetGameObject().GetRectTransform()) issues.push_back(where + "must sit on an interface object (a RectTransform)");
+    if (!GetGameObject().GetRectTransform())
+        issues.push_back(where + "must sit on an interface object (a RectTransform)");
     return issues;
 }
 

@@ -27,7 +27,9 @@ public:
     }
 
     // The card's height while presented: a third of the panel's height below its centre line, raised by 200.
-    static float PresentedY(float panelHeight, float scaleFactor) { return panelHeight / scaleFactor / -3.0f + 200.0f; }
+    static float PresentedY(float panelHeight, float scaleFactor) {
+        return panelHeight / scaleFactor / -3.0f + 200.0f;
+    }
 
     Engine::Vector3 StartPos() const { return _startPos; }
     float YPos() const { return _yPos; }

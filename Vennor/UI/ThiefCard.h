@@ -27,9 +27,10 @@ public:
     Engine::Ref<Engine::UI::Text> amountText;
 
     static void DeclareFields(Engine::FieldList<ThiefCard>& f) {
-        f("fadeGroup", &ThiefCard::fadeGroup)("winObject", &ThiefCard::winObject)("loseObject", &ThiefCard::loseObject)(
-            "avatarImage", &ThiefCard::avatarImage)("stars", &ThiefCard::stars)("nameText", &ThiefCard::nameText)(
-            "amountText", &ThiefCard::amountText);
+        f("fadeGroup", &ThiefCard::fadeGroup)("winObject", &ThiefCard::winObject)(
+            "loseObject", &ThiefCard::loseObject)("avatarImage", &ThiefCard::avatarImage)(
+            "stars", &ThiefCard::stars)("nameText", &ThiefCard::nameText)("amountText",
+                                                                          &ThiefCard::amountText);
     }
 
     // The card's own rectangle (null when its object is not an interface object).

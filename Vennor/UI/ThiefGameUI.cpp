@@ -13,13 +13,18 @@ ENGINE_REGISTER_COMPONENT(ThiefGameUI)
 
 using Tollan::Core::GameAction;
 
-void ThiefGameUI::OnEnable() { Tollan::Core::GameActionEvent::AddListener(this); }
-void ThiefGameUI::OnDisable() { Tollan::Core::GameActionEvent::RemoveListener(this); }
+void ThiefGameUI::OnEnable() {
+    Tollan::Core::GameActionEvent::AddListener(this);
+}
+void ThiefGameUI::OnDisable() {
+    Tollan::Core::GameActionEvent::RemoveListener(this);
+}
 
 void ThiefGameUI::Start() {
     Core::LevelManager* manager = Core::LevelManager::TryInstance();
     if (!manager) {
-        Engine::Log::Error("{}: ThiefGameUI: there is no LevelManager to wait for the start on", GetGameObject().Path());
+        Engine::Log::Error("{}: ThiefGameUI: there is no LevelManager to wait for the start on",
+                           GetGameObject().Path());
         return;
     }
     _gateOwner = manager;
@@ -29,7 +34,8 @@ void ThiefGameUI::Start() {
 
 void ThiefGameUI::OnDestroy() {
     Tollan::Core::GameActionEvent::RemoveListener(this);
-    if (auto* manager = _gateOwner.Get(); manager && _gateToken >= 0) manager->OnCanStartGame.Unsubscribe(_gateToken);
+    if (auto* manager = _gateOwner.Get(); manager && _gateToken >= 0)
+        manager->OnCanStartGame.Unsubscribe(_gateToken);
     _gateToken = -1;
 }
 

@@ -15,7 +15,9 @@ class ThiefGameUI : public Engine::Component, public Tollan::Core::IGameActionLi
 public:
     Engine::Ref<Engine::GameObject> startGameText;
 
-    static void DeclareFields(Engine::FieldList<ThiefGameUI>& f) { f("startGameText", &ThiefGameUI::startGameText); }
+    static void DeclareFields(Engine::FieldList<ThiefGameUI>& f) {
+        f("startGameText", &ThiefGameUI::startGameText);
+    }
 
     void OnGameAction(Tollan::Core::GameAction action) override;
 

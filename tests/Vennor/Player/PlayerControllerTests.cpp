@@ -1,12 +1,12 @@
 #include "Vennor/Player/PlayerTestWorld.h"
 
+#include "Engine/Physics/Rigidbody.h"
 #include "Vennor/Core/ThiefGameEvent.h"
-#include "Vennor/World/Obstacle.h"
-#include "Vennor/World/SpeedBooster.h"
-#include "Vennor/World/Goal.h"
 #include "Vennor/Player/PlayerInteraction.h"
 #include "Vennor/Player/PlayerWorldCanvas.h"
-#include "Engine/Physics/Rigidbody.h"
+#include "Vennor/World/Goal.h"
+#include "Vennor/World/Obstacle.h"
+#include "Vennor/World/SpeedBooster.h"
 #include <algorithm>
 
 #include "Tollan/Core/GameManager.h"
@@ -30,8 +30,12 @@ float Covered(float t, float smoothTime) {
     return 1.0f - (1.0f + w * t) * std::exp(-w * t);
 }
 
-float Fov(PlayerWorld& world) { return world.Player().virtualCamera->FieldOfView(); }
-std::string Readout(PlayerWorld& world) { return world.Player().speedText->GetText(); }
+float Fov(PlayerWorld& world) {
+    return world.Player().virtualCamera->FieldOfView();
+}
+std::string Readout(PlayerWorld& world) {
+    return world.Player().speedText->GetText();
+}
 
 Vennor::World::SpeedBooster* MakeBooster(float factor, float duration) {
     auto* booster = Engine::GameObject::Create("Booster")->AddComponent<Vennor::World::SpeedBooster>();
@@ -111,7 +115,8 @@ TEST(PlayerDriving, HoldingApproachesTopSpeedCriticallyDampedAndReleasingCoastsT
     EXPECT_EQ(Readout(world), "10") << "the readout doubles the speed";
     EXPECT_NEAR(Fov(world), 75.0f, 0.1f);
     EXPECT_NEAR(player.PathFollower()->followSpeed, player.CurrentSpeed(), 1e-5f);
-    EXPECT_NEAR(player.playerPath->ClipTo(), player.PathFollower()->Position(), 1e-3) << "the strip reaches the vehicle";
+    EXPECT_NEAR(player.playerPath->ClipTo(), player.PathFollower()->Position(), 1e-3)
+        << "the strip reaches the vehicle";
 
     world.TouchUp(0);
     world.RunFor(5.0f);
@@ -143,7 +148,8 @@ TEST_P(BoosterFactor, HeldFingerDrivesTowardsFactorTimesTopSpeedWhileItRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, BoosterFactor,
-                         testing::Values(BoosterCase{1.2f, 6.0f}, BoosterCase{0.0f, 0.0f}, BoosterCase{-0.5f, -2.5f}));
+                         testing::Values(BoosterCase{1.2f, 6.0f}, BoosterCase{0.0f, 0.0f},
+                                         BoosterCase{-0.5f, -2.5f}));
 
 TEST(PlayerBooster, RunsForItsDurationWithItsBarEmptyingThenFallsBack) {
     PlayerWorld world;
@@ -200,7 +206,8 @@ TEST_P(BoostDoneReaction, RaisedOnlyWhenTheThiefIsMoreThanFiveAhead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, BoostDoneReaction,
-                         testing::Values(BoostDoneCase{3.0f, false}, BoostDoneCase{4.5f, false}, BoostDoneCase{6.0f, true}));
+                         testing::Values(BoostDoneCase{3.0f, false}, BoostDoneCase{4.5f, false},
+                                         BoostDoneCase{6.0f, true}));
 
 TEST(PlayerHits, ADamagingRamStopsDeadAndEndsARunningBooster) {
     PlayerWorld world;

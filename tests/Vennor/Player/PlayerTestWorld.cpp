@@ -27,10 +27,11 @@ template <typename T> T* AddModule(Engine::GameObject& parent, const std::string
 } // namespace
 
 PlayerWorld::PlayerWorld()
-    : _runtime(Engine::RuntimeOptions{.contentDir = std::filesystem::path(VENNOR_TEST_DATA_DIR) / "vennor-player",
-                                      .dataDir = {},
-                                      .inMemoryStorage = true,
-                                      .randomSeed = 1}) {}
+    : _runtime(
+          Engine::RuntimeOptions{.contentDir = std::filesystem::path(VENNOR_TEST_DATA_DIR) / "vennor-player",
+                                 .dataDir = {},
+                                 .inMemoryStorage = true,
+                                 .randomSeed = 1}) {}
 
 Vennor::Core::LevelManager& PlayerWorld::LoadGame(const std::string& templateName,
                                                   std::function<void(Vennor::Core::Level&)> prepare,
@@ -44,7 +45,8 @@ Vennor::Core::LevelManager& PlayerWorld::LoadGame(const std::string& templateNam
         root->AddComponent<Tollan::Core::TollanTimeManager>();
         auto* loaderObject = Engine::GameObject::Create("SceneLoader", *root);
         auto* loader = loaderObject->AddComponent<Tollan::Modules::SceneLoaderSystem::SceneLoader>();
-        loader->fadeGroup = Engine::GameObject::Create("Cover", *loaderObject, true)->AddComponent<Engine::UI::CanvasGroup>();
+        loader->fadeGroup =
+            Engine::GameObject::Create("Cover", *loaderObject, true)->AddComponent<Engine::UI::CanvasGroup>();
         AddModule<Tollan::Modules::LevelsSystem::LevelsManager>(*root, "LevelsManager");
         AddModule<Tollan::Modules::ScoreSystem::ScoreManager>(*root, "ScoreManager");
         AddModule<Tollan::Modules::WalletSystem::WalletsManager>(*root, "WalletsManager");
@@ -59,10 +61,13 @@ Vennor::Core::LevelManager& PlayerWorld::LoadGame(const std::string& templateNam
     if (prepare) prepare(*levelTemplate);
     Engine::SceneManager::RegisterScene("Game", [levelTemplate, extra](Engine::Scene& scene) {
         Engine::GameObject::Create("GameManager", &scene)->AddComponent<Tollan::Core::GameManager>();
-        auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)->AddComponent<Vennor::Core::LevelManager>();
+        auto* levelManager =
+            Engine::GameObject::Create("LevelManager", &scene)->AddComponent<Vennor::Core::LevelManager>();
         levelManager->level.emplace_back(levelTemplate);
-        levelManager->roadMaterial = Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("Road");
-        levelManager->roadLineMaterial = Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("RoadLine");
+        levelManager->roadMaterial =
+            Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("Road");
+        levelManager->roadLineMaterial =
+            Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("RoadLine");
         if (extra) extra(scene);
     });
     Engine::SceneManager::LoadScene("Game");
@@ -101,9 +106,12 @@ void PlayerWorld::TouchUp(int finger, Engine::Vector2 at) {
 }
 
 void PlayerWorld::Frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) _runtime.Frame(dt);
+    for (int i = 0; i < count; ++i)
+        _runtime.Frame(dt);
 }
 
-void PlayerWorld::RunFor(float seconds, float dt) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+void PlayerWorld::RunFor(float seconds, float dt) {
+    Frames(static_cast<int>(seconds / dt + 0.5f), dt);
+}
 
 } // namespace PlayerTest

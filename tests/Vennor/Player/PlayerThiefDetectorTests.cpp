@@ -77,7 +77,8 @@ TEST(Detector, HackFillsOverDetectDurationAndRestartsAfterLeavingForOneFrame) {
     EXPECT_NEAR(detector.hackFillImage->FillAmount(), 0.5f, 0.01f);
     EXPECT_TRUE(detector.detectPanel->ActiveSelf());
     EXPECT_TRUE(detector.hackUIPoint->GetGameObject().ActiveSelf());
-    EXPECT_EQ(detector.hackLine->GetPosition(1), world.Thief().CurrentHackTarget()->HackPoint()->GetTransform().Position());
+    EXPECT_EQ(detector.hackLine->GetPosition(1),
+              world.Thief().CurrentHackTarget()->HackPoint()->GetTransform().Position());
     EXPECT_LT(detector.hackLineMaterial->MainTextureOffset().x, -2.9f) << "streams at 3 units per second";
     EXPECT_EQ(detector.dstToThiefText->GetText(), "12m") << "not updated while hacking";
 

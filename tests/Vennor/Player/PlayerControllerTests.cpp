@@ -14,6 +14,9 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Screen.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +82,26 @@ TEST(PlayerStart, FirstValidTouchStartsAndDrivesButNotDuringTheCutScene) {
     EXPECT_EQ(player.CurrentFinger(), driving);
     world.TouchUp(1);
     EXPECT_EQ(player.CurrentFinger(), nullptr);
+}
+
+TEST(PlayerStart, ATouchOverTheInterfaceNeitherStartsNorDrives) {
+    PlayerWorld world;
+    world.LoadGame("PlayerLevel", {}, [](Engine::Scene& scene) {
+        auto* canvas = Engine::GameObject::Create("Canvas", &scene, true);
+        canvas->AddComponent<Engine::UI::Canvas>();
+        auto* button = Engine::GameObject::Create("Button", *canvas, true);
+        button->GetRectTransform()->sizeDelta = {200.0f, 200.0f}; // centred on the screen
+        button->AddComponent<Engine::UI::Image>();
+    });
+    world.Frames(1);
+    const Engine::Vector2 centre = Engine::UI::Screen::Size() * 0.5f;
+    world.TouchDown(0, centre);
+    EXPECT_EQ(GameManager::Instance().CurrentState(), GameState::PreGame);
+    EXPECT_EQ(world.Player().CurrentFinger(), nullptr);
+    world.TouchUp(0, centre);
+    world.TouchDown(1, {10.0f, 10.0f});
+    EXPECT_EQ(GameManager::Instance().CurrentState(), GameState::InGame);
+    EXPECT_NE(world.Player().CurrentFinger(), nullptr);
 }
 
 TEST(PlayerStart, WithoutCutSceneTheSpeedDisplayShowsAtOnceAndHidesAtTheEnd) {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct SpawnCase {
     int levelNumber;
     const char* thiefName;
     const char* sky;
+    friend void PrintTo(const SpawnCase& c, std::ostream* os) { *os << "level " << c.levelNumber; }
 };
 
 class LevelSpawnTest : public ::testing::TestWithParam<SpawnCase> {};

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -94,6 +95,8 @@ struct HitCase {
     int health;
     std::vector<HitType> results;
     std::vector<int> healthEvents;
+    // Stable test names (the default printer would show the vectors' addresses).
+    friend void PrintTo(const HitCase& c, std::ostream* os) { *os << "health " << c.health; }
 };
 
 class ThiefHitTest : public ::testing::TestWithParam<HitCase> {};

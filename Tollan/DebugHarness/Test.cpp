@@ -33,12 +33,15 @@ void Test::OnEnable() {
     sprite->SetColor(colors->GetCurrentPalette().PlayerColor());
 }
 
-void Test::OnDisable() { Core::GameStateEvent::RemoveListener(this); }
+void Test::OnDisable() {
+    Core::GameStateEvent::RemoveListener(this);
+}
 
 void Test::Update() {
     // Keys pressed together act in this order: damage before healing before the new maximum.
     if (Engine::Input::GetKeyDown(Engine::KeyCode::Space)) {
-        if (auto* h = Required(health, "health")) h->Damage(Gameplay::DamageData(SpaceDamage, nullptr, Engine::Vector3(0.0f)));
+        if (auto* h = Required(health, "health"))
+            h->Damage(Gameplay::DamageData(SpaceDamage, nullptr, Engine::Vector3(0.0f)));
         if (auto* j = Required(jumpAchievement1, "jumpAchievement1")) j->AddJump();
         if (auto* j = Required(jumpAchievement2, "jumpAchievement2")) j->AddJump();
         if (auto* level = Required(objectLevel, "objectLevel")) level->AddXp(SpaceXp);
@@ -49,9 +52,13 @@ void Test::Update() {
         if (auto* h = Required(health, "health")) h->SetMaxHealth(h->MaxHealth() + MaxHealthStep);
 }
 
-void Test::OnDamage(const Gameplay::DamageData&) { Engine::Log::Info("On Damage"); }
+void Test::OnDamage(const Gameplay::DamageData&) {
+    Engine::Log::Info("On Damage");
+}
 
-void Test::OnDie(const Gameplay::DamageData&) { Engine::Log::Info("On Die"); }
+void Test::OnDie(const Gameplay::DamageData&) {
+    Engine::Log::Info("On Die");
+}
 
 std::vector<std::string> Test::Validate() const {
     std::vector<std::string> errors;

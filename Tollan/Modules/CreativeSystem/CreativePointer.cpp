@@ -20,7 +20,9 @@ Engine::Vector2 PointerPosition() {
     return Engine::Input::MousePosition();
 }
 
-bool PointerHeld() { return Engine::Input::GetMouseButton(0) || Engine::Input::TouchCount() > 0; }
+bool PointerHeld() {
+    return Engine::Input::GetMouseButton(0) || Engine::Input::TouchCount() > 0;
+}
 
 bool PointerWentDown() {
     if (Engine::Input::GetMouseButtonDown(0)) return true;
@@ -60,8 +62,9 @@ void CreativePointer::Update() {
 void CreativePointer::SpawnClick(const Engine::Vector2& at) {
     if (clicks.empty()) {
         if (!_reportedNoClicks)
-            Engine::Log::Warning("CreativePointer \"{}\": showClicks is on but clicks is empty; no click marks",
-                                 GetGameObject().Path());
+            Engine::Log::Warning(
+                "CreativePointer \"{}\": showClicks is on but clicks is empty; no click marks",
+                GetGameObject().Path());
         _reportedNoClicks = true;
         return;
     }
@@ -74,7 +77,9 @@ void CreativePointer::SpawnClick(const Engine::Vector2& at) {
     StopClickTweens(*mark);
     Engine::Transform& t = mark->GetGameObject().GetTransform();
     t.SetPosition(Engine::Vector3(at.x, at.y, t.Position().z));
-    Engine::Tween::ScaleTo(t, Engine::Vector3(clickMaxScale), 1.0f).From(Engine::Vector3(0.0f)).SetUpdate(true);
+    Engine::Tween::ScaleTo(t, Engine::Vector3(clickMaxScale), 1.0f)
+        .From(Engine::Vector3(0.0f))
+        .SetUpdate(true);
     Engine::Tween::ColorTo(*mark, fadeOutColor, 0.5f).From(Engine::Color::White()).SetUpdate(true);
 }
 
@@ -86,7 +91,8 @@ void CreativePointer::OnDisable() {
 std::vector<std::string> CreativePointer::Validate() const {
     std::vector<std::string> errors;
     if (!pointer) errors.push_back("pointer is not set");
-    if (showClicks && clicks.empty()) errors.push_back("showClicks is on, so clicks needs at least one click mark");
+    if (showClicks && clicks.empty())
+        errors.push_back("showClicks is on, so clicks needs at least one click mark");
     for (size_t i = 0; i < clicks.size(); ++i)
         if (!clicks[i]) errors.push_back("clicks[" + std::to_string(i) + "] is empty");
     return errors;

@@ -8,7 +8,9 @@ using Engine::Storage::SaveStore;
 
 ENGINE_REGISTER_ASSET(Item)
 
-void Item::Setup() { SetIsOpen(SaveStore::LoadBool(StoreKey(), isFree)); }
+void Item::Setup() {
+    SetIsOpen(SaveStore::LoadBool(StoreKey(), isFree));
+}
 
 bool Item::TryBuy() {
     if (_isOpen) return false;
@@ -20,7 +22,8 @@ bool Item::TryBuy() {
 std::vector<std::string> Item::Validate() const {
     std::vector<std::string> errors;
     if (cost < 0) errors.push_back("cost is negative: buying the item would pay the player");
-    if (!isFree && walletName.empty()) errors.push_back("walletName is empty: a locked item cannot be bought");
+    if (!isFree && walletName.empty())
+        errors.push_back("walletName is empty: a locked item cannot be bought");
     return errors;
 }
 

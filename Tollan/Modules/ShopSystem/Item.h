@@ -26,9 +26,9 @@ public:
     bool isFree = false;
 
     static void DeclareFields(Engine::FieldList<Item>& f) {
-        f("itemName", &Item::itemName)("itemDescription", &Item::itemDescription)("itemSprite", &Item::itemSprite)(
-            "itemObject", &Item::itemObject)("walletName", &Item::walletName)("cost", &Item::cost)("isFree",
-                                                                                                  &Item::isFree);
+        f("itemName", &Item::itemName)("itemDescription", &Item::itemDescription)(
+            "itemSprite", &Item::itemSprite)("itemObject", &Item::itemObject)(
+            "walletName", &Item::walletName)("cost", &Item::cost)("isFree", &Item::isFree);
     }
 
     const std::string& ItemName() const { return itemName; }

@@ -14,7 +14,8 @@ using Engine::Storage::SaveStore;
 ENGINE_REGISTER_ASSET(Shop)
 
 Item* Shop::SelectedItem() const {
-    if (_selectedItemIndex < 0 || _selectedItemIndex >= static_cast<std::int32_t>(allItems.size())) return nullptr;
+    if (_selectedItemIndex < 0 || _selectedItemIndex >= static_cast<std::int32_t>(allItems.size()))
+        return nullptr;
     return allItems[_selectedItemIndex].Get();
 }
 
@@ -33,20 +34,24 @@ void Shop::Setup(ShopManager&) {
     const auto count = static_cast<std::int32_t>(allItems.size());
     std::int32_t stored = SaveStore::LoadInt(StoreKey(), 0);
     if (count == 0) {
-        Engine::Log::Error("Shop \"{}\" ({}): allItems is empty; the shop has nothing to select", Name(), shopID);
+        Engine::Log::Error("Shop \"{}\" ({}): allItems is empty; the shop has nothing to select", Name(),
+                           shopID);
         stored = 0;
     } else if (stored < 0 || stored >= count) {
         // Items were removed since the selection was stored: the first item is what a fresh install shows.
-        Engine::Log::Warning("Shop \"{}\" ({}): the stored selection {} is outside its {} items; the first item "
-                             "is selected",
-                             Name(), shopID, stored, count);
+        Engine::Log::Warning(
+            "Shop \"{}\" ({}): the stored selection {} is outside its {} items; the first item "
+            "is selected",
+            Name(), shopID, stored, count);
         stored = 0;
     }
     SetSelectedItemIndex(stored);
     RaiseSelectedItemChanged();
     for (size_t i = 0; i < allItems.size(); ++i) {
-        if (Item* item = allItems[i].Get()) item->Setup();
-        else Engine::Log::Error("Shop \"{}\" ({}): allItems[{}] is empty", Name(), shopID, i);
+        if (Item* item = allItems[i].Get())
+            item->Setup();
+        else
+            Engine::Log::Error("Shop \"{}\" ({}): allItems[{}] is empty", Name(), shopID, i);
     }
 }
 
@@ -64,8 +69,9 @@ bool Shop::TrySelectItem(Item& item) {
     } else {
         auto* wallets = Core::ModuleInstance<WalletSystem::WalletsManager>::TryGet();
         if (!wallets) {
-            Engine::Log::Error("Shop \"{}\": the WalletsManager module is not set up; item \"{}\" cannot be bought",
-                               Name(), item.Name());
+            Engine::Log::Error(
+                "Shop \"{}\": the WalletsManager module is not set up; item \"{}\" cannot be bought", Name(),
+                item.Name());
             return false;
         }
         WalletSystem::Wallet* wallet = nullptr;
@@ -73,10 +79,12 @@ bool Shop::TrySelectItem(Item& item) {
         if (!wallet->TryRemove(item.Cost(), false)) {
             Engine::Log::Info(NoMoneyText);
             if (auto* notifications = Core::ModuleInstance<NotificationSystem::NotificationManager>::TryGet())
-                notifications->Notify(NoMoneyText, 1.0f, NotificationSystem::NotificationIconType::Idle, true);
+                notifications->Notify(NoMoneyText, 1.0f, NotificationSystem::NotificationIconType::Idle,
+                                      true);
             else
-                Engine::Log::Error("Shop \"{}\": the NotificationManager module is not set up; \"{}\" is not shown",
-                                   Name(), NoMoneyText);
+                Engine::Log::Error(
+                    "Shop \"{}\": the NotificationManager module is not set up; \"{}\" is not shown", Name(),
+                    NoMoneyText);
             return false;
         }
         SetSelectedItemIndex(index);

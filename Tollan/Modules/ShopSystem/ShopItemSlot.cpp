@@ -37,15 +37,16 @@ void ShopItemSlot::Setup(Item& item, ShopUI& shopUI) {
     TakeOwnButton();
     auto* tap = button.Get();
     if (!tap) {
-        Engine::Log::Error("ShopItemSlot \"{}\": no button; item \"{}\" cannot be tapped", GetGameObject().Path(),
-                           item.Name());
+        Engine::Log::Error("ShopItemSlot \"{}\": no button; item \"{}\" cannot be tapped",
+                           GetGameObject().Path(), item.Name());
         return;
     }
     // One handler per slot, however often it is set up.
     if (_clickToken >= 0) tap->OnClick().Unsubscribe(_clickToken);
-    _clickToken = tap->OnClick().Subscribe([ui = Engine::Ref<ShopUI>(&shopUI), chosen = Engine::Ref<Item>(&item)] {
-        if (ui && chosen) ui->TrySelectItem(*chosen);
-    });
+    _clickToken =
+        tap->OnClick().Subscribe([ui = Engine::Ref<ShopUI>(&shopUI), chosen = Engine::Ref<Item>(&item)] {
+            if (ui && chosen) ui->TrySelectItem(*chosen);
+        });
 }
 
 void ShopItemSlot::UpdateSlot(const Item* selectedItem) {

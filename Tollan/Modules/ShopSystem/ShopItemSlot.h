@@ -23,7 +23,8 @@ public:
 
     static void DeclareFields(Engine::FieldList<ShopItemSlotWidgets>& f) {
         f("button", &ShopItemSlotWidgets::button)("itemImage", &ShopItemSlotWidgets::itemImage)(
-            "costText", &ShopItemSlotWidgets::costText)("selectedObject", &ShopItemSlotWidgets::selectedObject)(
+            "costText", &ShopItemSlotWidgets::costText)("selectedObject",
+                                                        &ShopItemSlotWidgets::selectedObject)(
             "openObject", &ShopItemSlotWidgets::openObject)("closeObject", &ShopItemSlotWidgets::closeObject);
     }
 

@@ -14,7 +14,9 @@ void ShopUI::Awake() {
     auto* pages = pagesLayoutGroup.Get();
     if (!s || !pages || !slotCopyFrom) {
         Engine::Log::Error("ShopUI \"{}\": {} is not set; no slots are built", GetGameObject().Path(),
-                           !s ? "shop" : !pages ? "pagesLayoutGroup" : "slotTemplate");
+                           !s       ? "shop"
+                           : !pages ? "pagesLayoutGroup"
+                                    : "slotTemplate");
         return;
     }
     Engine::GameObject* templateParent = slotCopyFrom->GetGameObject().Parent();
@@ -41,7 +43,8 @@ void ShopUI::OnEnable() {
 }
 
 void ShopUI::OnDisable() {
-    if (Shop* s = _subscribedShop.Get()) s->OnSelectedItemChanged.Unsubscribe(this, &ShopUI::OnSelectedItemChanged);
+    if (Shop* s = _subscribedShop.Get())
+        s->OnSelectedItemChanged.Unsubscribe(this, &ShopUI::OnSelectedItemChanged);
     _subscribedShop = nullptr;
 }
 

@@ -20,7 +20,7 @@ public:
 
     static void DeclareFields(Engine::FieldList<ShopUI>& f) {
         f("shop", &ShopUI::shop)("pagesLayoutGroup", &ShopUI::pagesLayoutGroup)("slotTemplate",
-                                                                                 &ShopUI::slotTemplate);
+                                                                                &ShopUI::slotTemplate);
     }
 
     void Awake() override;

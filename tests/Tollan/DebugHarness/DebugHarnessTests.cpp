@@ -35,8 +35,8 @@ struct HarnessWorld {
             ModuleTests::ModuleWorld::AddModule<Tollan::Modules::AchievementSystem::AchievementManager>(
                 root, "Achievements")
                 ->allAchievements = {jump2, jump3};
-            ModuleTests::ModuleWorld::AddModule<Tollan::Modules::ColorSystem::ColorManager>(root, "Colors")->palettes = {
-                palette};
+            ModuleTests::ModuleWorld::AddModule<Tollan::Modules::ColorSystem::ColorManager>(root, "Colors")
+                ->palettes = {palette};
         });
         Engine::SceneManager::RegisterScene("Harness", [&](Engine::Scene& scene) {
             auto* robot = GameObject::Create("Robot", &scene);
@@ -54,9 +54,11 @@ struct HarnessWorld {
 
     // One frame with these keys going down together, then one with them released.
     void Press(std::initializer_list<KeyCode> keys) {
-        for (KeyCode k : keys) world.Runtime().GetInput().QueueKey(k, true);
+        for (KeyCode k : keys)
+            world.Runtime().GetInput().QueueKey(k, true);
         world.Frames(1);
-        for (KeyCode k : keys) world.Runtime().GetInput().QueueKey(k, false);
+        for (KeyCode k : keys)
+            world.Runtime().GetInput().QueueKey(k, false);
         world.Frames(1);
     }
 
@@ -83,7 +85,8 @@ TEST(DebugHarnessTest, SpaceDamagesJumpsAndAddsExperience) {
     w.Press({KeyCode::Space});
     EXPECT_TRUE(w.jump2->IsAchieved());
     EXPECT_FALSE(w.jump3->IsAchieved());
-    for (int i = 0; i < 3; ++i) w.Press({KeyCode::Space});
+    for (int i = 0; i < 3; ++i)
+        w.Press({KeyCode::Space});
     EXPECT_EQ(w.health->CurrentHealth(), 0);
     EXPECT_EQ(log.Count("On Damage"), 4);
     EXPECT_EQ(log.Count("On Die"), 1) << "the press that takes the last hit points";
@@ -102,9 +105,11 @@ TEST_P(HarnessKeys, KeysPressedTogetherActInTableOrder) {
     const KeyCase& c = GetParam();
     HarnessWorld w;
     for (const auto& keys : c.frames) {
-        for (KeyCode k : keys) w.world.Runtime().GetInput().QueueKey(k, true);
+        for (KeyCode k : keys)
+            w.world.Runtime().GetInput().QueueKey(k, true);
         w.world.Frames(1);
-        for (KeyCode k : keys) w.world.Runtime().GetInput().QueueKey(k, false);
+        for (KeyCode k : keys)
+            w.world.Runtime().GetInput().QueueKey(k, false);
         w.world.Frames(1);
     }
     EXPECT_EQ(w.health->CurrentHealth(), c.health);
@@ -115,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
     Presses, HarnessKeys,
     ::testing::Values(KeyCase{"HealIsCappedAtTheMaximum", {{KeyCode::H}}, 100, 100},
                       KeyCase{"DamageComesBeforeHealing", {{KeyCode::H, KeyCode::Space}}, 90, 100},
-                      KeyCase{"RaiseTheMaximumThenHeal", {{KeyCode::Z}, {KeyCode::H}, {KeyCode::H}}, 120, 120},
+                      KeyCase{
+                          "RaiseTheMaximumThenHeal", {{KeyCode::Z}, {KeyCode::H}, {KeyCode::H}}, 120, 120},
                       KeyCase{"HealBeforeTheNewMaximum", {{KeyCode::Z, KeyCode::H}}, 100, 120}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -24,7 +24,8 @@ void LevelSlot::Setup(const LevelData& levelData, bool isActive, std::function<v
     // A locked slot shows no stars, whatever is stored.
     if (isActive && star)
         for (std::int32_t i = 0; i < levelData.LevelStars(); ++i) {
-            Engine::GameObject* copy = Engine::Instantiate(star->GetGameObject(), star->GetGameObject().Parent());
+            Engine::GameObject* copy =
+                Engine::Instantiate(star->GetGameObject(), star->GetGameObject().Parent());
             copy->SetActive(true);
             _stars.emplace_back(copy);
         }

@@ -12,7 +12,9 @@ void LevelsMenu::Awake() {
     if (auto* slot = levelSlotTemplate.Get()) slot->GetGameObject().SetActive(false);
 }
 
-void LevelsMenu::Start() { Build(); }
+void LevelsMenu::Start() {
+    Build();
+}
 
 void LevelsMenu::Build() {
     auto* levels = Core::ModuleInstance<LevelsManager>::TryGet();
@@ -21,7 +23,8 @@ void LevelsMenu::Build() {
                            GetGameObject().Path());
         return;
     }
-    if (auto* endless = endlessLevelsObject.Get()) endless->SetActive(levels->Endless());
+    if (auto* endless = endlessLevelsObject.Get())
+        endless->SetActive(levels->Endless());
     else if (levels->Endless())
         Engine::Log::Error("LevelsMenu \"{}\": endless mode, but endlessLevelsObject is not set",
                            GetGameObject().Path());
@@ -53,8 +56,11 @@ void LevelsMenu::Build() {
         const bool unlocked = static_cast<std::int64_t>(i) <= static_cast<std::int64_t>(running) - 1;
         slot->Setup(*level, unlocked, [level] {
             Engine::Log::Info(std::string(ClickedOnSlotText) + level->LevelName());
-            if (auto* manager = Core::ModuleInstance<LevelsManager>::TryGet()) manager->OpenCustomLevel(level);
-            else Engine::Log::Error("LevelsMenu: the LevelsManager module is gone; {} is not opened", level->LevelName());
+            if (auto* manager = Core::ModuleInstance<LevelsManager>::TryGet())
+                manager->OpenCustomLevel(level);
+            else
+                Engine::Log::Error("LevelsMenu: the LevelsManager module is gone; {} is not opened",
+                                   level->LevelName());
         });
         const bool isCurrent = level == current;
         // The page that shows the marked slot, so the player sees where they are.

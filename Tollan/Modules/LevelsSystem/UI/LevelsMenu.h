@@ -22,8 +22,9 @@ public:
     Engine::Ref<Engine::GameObject> endlessLevelsObject;
 
     static void DeclareFields(Engine::FieldList<LevelsMenu>& f) {
-        f("levelSlotTemplate", &LevelsMenu::levelSlotTemplate)("pagesLayoutGroup", &LevelsMenu::pagesLayoutGroup)(
-            "endlessLevelsObject", &LevelsMenu::endlessLevelsObject);
+        f("levelSlotTemplate", &LevelsMenu::levelSlotTemplate)(
+            "pagesLayoutGroup", &LevelsMenu::pagesLayoutGroup)("endlessLevelsObject",
+                                                               &LevelsMenu::endlessLevelsObject);
     }
 
     void Awake() override;

@@ -29,8 +29,8 @@ struct PointerWorld {
             marker->SetAlpha(0.0f);
             creative->pointer = marker;
             for (int i = 0; i < clickCount; ++i)
-                creative->clicks.emplace_back(
-                    GameObject::Create("Click" + std::to_string(i), *canvas, true)->AddComponent<Engine::UI::Image>());
+                creative->clicks.emplace_back(GameObject::Create("Click" + std::to_string(i), *canvas, true)
+                                                  ->AddComponent<Engine::UI::Image>());
             if (configure) configure(*creative);
         });
         Engine::SceneManager::LoadScene("Pointer");
@@ -49,7 +49,9 @@ struct PointerWorld {
         Frame();
     }
     Vector3 MarkerPosition() const { return marker->GetGameObject().GetTransform().Position(); }
-    float ScaleOf(int click) const { return creative->clicks[click]->GetGameObject().GetTransform().LocalScale().x; }
+    float ScaleOf(int click) const {
+        return creative->clicks[click]->GetGameObject().GetTransform().LocalScale().x;
+    }
 
     Engine::Runtime runtime;
     CreativePointer* creative = nullptr;
@@ -106,8 +108,10 @@ TEST(CreativePointerTest, AFingerCountsAsThePressedPointer) {
 
 TEST(CreativePointerTest, ClickMarksAreUsedInTurnAndRestartFromNothing) {
     PointerWorld w(3);
-    for (int i = 0; i < 3; ++i) w.Click({10.0f * (i + 1), 40});
-    for (int i = 0; i < 60; ++i) w.Frame();
+    for (int i = 0; i < 3; ++i)
+        w.Click({10.0f * (i + 1), 40});
+    for (int i = 0; i < 60; ++i)
+        w.Frame();
     EXPECT_NEAR(w.ScaleOf(0), 5.0f, 1e-4f);
     EXPECT_EQ(w.creative->clicks[0]->GetColor(), Engine::Color::White()) << "fadeOutColor defaults to white";
     EXPECT_EQ(w.creative->ClickIndex(), 0);
@@ -123,13 +127,15 @@ TEST(CreativePointerTest, MarksGrowOnRealTimeAndFreezeWhenDisabled) {
     PointerWorld w(1, [](CreativePointer& p) { p.fadeOutColor = {1, 0, 0, 0}; });
     Engine::Time::SetTimeScale(0);
     w.Click({10, 10});
-    for (int i = 0; i < 30; ++i) w.Frame();
+    for (int i = 0; i < 30; ++i)
+        w.Frame();
     EXPECT_GT(w.ScaleOf(0), 1.0f) << "grows with the game paused";
     EXPECT_EQ(w.creative->clicks[0]->GetColor().a, 0.0f) << "the colour tween is over after half a second";
 
     w.creative->SetEnabled(false);
     const float frozen = w.ScaleOf(0);
-    for (int i = 0; i < 30; ++i) w.Frame();
+    for (int i = 0; i < 30; ++i)
+        w.Frame();
     EXPECT_EQ(w.ScaleOf(0), frozen);
 }
 

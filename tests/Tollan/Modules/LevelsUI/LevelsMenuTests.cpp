@@ -38,10 +38,11 @@ struct MenuWorld {
         Engine::Storage::Preferences::SetInt("StarsLevel 7", 3);
         Engine::SceneManager::RegisterScene("Game", [](Engine::Scene&) {});
         world.BootWith([&](GameObject& root) {
-            auto* loader = ModuleTests::ModuleWorld::AddModule<Tollan::Modules::SceneLoaderSystem::SceneLoader>(
-                root, "Loader");
-            loader->fadeGroup =
-                GameObject::Create("Cover", loader->GetGameObject(), true)->AddComponent<Engine::UI::CanvasGroup>();
+            auto* loader =
+                ModuleTests::ModuleWorld::AddModule<Tollan::Modules::SceneLoaderSystem::SceneLoader>(
+                    root, "Loader");
+            loader->fadeGroup = GameObject::Create("Cover", loader->GetGameObject(), true)
+                                    ->AddComponent<Engine::UI::CanvasGroup>();
             levels = ModuleTests::ModuleWorld::AddModule<LevelsManager>(root, "Levels");
             levels->levelsCount = o.levelsCount;
             levels->endless = o.endless;
@@ -55,9 +56,11 @@ struct MenuWorld {
             slotObject->AddComponent<Engine::UI::Image>();
             slotObject->AddComponent<Engine::UI::Button>();
             auto* slotTemplate = slotObject->AddComponent<LevelSlot>(); // takes the button of its object
-            slotTemplate->nameText = GameObject::Create("Number", *slotObject, true)->AddComponent<Engine::UI::Text>();
+            slotTemplate->nameText =
+                GameObject::Create("Number", *slotObject, true)->AddComponent<Engine::UI::Text>();
             auto* stars = GameObject::Create("Stars", *slotObject, true);
-            slotTemplate->starTemplate = GameObject::Create("Star", *stars, true)->AddComponent<Engine::UI::Image>();
+            slotTemplate->starTemplate =
+                GameObject::Create("Star", *stars, true)->AddComponent<Engine::UI::Image>();
             slotTemplate->selectedObject = GameObject::Create("Current", *slotObject, true);
             endlessObject = GameObject::Create("Endless", *canvas, true);
             menu = GameObject::Create("Levels", *canvas, true)->AddComponent<LevelsMenu>();
@@ -113,10 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     Progress, LevelsMenuTable,
     ::testing::Values(
         MenuCase{"FirstRun", {20, 1, 1}, {"1+<", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 1},
-        MenuCase{"RunningFive",
-                 {100, 5, 5},
-                 {"1+", "2+", "3+**", "4+", "5+<", "6", "7", "8", "9", "10"},
-                 1},
+        MenuCase{"RunningFive", {100, 5, 5}, {"1+", "2+", "3+**", "4+", "5+<", "6", "7", "8", "9", "10"}, 1},
         // The last slot of page 1 is current: page 1 stays in view.
         MenuCase{"CurrentAtAPageEnd",
                  {20, 9, 9},
@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelsMenuTest, APickedLevelStillPendingIsTheOneMarked) {
-    MenuWorld w({20, 2, 12}, [](LevelsManager& levels) { levels.OpenCustomLevel(levels.GetAllLevels()[10]); });
+    MenuWorld w({20, 2, 12},
+                [](LevelsManager& levels) { levels.OpenCustomLevel(levels.GetAllLevels()[10]); });
     auto slots = w.Slots();
     EXPECT_EQ(slots[1], "2+");
     EXPECT_EQ(slots[10], "11+<");

@@ -36,12 +36,14 @@ fs::path MakeContent() {
         {"children",
          {{{"name", "Wallets"},
            {"components",
-            {{{"type", "WalletsManager"}, {"fields", {{"money", "Money"}, {"wallets", {"Money", "Diamond"}}}}}}}},
+            {{{"type", "WalletsManager"},
+              {"fields", {{"money", "Money"}, {"wallets", {"Money", "Diamond"}}}}}}}},
           {{"name", "Levels"}, {"components", {{{"type", "LevelsManager"}}}}},
           {{"name", "ShopManager"},
            {"components", {{{"type", "ShopManager"}, {"fields", {{"allShops", {"CarShop"}}}}}}}}}}};
     nlohmann::json objects = nlohmann::json::array({bootstrap});
-    for (auto& o : snippet["objects"]) objects.push_back(o);
+    for (auto& o : snippet["objects"])
+        objects.push_back(o);
     fs::path dir = fs::temp_directory_path() / ("shop-snippet-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
@@ -56,7 +58,8 @@ TEST(ShopSnippet, LoadsCleanAndBuildsBothMenus) {
     fs::path dir = MakeContent();
     {
         Engine::Runtime rt{{.contentDir = dir, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}};
-        for (auto& f : Engine::ContentChecker().Run()) ADD_FAILURE() << f.Text();
+        for (auto& f : Engine::ContentChecker().Run())
+            ADD_FAILURE() << f.Text();
 
         Engine::LogCapture log;
         Engine::SceneManager::LoadScene("Boot");

@@ -45,11 +45,13 @@ struct ShopRun {
                  item("Free4", true, "Money", 0)};
         shop = world.MakeAsset<Shop>("CarsShop");
         shop->shopID = "Cars";
-        for (Item* i : items) shop->allItems.emplace_back(i);
+        for (Item* i : items)
+            shop->allItems.emplace_back(i);
         if (beforeBoot) beforeBoot();
         world.BootWith([&](GameObject& root) {
-            auto* wallets = ModuleTests::ModuleWorld::AddModule<Tollan::Modules::WalletSystem::WalletsManager>(
-                root, "Wallets");
+            auto* wallets =
+                ModuleTests::ModuleWorld::AddModule<Tollan::Modules::WalletSystem::WalletsManager>(root,
+                                                                                                   "Wallets");
             wallets->money = money;
             wallets->wallets = {money};
             auto* holder = GameObject::Create("Notifications", root, true);
@@ -67,7 +69,8 @@ struct ShopRun {
 
     std::vector<bool> OpenFlags() const {
         std::vector<bool> out;
-        for (Item* i : items) out.push_back(i->IsOpen());
+        for (Item* i : items)
+            out.push_back(i->IsOpen());
         return out;
     }
 
@@ -162,7 +165,7 @@ TEST(ShopTest, PurchasesAndSelectionsSurviveARestart) {
     {
         ShopRun first(dir);
         ASSERT_TRUE(first.shop->TrySelectItem(*first.items[1])); // 25 - 20
-        first.world.LoseFocus(); // the framework save stores the balance
+        first.world.LoseFocus();                                 // the framework save stores the balance
         first.world.Frames(1);
     }
     {
@@ -228,7 +231,8 @@ struct ShopScreen {
             slotObject->AddComponent<Engine::UI::Image>();
             slotObject->AddComponent<Engine::UI::Button>();
             auto* slotTemplate = slotObject->AddComponent<ShopItemSlot>();
-            slotTemplate->costText = GameObject::Create("Cost", *slotObject, true)->AddComponent<Engine::UI::Text>();
+            slotTemplate->costText =
+                GameObject::Create("Cost", *slotObject, true)->AddComponent<Engine::UI::Text>();
             slotTemplate->selectedObject = GameObject::Create("Selected", *slotObject, true);
             slotTemplate->openObject = GameObject::Create("Open", *slotObject, true);
             slotTemplate->closeObject = GameObject::Create("Closed", *slotObject, true);
@@ -263,7 +267,8 @@ TEST(ShopUITest, BuildsASlotPerItemOnThePagesAndShowsTheSelectedItemsPage) {
     EXPECT_FALSE(screen.ui->slotTemplate->GetGameObject().ActiveSelf());
     EXPECT_EQ(screen.strip.group->PageCount(), 3);
     std::vector<int> pages;
-    for (auto& s : screen.ui->Slots()) pages.push_back(screen.strip.PageOf(s->GetGameObject()));
+    for (auto& s : screen.ui->Slots())
+        pages.push_back(screen.strip.PageOf(s->GetGameObject()));
     EXPECT_EQ(pages, (std::vector<int>{1, 1, 2, 2, 3}));
     EXPECT_EQ(screen.strip.ShownPage(), 2) << "turned at once to Car2's page";
     EXPECT_EQ(screen.ui->Slots()[1]->costText->GetText(), "20");

@@ -312,3 +312,22 @@ TEST(PlayerEscape, TheThiefAtTheGoalStopsTheVehicle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlayerWorldCanvas, FacesAwayFromTheMainCamera) {
+    PlayerWorld world;
+    world.LoadGame("PlayerLevel", {}, [](Engine::Scene& scene) {
+        auto* camera = Engine::GameObject::Create("Camera", &scene);
+        camera->SetTag(Engine::Render::Camera::MainCameraTag);
+        camera->GetTransform().SetPosition({4.0f, 3.0f, -10.0f});
+        camera->AddComponent<Engine::Render::Camera>();
+    });
+    world.PlaceAt(20.0f, 290.0f);
+    world.Frames(2);
+    auto& canvas = world.Player().playerWorldCanvas->GetTransform();
+    const Engine::Vector3 expected = glm::normalize(canvas.Position() - Engine::Vector3(4.0f, 3.0f, -10.0f));
+    EXPECT_NEAR(glm::dot(canvas.Forward(), expected), 1.0f, 1e-4f);
+}
+
+} // namespace

@@ -46,15 +46,16 @@ void AddToWallet(const char* walletID, int amount) {
 void AskTestQuestion() {
     using Modules::AskSystem::Question;
     using Modules::AskSystem::QuestionAnswer;
-    Question question("Would you like to watch an Ad for 250 Diamonds?",
-                      std::vector<QuestionAnswer>{
-                          QuestionAnswer("YES!", Engine::Color::Blue(),
-                                         [] {
-                                             Engine::Log::Info("Answer is Yes");
-                                             AddToWallet("Diamond", 250);
-                                         }),
-                          QuestionAnswer("NO!", Engine::Color::Red(), [] { Engine::Log::Info("Answer is No"); }),
-                      });
+    Question question(
+        "Would you like to watch an Ad for 250 Diamonds?",
+        std::vector<QuestionAnswer>{
+            QuestionAnswer("YES!", Engine::Color::Blue(),
+                           [] {
+                               Engine::Log::Info("Answer is Yes");
+                               AddToWallet("Diamond", 250);
+                           }),
+            QuestionAnswer("NO!", Engine::Color::Red(), [] { Engine::Log::Info("Answer is No"); }),
+        });
     Modules::AskSystem::AskManager::Instance().Ask(question, true, false);
 }
 
@@ -84,18 +85,41 @@ void ActionButton::Click() {
     SimpleButton::Click();
     using Core::GameManager;
     switch (type) {
-    case ActionButtonType::None: break;
-    case ActionButtonType::StartGame: GameManager::Instance().StartGame(); break;
-    case ActionButtonType::Pause: GameManager::Instance().Pause(); break;
-    case ActionButtonType::UnPause: GameManager::Instance().UnPause(); break;
-    case ActionButtonType::RestartGame: GameManager::Instance().RestartGame(); break;
-    case ActionButtonType::OpenPrivacyPolicy: Core::TollanManager::Instance().OpenPrivacyPolicy(); break;
-    case ActionButtonType::WinGame: GameManager::Instance().WinGame(); break;
-    case ActionButtonType::LoseGame: GameManager::Instance().Lose(); break;
-    case ActionButtonType::AddMoney: AddToWallet("Money", 10); break;
-    case ActionButtonType::AddDiamond: AddToWallet("Diamond", 10); break;
-    case ActionButtonType::AddScore: Modules::ScoreSystem::ScoreManager::Instance().MainScore().Add(10); break;
-    case ActionButtonType::TestAsk: AskTestQuestion(); break;
+    case ActionButtonType::None:
+        break;
+    case ActionButtonType::StartGame:
+        GameManager::Instance().StartGame();
+        break;
+    case ActionButtonType::Pause:
+        GameManager::Instance().Pause();
+        break;
+    case ActionButtonType::UnPause:
+        GameManager::Instance().UnPause();
+        break;
+    case ActionButtonType::RestartGame:
+        GameManager::Instance().RestartGame();
+        break;
+    case ActionButtonType::OpenPrivacyPolicy:
+        Core::TollanManager::Instance().OpenPrivacyPolicy();
+        break;
+    case ActionButtonType::WinGame:
+        GameManager::Instance().WinGame();
+        break;
+    case ActionButtonType::LoseGame:
+        GameManager::Instance().Lose();
+        break;
+    case ActionButtonType::AddMoney:
+        AddToWallet("Money", 10);
+        break;
+    case ActionButtonType::AddDiamond:
+        AddToWallet("Diamond", 10);
+        break;
+    case ActionButtonType::AddScore:
+        Modules::ScoreSystem::ScoreManager::Instance().MainScore().Add(10);
+        break;
+    case ActionButtonType::TestAsk:
+        AskTestQuestion();
+        break;
     case ActionButtonType::TestNotification:
         Modules::NotificationSystem::NotificationManager::Instance().Notify(
             "This is a new Notification from Test Button", 2.0f,
@@ -114,11 +138,12 @@ std::vector<std::string> ActionButton::Validate() const {
 } // namespace Tollan::UI
 
 void Engine::FieldTraits<Tollan::UI::ActionButtonType, void>::Load(Tollan::UI::ActionButtonType& out,
-                                                                    const Json& v, LoadContext& ctx) {
+                                                                   const Json& v, LoadContext& ctx) {
     if (v.is_string()) {
         if (Tollan::UI::TryParseActionButtonType(v.get<std::string>(), out)) return;
         std::string known;
-        for (auto& [value, name] : Tollan::UI::TypeNames) known += (known.empty() ? "" : ", ") + std::string(name);
+        for (auto& [value, name] : Tollan::UI::TypeNames)
+            known += (known.empty() ? "" : ", ") + std::string(name);
         ctx.Fail("\"" + v.get<std::string>() + "\" is not one of " + known);
     }
     int raw = 0;
@@ -129,7 +154,8 @@ void Engine::FieldTraits<Tollan::UI::ActionButtonType, void>::Load(Tollan::UI::A
     out = type;
 }
 
-Engine::Json Engine::FieldTraits<Tollan::UI::ActionButtonType, void>::Dump(const Tollan::UI::ActionButtonType& v) {
+Engine::Json
+Engine::FieldTraits<Tollan::UI::ActionButtonType, void>::Dump(const Tollan::UI::ActionButtonType& v) {
     std::string_view name = Tollan::UI::ActionButtonTypeName(v);
     if (name.empty()) return static_cast<int>(v);
     return std::string(name);

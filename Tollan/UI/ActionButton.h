@@ -53,7 +53,8 @@ public:
 // The values are not contiguous, so content may name them ("RestartGame") or give the number (4).
 template <> struct Engine::FieldTraits<Tollan::UI::ActionButtonType, void> {
     static void Load(Tollan::UI::ActionButtonType& out, const Json& v, LoadContext& ctx);
-    static void Clone(Tollan::UI::ActionButtonType& dst, const Tollan::UI::ActionButtonType& src, CloneContext&) {
+    static void Clone(Tollan::UI::ActionButtonType& dst, const Tollan::UI::ActionButtonType& src,
+                      CloneContext&) {
         dst = src;
     }
     static Json Dump(const Tollan::UI::ActionButtonType& v);

@@ -10,12 +10,14 @@ namespace Tw = Engine::Tween;
 
 void ButtonAnimation::OnPointerEnter(Engine::UI::PointerEventData&) {
     _tween.Kill();
-    _tween = Tw::ScaleTo(GetTransform(), Engine::Vector3(1.1f), 0.2f).SetEase(Tw::Ease::OutBack).SetUpdate(true);
+    _tween =
+        Tw::ScaleTo(GetTransform(), Engine::Vector3(1.1f), 0.2f).SetEase(Tw::Ease::OutBack).SetUpdate(true);
 }
 
 void ButtonAnimation::OnPointerExit(Engine::UI::PointerEventData&) {
     _tween.Kill();
-    _tween = Tw::ScaleTo(GetTransform(), Engine::Vector3(1.0f), 0.2f).SetEase(Tw::Ease::InBack).SetUpdate(true);
+    _tween =
+        Tw::ScaleTo(GetTransform(), Engine::Vector3(1.0f), 0.2f).SetEase(Tw::Ease::InBack).SetUpdate(true);
 }
 
 void ButtonAnimation::OnPointerClick(Engine::UI::PointerEventData&) {
@@ -23,6 +25,8 @@ void ButtonAnimation::OnPointerClick(Engine::UI::PointerEventData&) {
     _tween = Tw::PunchScale(GetTransform(), Engine::Vector3(0.1f), 0.2f, 10, 1.0f).SetUpdate(true);
 }
 
-void ButtonAnimation::OnDisable() { _tween.Kill(); }
+void ButtonAnimation::OnDisable() {
+    _tween.Kill();
+}
 
 } // namespace Tollan::UI

@@ -27,29 +27,37 @@ void GameStateUI::Start() {
     _menuManager = MenuSystem::MenuManager::TryGetInstance();
     _started = true;
     if (!_menuManager.Get())
-        Engine::Log::Warning("GameStateUI on \"{}\": the scene has no MenuManager; the game screens will not open",
-                             GetGameObject().Path());
+        Engine::Log::Warning(
+            "GameStateUI on \"{}\": the scene has no MenuManager; the game screens will not open",
+            GetGameObject().Path());
     auto early = std::move(_early);
     _early.clear();
-    for (auto& n : early) std::visit([this](auto v) { Apply(v); }, n);
+    for (auto& n : early)
+        std::visit([this](auto v) { Apply(v); }, n);
 }
 
 void GameStateUI::OnGameStateChanged(GameState newState, GameState) {
-    if (!_started) _early.emplace_back(newState);
-    else Apply(newState);
+    if (!_started)
+        _early.emplace_back(newState);
+    else
+        Apply(newState);
 }
 
 void GameStateUI::OnGameAction(GameAction action) {
     if (action != GameAction::Pause && action != GameAction::UnPause) return;
-    if (!_started) _early.emplace_back(action);
-    else Apply(action);
+    if (!_started)
+        _early.emplace_back(action);
+    else
+        Apply(action);
 }
 
 void GameStateUI::Apply(GameState state) {
     MenuSystem::MenuManager* manager = _menuManager.Get();
     if (!manager) return;
     switch (state) {
-    case GameState::PreGame: manager->TryOpen("Start"); break;
+    case GameState::PreGame:
+        manager->TryOpen("Start");
+        break;
     case GameState::InGame:
         manager->TryClose("Start");
         manager->TryOpen("Game");
@@ -62,15 +70,18 @@ void GameStateUI::Apply(GameState state) {
         manager->TryClose("Game");
         StartCoroutine(DelayedOpen("Lose"));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void GameStateUI::Apply(GameAction action) {
     MenuSystem::MenuManager* manager = _menuManager.Get();
     if (!manager) return;
-    if (action == GameAction::Pause) manager->TryOpen("Pause");
-    else if (action == GameAction::UnPause) manager->TryClose("Pause");
+    if (action == GameAction::Pause)
+        manager->TryOpen("Pause");
+    else if (action == GameAction::UnPause)
+        manager->TryClose("Pause");
 }
 
 Engine::Routine GameStateUI::DelayedOpen(std::string menuName) {

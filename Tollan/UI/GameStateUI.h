@@ -16,7 +16,9 @@ namespace Tollan::UI {
 // real second after the end (the wait dies with this component's object), "Pause" while paused.
 // It takes the menu manager on its first frame; notifications that arrive before then are kept and
 // played in order on that frame.
-class GameStateUI : public Engine::Component, public Core::IGameStateListener, public Core::IGameActionListener {
+class GameStateUI : public Engine::Component,
+                    public Core::IGameStateListener,
+                    public Core::IGameActionListener {
     ENGINE_OBJECT(GameStateUI)
 public:
     static void DeclareFields(Engine::FieldList<GameStateUI>&) {}

@@ -20,8 +20,8 @@ void Pages::Awake() {
 
 void Pages::Update() {
     if (!_contentRect) return;
-    _contentRect->SetAnchoredPosition(Detail::SmoothDamp(_contentRect->AnchoredPosition(), _newPos, _smoothVelocity,
-                                                         Engine::Time::DeltaTime() * smooth,
+    _contentRect->SetAnchoredPosition(Detail::SmoothDamp(_contentRect->AnchoredPosition(), _newPos,
+                                                         _smoothVelocity, Engine::Time::DeltaTime() * smooth,
                                                          Engine::Time::DeltaTime()));
 }
 

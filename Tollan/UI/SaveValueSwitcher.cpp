@@ -12,20 +12,24 @@ void SaveValueSwitcher::OnEnable() {
         value->OnValueChanged.Subscribe(this, &SaveValueSwitcher::OnSaveValueChanged);
         _subscribed = value;
     } else {
-        Engine::Log::Error("SaveValueSwitcher on \"{}\": saveValueBool is not set; it works as a plain switch",
-                           GetGameObject().Path());
+        Engine::Log::Error(
+            "SaveValueSwitcher on \"{}\": saveValueBool is not set; it works as a plain switch",
+            GetGameObject().Path());
     }
     Switcher::OnEnable();
 }
 
 void SaveValueSwitcher::OnDisable() {
-    if (auto* value = _subscribed.Get()) value->OnValueChanged.Unsubscribe(this, &SaveValueSwitcher::OnSaveValueChanged);
+    if (auto* value = _subscribed.Get())
+        value->OnValueChanged.Unsubscribe(this, &SaveValueSwitcher::OnSaveValueChanged);
     _subscribed = nullptr;
 }
 
 void SaveValueSwitcher::Setup(bool value) {
-    if (auto* saved = saveValueBool.Get()) SetValue(saved->CurrentValue(), true);
-    else Switcher::Setup(value);
+    if (auto* saved = saveValueBool.Get())
+        SetValue(saved->CurrentValue(), true);
+    else
+        Switcher::Setup(value);
 }
 
 void SaveValueSwitcher::OnSaveValueChanged(bool) {

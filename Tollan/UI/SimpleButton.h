@@ -18,8 +18,8 @@ public:
     bool debugMode = false;
 
     static void DeclareFields(Engine::FieldList<SimpleButton>& f) {
-        f("button", &SimpleButton::button)("text", &SimpleButton::text)("clickSound", &SimpleButton::clickSound)(
-            "debugMode", &SimpleButton::debugMode);
+        f("button", &SimpleButton::button)("text", &SimpleButton::text)(
+            "clickSound", &SimpleButton::clickSound)("debugMode", &SimpleButton::debugMode);
     }
 
     // Designer edits arrive as loaded fields: the label text is applied here.

@@ -19,16 +19,24 @@ void Switcher::SetIsOn(bool value) {
 }
 
 void Switcher::Awake() {
-    if (auto* c = container.Get()) _containerWidth = c->Rect().Size().x;
-    else Engine::Log::Error("Switcher on \"{}\": container is not set", GetGameObject().Path());
-    if (auto* h = handle.Get()) _handleWidth = h->Rect().Size().x;
-    else Engine::Log::Error("Switcher on \"{}\": handle is not set", GetGameObject().Path());
+    if (auto* c = container.Get())
+        _containerWidth = c->Rect().Size().x;
+    else
+        Engine::Log::Error("Switcher on \"{}\": container is not set", GetGameObject().Path());
+    if (auto* h = handle.Get())
+        _handleWidth = h->Rect().Size().x;
+    else
+        Engine::Log::Error("Switcher on \"{}\": handle is not set", GetGameObject().Path());
     _handlePos = _containerWidth * 0.5f - _handleWidth * 0.5f - posOffSet;
 }
 
-void Switcher::OnEnable() { Setup(initValue); }
+void Switcher::OnEnable() {
+    Setup(initValue);
+}
 
-void Switcher::Setup(bool value) { SetValue(value, true); }
+void Switcher::Setup(bool value) {
+    SetValue(value, true);
+}
 
 void Switcher::SetValue(bool newValue, bool force) {
     if (!force && newValue == _isOn) return;
@@ -59,7 +67,9 @@ void Switcher::UpdateUI(bool force) {
     _moveTween = Engine::Tween::AnchorPosXTo(rect, x, moveDuration).SetEase(moveEase);
 }
 
-void Switcher::OnPointerClick(Engine::UI::PointerEventData&) { Toggle(); }
+void Switcher::OnPointerClick(Engine::UI::PointerEventData&) {
+    Toggle();
+}
 
 void Switcher::OnDrag(Engine::UI::PointerEventData& e) {
     float d = e.pressPosition.x - e.position.x;
@@ -70,7 +80,8 @@ std::vector<std::string> Switcher::Validate() const {
     std::vector<std::string> errors;
     if (!container.Get()) errors.push_back("container is not set");
     if (!handle.Get()) errors.push_back("handle is not set");
-    if (!(colorFadeDuration >= 0 && colorFadeDuration <= 1)) errors.push_back("colorFadeDuration must be in [0, 1]");
+    if (!(colorFadeDuration >= 0 && colorFadeDuration <= 1))
+        errors.push_back("colorFadeDuration must be in [0, 1]");
     if (!(moveDuration >= 0 && moveDuration <= 1)) errors.push_back("moveDuration must be in [0, 1]");
     return errors;
 }

@@ -33,7 +33,8 @@ public:
 
     static void DeclareFields(Engine::FieldList<Switcher>& f) {
         f("colorFadeDuration", &Switcher::colorFadeDuration)("moveDuration", &Switcher::moveDuration)(
-            "moveEase", &Switcher::moveEase)("posOffSet", &Switcher::posOffSet)("onColor", &Switcher::onColor)(
+            "moveEase", &Switcher::moveEase)("posOffSet", &Switcher::posOffSet)("onColor",
+                                                                                &Switcher::onColor)(
             "offColor", &Switcher::offColor)("container", &Switcher::container)("handle", &Switcher::handle)(
             "initValue", &Switcher::initValue)("clickSound", &Switcher::clickSound);
     }

@@ -17,7 +17,8 @@ void TlSlider::Awake() {
     if (!slider.Get()) slider = GetGameObject().GetComponent<Engine::UI::Slider>();
     Engine::UI::Slider* s = slider.Get();
     if (!s) {
-        Engine::Log::Error("TlSlider on \"{}\": no Slider widget is set or on the object", GetGameObject().Path());
+        Engine::Log::Error("TlSlider on \"{}\": no Slider widget is set or on the object",
+                           GetGameObject().Path());
         return;
     }
     s->OnValueChanged().Subscribe(this, &TlSlider::OnSliderChanged);

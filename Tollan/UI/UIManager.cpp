@@ -6,7 +6,8 @@ ENGINE_REGISTER_COMPONENT(UIManager)
 
 UIManager& UIManager::Instance() {
     UIManager* m = s_instance.Get();
-    if (!m) throw Engine::MissingReferenceError("UIManager: the scene has no interface root with a UIManager");
+    if (!m)
+        throw Engine::MissingReferenceError("UIManager: the scene has no interface root with a UIManager");
     return *m;
 }
 

@@ -5,7 +5,9 @@
 
 namespace Tollan::UI::Detail {
 
-float PageX(int page, float width) { return -0.5f * width - width * static_cast<float>(page - 1); }
+float PageX(int page, float width) {
+    return -0.5f * width - width * static_cast<float>(page - 1);
+}
 
 Engine::Vector2 DragTarget(const Engine::Vector2& start, float dx, float width, int pageCount) {
     float x = std::clamp(start.x + dx, -width * static_cast<float>(pageCount), 0.0f);

@@ -14,15 +14,18 @@ void Menu::Setup(MenuManager& menuManager) {
     _menuManager = &menuManager;
     if (!fadeGroup.Get()) fadeGroup = GetGameObject().GetComponent<Engine::UI::CanvasGroup>();
     if (!fadeGroup.Get())
-        Engine::Log::Error("Menu \"{}\" on \"{}\": no CanvasGroup is set or on the object; its alpha is left alone",
-                           menuName, GetGameObject().Path());
+        Engine::Log::Error(
+            "Menu \"{}\" on \"{}\": no CanvasGroup is set or on the object; its alpha is left alone",
+            menuName, GetGameObject().Path());
     _menuAnimation = GetGameObject().GetComponent<MenuAnimation>();
     if (deactivateAtStart) SetActive(false, true);
     if (resetPosAtStart)
         if (auto* rect = GetGameObject().GetRectTransform()) rect->SetAnchoredPosition({0.0f, 0.0f});
 }
 
-MenuManager* Menu::Manager() const { return _menuManager.Get(); }
+MenuManager* Menu::Manager() const {
+    return _menuManager.Get();
+}
 
 void Menu::SetActive(bool active, bool force) {
     MenuAnimation* animation = _menuAnimation.Get();

@@ -22,7 +22,8 @@ public:
     bool resetPosAtStart = true;
 
     static void DeclareFields(Engine::FieldList<Menu>& f) {
-        f("menuName", &Menu::menuName)("fadeGroup", &Menu::fadeGroup)("setAsLastChild", &Menu::setAsLastChild)(
+        f("menuName", &Menu::menuName)("fadeGroup", &Menu::fadeGroup)("setAsLastChild",
+                                                                      &Menu::setAsLastChild)(
             "deactivateAtStart", &Menu::deactivateAtStart)("resetPosAtStart", &Menu::resetPosAtStart);
     }
 

@@ -10,10 +10,16 @@ ENGINE_REGISTER_COMPONENT(MenuAnimation)
 
 using Modules::AnimationSystem::BaseAnimationItem;
 
-Engine::Tween::Sequence MenuAnimation::Open() { return Play(true); }
-Engine::Tween::Sequence MenuAnimation::Close() { return Play(false); }
+Engine::Tween::Sequence MenuAnimation::Open() {
+    return Play(true);
+}
+Engine::Tween::Sequence MenuAnimation::Close() {
+    return Play(false);
+}
 
-void MenuAnimation::Stop() { _sequence.Kill(false); }
+void MenuAnimation::Stop() {
+    _sequence.Kill(false);
+}
 
 Engine::Tween::Sequence MenuAnimation::Play(bool open) {
     Stop();
@@ -32,7 +38,8 @@ std::vector<std::string> MenuAnimation::Validate() const {
     for (size_t i = 0; i < openAnimation.size(); ++i)
         if (!openAnimation[i].Get()) errors.push_back("openAnimation[" + std::to_string(i) + "] is not set");
     for (size_t i = 0; i < closeAnimation.size(); ++i)
-        if (!closeAnimation[i].Get()) errors.push_back("closeAnimation[" + std::to_string(i) + "] is not set");
+        if (!closeAnimation[i].Get())
+            errors.push_back("closeAnimation[" + std::to_string(i) + "] is not set");
     return errors;
 }
 

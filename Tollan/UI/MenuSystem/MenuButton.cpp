@@ -13,16 +13,20 @@ ENGINE_REGISTER_COMPONENT(MenuButton)
 namespace {
 const char* TypeName(MenuButtonType type) {
     switch (type) {
-    case MenuButtonType::None: return "None";
-    case MenuButtonType::Custom: return "Custom";
-    case MenuButtonType::CloseMe: return "CloseMe";
+    case MenuButtonType::None:
+        return "None";
+    case MenuButtonType::Custom:
+        return "Custom";
+    case MenuButtonType::CloseMe:
+        return "CloseMe";
     }
     return "?";
 }
 } // namespace
 
 std::string MenuButton::GetButtonName() const {
-    if (menuButtonType != MenuButtonType::Custom) return std::string("Menu Button - ") + TypeName(menuButtonType);
+    if (menuButtonType != MenuButtonType::Custom)
+        return std::string("Menu Button - ") + TypeName(menuButtonType);
     std::string name = "Button";
     if (!toOpen.empty() && !toOpen.front().empty()) name += " - Open => " + toOpen.front();
     if (!toClose.empty() && !toClose.front().empty()) name += " - Close => " + toClose.front();
@@ -32,13 +36,16 @@ std::string MenuButton::GetButtonName() const {
 void MenuButton::Click() {
     SimpleButton::Click();
     switch (menuButtonType) {
-    case MenuButtonType::None: break;
+    case MenuButtonType::None:
+        break;
     case MenuButtonType::CloseMe:
-        if (Menu* menu = GetGameObject().GetComponentInParent<Menu>()) menu->SetActive(false, false);
+        if (Menu* menu = GetGameObject().GetComponentInParent<Menu>())
+            menu->SetActive(false, false);
         else
-            Engine::Log::Error("MenuButton on \"{}\": CloseMe found no Menu on the button or above it; nothing was "
-                               "closed",
-                               GetGameObject().Path());
+            Engine::Log::Error(
+                "MenuButton on \"{}\": CloseMe found no Menu on the button or above it; nothing was "
+                "closed",
+                GetGameObject().Path());
         break;
     case MenuButtonType::Custom: {
         MenuManager* manager = MenuManager::TryGetInstance();

@@ -16,7 +16,8 @@ void MenuManager::Awake() {
     s_instance = this;
     _menusDic.clear();
     _menus.clear();
-    for (Menu* menu : GetGameObject().GetComponentsInChildren<Menu>(true)) _menus.emplace_back(menu);
+    for (Menu* menu : GetGameObject().GetComponentsInChildren<Menu>(true))
+        _menus.emplace_back(menu);
     Menu* openAtStart = toOpenAtStart.Get();
     for (auto& ref : _menus) {
         Menu* menu = ref.Get();

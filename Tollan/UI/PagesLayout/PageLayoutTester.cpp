@@ -10,8 +10,8 @@ void PageLayoutTester::Awake() {
     Engine::GameObject* slot = slotTemplate.Get();
     PagesLayoutGroup* group = pagesLayoutGroup.Get();
     if (!slot || !group) {
-        Engine::Log::Error("PageLayoutTester on \"{}\": {} is not set; nothing was added", GetGameObject().Path(),
-                           !slot ? "slotTemplate" : "pagesLayoutGroup");
+        Engine::Log::Error("PageLayoutTester on \"{}\": {} is not set; nothing was added",
+                           GetGameObject().Path(), !slot ? "slotTemplate" : "pagesLayoutGroup");
         return;
     }
     slot->SetActive(false);

@@ -17,7 +17,8 @@ ENGINE_REGISTER_COMPONENT(PagesLayoutGroup)
 void PagesLayoutGroup::Awake() {
     _contentRect = &GetGameObject().EnsureRectTransform();
     float spacing = 0.0f;
-    if (auto* layout = GetGameObject().GetComponent<Engine::UI::HorizontalLayoutGroup>()) spacing = layout->spacing;
+    if (auto* layout = GetGameObject().GetComponent<Engine::UI::HorizontalLayoutGroup>())
+        spacing = layout->spacing;
     if (Page* page = pageTemplate.Get()) {
         auto* rect = page->GetGameObject().GetRectTransform();
         _pageWidth = (rect ? rect->Size().x : 0.0f) + spacing;
@@ -32,16 +33,17 @@ void PagesLayoutGroup::Awake() {
 
 void PagesLayoutGroup::Update() {
     if (!_contentRect) return;
-    _contentRect->SetAnchoredPosition(Detail::SmoothDamp(_contentRect->AnchoredPosition(), _newPos, _smoothVelocity,
-                                                         Engine::Time::DeltaTime() * smooth,
+    _contentRect->SetAnchoredPosition(Detail::SmoothDamp(_contentRect->AnchoredPosition(), _newPos,
+                                                         _smoothVelocity, Engine::Time::DeltaTime() * smooth,
                                                          Engine::Time::DeltaTime()));
 }
 
 Page* PagesLayoutGroup::CreatePage() {
     Page* templatePage = pageTemplate.Get();
     if (!templatePage) {
-        Engine::Log::Error("PagesLayoutGroup on \"{}\": pageTemplate is not set; the item stays without a page",
-                           GetGameObject().Path());
+        Engine::Log::Error(
+            "PagesLayoutGroup on \"{}\": pageTemplate is not set; the item stays without a page",
+            GetGameObject().Path());
         return nullptr;
     }
     Engine::GameObject& templateObject = templatePage->GetGameObject();

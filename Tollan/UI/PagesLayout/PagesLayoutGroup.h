@@ -30,8 +30,8 @@ public:
     float smooth = 20.0f;
 
     static void DeclareFields(Engine::FieldList<PagesLayoutGroup>& f) {
-        f("pageTemplate", &PagesLayoutGroup::pageTemplate)("maxItemsInPage", &PagesLayoutGroup::maxItemsInPage)(
-            "smooth", &PagesLayoutGroup::smooth);
+        f("pageTemplate", &PagesLayoutGroup::pageTemplate)(
+            "maxItemsInPage", &PagesLayoutGroup::maxItemsInPage)("smooth", &PagesLayoutGroup::smooth);
     }
 
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "Tollan/Modules/WalletSystem/Wallet.h"
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
 #include "Tollan/UI/ActionButton.h"
+#include "Tollan/UI/ButtonAnimation.h"
 #include "Tollan/UI/SaveValueSlider.h"
 #include "Tollan/UI/SaveValueSwitcher.h"
 #include "Tollan/UI/Switcher.h"
@@ -60,10 +61,12 @@ TEST_P(SwitchGestures, MoveTheHandleAndAnnounceOnce) {
     s->OnValueChanged.Subscribe([&](bool v) { events.push_back(v); });
     const int clicksBefore = w.Clicks();
 
-    if (c.dragX.empty()) w.Tap();
+    if (c.dragX.empty())
+        w.Tap();
     else {
         w.Touch(Engine::TouchPhase::Began, Centre);
-        for (float dx : c.dragX) w.Touch(Engine::TouchPhase::Moved, Centre + Vector2(dx, 0));
+        for (float dx : c.dragX)
+            w.Touch(Engine::TouchPhase::Moved, Centre + Vector2(dx, 0));
         w.Touch(Engine::TouchPhase::Ended, Centre + Vector2(c.dragX.back(), 0));
     }
     w.Seconds(0.5f);
@@ -229,15 +232,19 @@ TEST(ActionButton, AddsToARegisteredWalletOnEveryClickAndNamesItsType) {
             addDiamond->type = Tollan::UI::ActionButtonType::AddDiamond;
         },
         [&](GameObject& root) {
-            ModuleTests::ModuleWorld::AddModule<Tollan::Modules::WalletSystem::WalletsManager>(root, "Wallets")
+            ModuleTests::ModuleWorld::AddModule<Tollan::Modules::WalletSystem::WalletsManager>(root,
+                                                                                               "Wallets")
                 ->wallets = {money};
         });
     const int before = money->CurrentAmount();
     const int clicks = w.Clicks();
+    addMoney->debugMode = true;
+    Engine::LogCapture lines;
     w.Tap();
     w.Tap();
     EXPECT_EQ(money->CurrentAmount(), before + 20);
     EXPECT_EQ(w.Clicks() - clicks, 2);
+    EXPECT_EQ(lines.Count("Clicked on AddMoney"), 2);
 
     Engine::LogCapture cap;
     addDiamond->Click(); // no "Diamond" wallet: nothing, silently
@@ -245,6 +252,32 @@ TEST(ActionButton, AddsToARegisteredWalletOnEveryClickAndNamesItsType) {
     EXPECT_EQ(addMoney->GetButtonName(), "Action Button -> AddMoney");
     addMoney->type = Tollan::UI::ActionButtonType::StartGame;
     EXPECT_EQ(addMoney->GetButtonName(), "Action Button -> StartGame");
+}
+
+TEST(ButtonAnimation, GrowsOnHoverPunchesAroundThatSizeAndShrinksOnLeaveOnRealTime) {
+    UiWorld w;
+    Engine::Transform* t = nullptr;
+    w.Boot([&](GameObject& canvas) {
+        auto* object = GameObject::Create("Button", canvas, true);
+        object->AddComponent<Engine::UI::Image>();
+        object->AddComponent<Tollan::UI::ButtonAnimation>();
+        t = &object->GetTransform();
+    });
+    Engine::Time::SetTimeScale(0);
+    auto& input = w.world.Runtime().GetInput();
+    input.QueuePointerPosition(Centre);
+    w.Seconds(0.1f);
+    EXPECT_GT(t->LocalScale().x, 1.0f); // growing while frozen
+    input.QueueMouseButton(0, true);
+    w.Frames(1);
+    input.QueueMouseButton(0, false);
+    w.Frames(1); // the tap finishes the grow and punches
+    w.Seconds(0.3f);
+    EXPECT_NEAR(t->LocalScale().x, 1.1f, 1e-4f);
+    input.QueuePointerPosition({10, 10});
+    w.Seconds(0.3f);
+    EXPECT_NEAR(t->LocalScale().x, 1.0f, 1e-4f);
+    Engine::Time::SetTimeScale(1);
 }
 
 } // namespace

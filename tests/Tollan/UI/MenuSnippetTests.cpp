@@ -59,7 +59,8 @@ TEST(MenuSnippet, LoadsCleanStartsOnStartAndFollowsTheGame) {
     fs::path dir = MakeContent();
     {
         Engine::Runtime rt{{.contentDir = dir, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}};
-        for (auto& f : Engine::ContentChecker().Run()) ADD_FAILURE() << f.Text();
+        for (auto& f : Engine::ContentChecker().Run())
+            ADD_FAILURE() << f.Text();
 
         Engine::LogCapture cap;
         Engine::SceneManager::LoadScene("Game");
@@ -81,7 +82,8 @@ TEST(MenuSnippet, LoadsCleanStartsOnStartAndFollowsTheGame) {
         EXPECT_TRUE(menu("Start")->GetGameObject().ActiveSelf());
 
         auto run = [&](float seconds) {
-            for (int i = 0; i < static_cast<int>(seconds * 60); ++i) rt.Frame(1.0f / 60);
+            for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
+                rt.Frame(1.0f / 60);
         };
         Tollan::Core::GameStateEvent::Trigger(Tollan::Core::GameState::InGame, false);
         run(0.6f);
@@ -94,14 +96,16 @@ TEST(MenuSnippet, LoadsCleanStartsOnStartAndFollowsTheGame) {
         EXPECT_FLOAT_EQ(menu("Win")->fadeGroup->Alpha(), 1.0f);
 
         manager.TryOpen("Settings");
-        auto switches = menu("Settings")->GetGameObject().GetComponentsInChildren<
-            Tollan::Modules::SaveValueSystem::SaveValueSwitcher>();
+        auto switches = menu("Settings")
+                            ->GetGameObject()
+                            .GetComponentsInChildren<Tollan::Modules::SaveValueSystem::SaveValueSwitcher>();
         ASSERT_EQ(switches.size(), 2u);
         EXPECT_EQ(switches[0]->saveValueBool->Name(), "SoundEffectsSetting");
         EXPECT_EQ(switches[1]->saveValueBool->Name(), "AmbientSoundSetting");
         EXPECT_EQ(switches[0]->HandlePosition(), 30); // 160-wide track, 60-wide handle, 20 inset
-        auto sliders = menu("Settings")->GetGameObject().GetComponentsInChildren<
-            Tollan::Modules::SaveValueSystem::SaveValueSlider>();
+        auto sliders = menu("Settings")
+                           ->GetGameObject()
+                           .GetComponentsInChildren<Tollan::Modules::SaveValueSystem::SaveValueSlider>();
         ASSERT_EQ(sliders.size(), 1u);
         EXPECT_EQ(sliders[0]->saveValueFloat->Name(), "VolumeSetting");
     }

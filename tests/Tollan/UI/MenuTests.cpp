@@ -70,8 +70,12 @@ struct MenuWorld {
     void Seconds(float s) { world.RunFor(s); }
 };
 
-bool Shown(const Menu* m) { return m->GetGameObject().ActiveSelf(); }
-float Alpha(const Menu* m) { return m->GetGameObject().GetComponent<Engine::UI::CanvasGroup>()->Alpha(); }
+bool Shown(const Menu* m) {
+    return m->GetGameObject().ActiveSelf();
+}
+float Alpha(const Menu* m) {
+    return m->GetGameObject().GetComponent<Engine::UI::CanvasGroup>()->Alpha();
+}
 
 TEST(Menu, OpensAndClosesAtOnceOrThroughItsItemsOnRealTime) {
     for (Anim anim : {Anim::None, Anim::CloseOnly, Anim::OpenOnly, Anim::Both}) {
@@ -131,10 +135,11 @@ TEST(Menu, InterruptedSequencesNeverRunTheirEndings) {
         bool open;
         float alpha;
     };
-    for (const Case& c : {Case{"reopen while closing", [](Menu& m) { m.Open(false); }, true, true, 1.0f},
-                          Case{"close while opening", [](Menu& m) { m.Close(false); }, false, false, 0.0f},
-                          Case{"forced open while closing", [](Menu& m) { m.Open(true); }, true, true, 1.0f},
-                          Case{"forced close while opening", [](Menu& m) { m.Close(true); }, false, false, -1}}) {
+    for (const Case& c :
+         {Case{"reopen while closing", [](Menu& m) { m.Open(false); }, true, true, 1.0f},
+          Case{"close while opening", [](Menu& m) { m.Close(false); }, false, false, 0.0f},
+          Case{"forced open while closing", [](Menu& m) { m.Open(true); }, true, true, 1.0f},
+          Case{"forced close while opening", [](Menu& m) { m.Close(true); }, false, false, -1}}) {
         SCOPED_TRACE(c.name);
         Menu* menu = nullptr;
         MenuWorld w([&](MenuWorld& w) { menu = w.Add("Shop", Anim::Both); });
@@ -237,11 +242,12 @@ TEST(MenuButton, NamesItselfFromTheFirstEntries) {
     };
     MenuWorld w([](MenuWorld&) {});
     auto* button = AddButton(*w.ui, MenuButtonType::Custom);
-    for (const Case& c : {Case{MenuButtonType::Custom, {"Shop", "X"}, {"Start"}, "Button - Open => Shop - Close => Start"},
-                          Case{MenuButtonType::Custom, {"", "Shop"}, {"Start"}, "Button - Close => Start"},
-                          Case{MenuButtonType::Custom, {}, {}, "Button"},
-                          Case{MenuButtonType::CloseMe, {"Shop"}, {}, "Menu Button - CloseMe"},
-                          Case{MenuButtonType::None, {}, {}, "Menu Button - None"}}) {
+    for (const Case& c :
+         {Case{MenuButtonType::Custom, {"Shop", "X"}, {"Start"}, "Button - Open => Shop - Close => Start"},
+          Case{MenuButtonType::Custom, {"", "Shop"}, {"Start"}, "Button - Close => Start"},
+          Case{MenuButtonType::Custom, {}, {}, "Button"},
+          Case{MenuButtonType::CloseMe, {"Shop"}, {}, "Menu Button - CloseMe"},
+          Case{MenuButtonType::None, {}, {}, "Menu Button - None"}}) {
         button->menuButtonType = c.type;
         button->toOpen = c.open;
         button->toClose = c.close;
@@ -254,7 +260,8 @@ struct StateWorld {
     std::map<std::string, Menu*> menus;
     Tollan::UI::GameStateUI* states = nullptr;
     MenuWorld w{[this](MenuWorld& w) {
-        for (const char* name : {"Start", "Game", "Win", "Lose"}) menus[name] = w.Add(name, Anim::Both);
+        for (const char* name : {"Start", "Game", "Win", "Lose"})
+            menus[name] = w.Add(name, Anim::Both);
         w.manager->toOpenAtStart = menus["Start"];
         states = GameObject::Create("States", w.ui->GetScene())->AddComponent<Tollan::UI::GameStateUI>();
     }};

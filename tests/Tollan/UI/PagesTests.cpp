@@ -18,7 +18,9 @@ using Engine::UI::PointerEventData;
 using Tollan::UI::Pages;
 using namespace Tollan::UI::PagesLayout;
 
-float X(const Engine::Component& c) { return c.GetGameObject().GetRectTransform()->AnchoredPosition().x; }
+float X(const Engine::Component& c) {
+    return c.GetGameObject().GetRectTransform()->AnchoredPosition().x;
+}
 
 // A drag of dx from the strip's place, released at the end, straight to the handlers.
 template <typename Strip> void Release(Strip& strip, float dx, bool release = true) {
@@ -59,7 +61,8 @@ TEST(Pages, ReleaseSettlesOnTheNearestPageAndHalvesGoToTheEvenOne) {
             w.Seconds(3);
         }
         // The glide stops a hair short of its goal; the halves need the strip exactly on its page.
-        pages->GetGameObject().GetRectTransform()->SetAnchoredPosition({-350.0f - 700.0f * (c.fromPage - 1), 0});
+        pages->GetGameObject().GetRectTransform()->SetAnchoredPosition(
+            {-350.0f - 700.0f * (c.fromPage - 1), 0});
         Release(*pages, c.dx);
         w.Seconds(3);
         EXPECT_NEAR(X(*pages), -350 - 700 * (c.page - 1), 0.5f) << "page " << c.fromPage << " by " << c.dx;
@@ -98,7 +101,8 @@ struct LayoutWorld {
             auto* strip = GameObject::Create("Strip", canvas, true);
             strip->AddComponent<Engine::UI::Image>();
             strip->AddComponent<Engine::UI::HorizontalLayoutGroup>()->spacing = 20;
-            strip->AddComponent<Engine::UI::ContentSizeFitter>()->horizontalFit = Engine::UI::FitMode::PreferredSize;
+            strip->AddComponent<Engine::UI::ContentSizeFitter>()->horizontalFit =
+                Engine::UI::FitMode::PreferredSize;
             auto* page = GameObject::Create("PageTemplate", *strip, true);
             page->GetRectTransform()->sizeDelta = {600, 800};
             page->AddComponent<Engine::UI::GridLayoutGroup>();

@@ -18,7 +18,9 @@ namespace UiTests {
 constexpr Engine::Vector2 Centre{360, 640};
 
 struct RecordedAudio {
-    RecordedAudio() { Engine::Audio::AudioSystem::Configure({.backend = Engine::Audio::BackendChoice::Recorder}); }
+    RecordedAudio() {
+        Engine::Audio::AudioSystem::Configure({.backend = Engine::Audio::BackendChoice::Recorder});
+    }
     ~RecordedAudio() { Engine::Audio::AudioSystem::Configure({}); }
 };
 
@@ -34,17 +36,20 @@ public:
     Tollan::Modules::SaveValueSystem::SaveValueBool* audible =
         world.MakeAsset<Tollan::Modules::SaveValueSystem::SaveValueBool>("AudibleSetting");
 
-    // `build` adds the controls below the canvas object (at the screen's centre); `modules` adds further framework modules below the bootstrap object.
+    // `build` adds the controls below the canvas object (at the screen's centre); `modules` adds further
+    // framework modules below the bootstrap object.
     void Boot(std::function<void(Engine::GameObject& canvas)> build,
               std::function<void(Engine::GameObject& root)> modules = {}) {
         flag->itemID = "Flag";
         volume->itemID = "Volume";
         audible->itemID = "Audible";
         world.BootWith([&](Engine::GameObject& root) {
-            ModuleTests::ModuleWorld::AddModule<Tollan::Modules::SaveValueSystem::SaveValueManager>(root, "SaveValues")
+            ModuleTests::ModuleWorld::AddModule<Tollan::Modules::SaveValueSystem::SaveValueManager>(
+                root, "SaveValues")
                 ->saveValues = {flag, volume, audible};
             auto* soundObject = Engine::GameObject::Create("Sound", root);
-            auto* sfx = Engine::GameObject::Create("Sfx", *soundObject)->AddComponent<Engine::Audio::AudioSource>();
+            auto* sfx =
+                Engine::GameObject::Create("Sfx", *soundObject)->AddComponent<Engine::Audio::AudioSource>();
             sfx->playOnAwake = false;
             auto* sound = soundObject->AddComponent<Tollan::Modules::SoundSystem::SoundManager>();
             auto* click = world.MakeAsset<Tollan::Modules::SoundSystem::SoundData>("ClickSound");

@@ -29,6 +29,20 @@ std::string_view ActionButtonTypeName(ActionButtonType type);
 // The type of a declared name; false for an unknown name.
 bool TryParseActionButtonType(std::string_view name, ActionButtonType& type);
 
+} // namespace Tollan::UI
+
+// The values are not contiguous, so content may name them ("RestartGame") or give the number (4).
+template <> struct Engine::FieldTraits<Tollan::UI::ActionButtonType, void> {
+    static void Load(Tollan::UI::ActionButtonType& out, const Json& v, LoadContext& ctx);
+    static void Clone(Tollan::UI::ActionButtonType& dst, const Tollan::UI::ActionButtonType& src,
+                      CloneContext&) {
+        dst = src;
+    }
+    static Json Dump(const Tollan::UI::ActionButtonType& v);
+};
+
+namespace Tollan::UI {
+
 // A button that runs one game action (start, pause, restart, test gains ...) after the base click.
 class ActionButton : public SimpleButton {
     ENGINE_OBJECT(ActionButton)
@@ -49,13 +63,3 @@ public:
 };
 
 } // namespace Tollan::UI
-
-// The values are not contiguous, so content may name them ("RestartGame") or give the number (4).
-template <> struct Engine::FieldTraits<Tollan::UI::ActionButtonType, void> {
-    static void Load(Tollan::UI::ActionButtonType& out, const Json& v, LoadContext& ctx);
-    static void Clone(Tollan::UI::ActionButtonType& dst, const Tollan::UI::ActionButtonType& src,
-                      CloneContext&) {
-        dst = src;
-    }
-    static Json Dump(const Tollan::UI::ActionButtonType& v);
-};

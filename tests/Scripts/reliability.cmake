@@ -1,0 +1,9 @@
+# A bounded run of the crash trials: the game is killed at random moments on one data directory and must
+# keep every committed save and boot again afterwards. The full run is tools/reliability/crash_trials.sh.
+find_program(RELIABILITY_SQLITE3 sqlite3)
+if(RELIABILITY_SQLITE3)
+  add_test(NAME Reliability.CrashTrialsKeepEverySave
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/crash_trials.sh --trials 20 --time-limit 120 --seed 20
+                   --game $<TARGET_FILE:vennor_game> --work ${CMAKE_BINARY_DIR}/test-data/crash-trials)
+  set_tests_properties(Reliability.CrashTrialsKeepEverySave PROPERTIES TIMEOUT 180)
+endif()

@@ -67,6 +67,7 @@ std::vector<TargetIndicator*> IndicatorSystem::Visible() {
 }
 
 void IndicatorSystem::UpdateAll(RenderSystem& system) {
+    if (system.indicators.empty()) return; // no marker: no camera search either
     Camera* camera = Camera::Main();
     for (TargetIndicator* t : system.indicators) {
         if (!camera) {

@@ -15,6 +15,17 @@ ENGINE_REGISTER_COMPONENT(Canvas)
 ENGINE_REGISTER_COMPONENT(CanvasScaler)
 ENGINE_REGISTER_COMPONENT(CanvasGroup)
 
+namespace {
+// Every enabled canvas, so the per-frame layout pass never walks the scenes looking for them.
+std::vector<Canvas*>& EnabledCanvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+} // namespace
+
+void Canvas::OnEnable() { EnabledCanvases().push_back(this); }
+void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
+
 void Canvas::Awake() {
     GetGameObject().EnsureRectTransform();
     // A canvas is what makes pointer input matter, so the event system starts with the first one.
@@ -45,7 +56,8 @@ void Canvas::RefreshRootRect() {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
+    // Hierarchy order first (as a walk of the scenes would give), then by sort order.
+    for (Canvas* c : FindObjectsOfType<Canvas>(false))
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -53,7 +65,11 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : RootCanvasesInDrawOrder()) {
+    // Order does not matter for layout; index walk, as a layout step may enable or disable a canvas.
+    auto& canvases = EnabledCanvases();
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
+        if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
         c->RefreshRootRect();
         UpdateLayout(c->GetGameObject());
     }

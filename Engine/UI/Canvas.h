@@ -24,6 +24,8 @@ public:
     }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     RectTransform& Rect() const;
     // From the CanvasScaler on the same object; 1 without one.

@@ -7,3 +7,11 @@ if(RELIABILITY_SQLITE3)
                    --game $<TARGET_FILE:vennor_game> --work ${CMAKE_BINARY_DIR}/test-data/crash-trials)
   set_tests_properties(Reliability.CrashTrialsKeepEverySave PROPERTIES TIMEOUT 180)
 endif()
+# A full file system under the data directory: the failure is reported and the previous save stays intact.
+# Skipped (77) where a small tmpfs cannot be mounted.
+if(RELIABILITY_SQLITE3)
+  add_test(NAME Reliability.FullDiskKeepsPreviousSave
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/full_disk.sh --game $<TARGET_FILE:vennor_game>
+                   --work ${CMAKE_BINARY_DIR}/test-data/full-disk)
+  set_tests_properties(Reliability.FullDiskKeepsPreviousSave PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()

@@ -1,0 +1,127 @@
+// Booting the game as a player does: a new `vennor --headless` process on the shipped content and a fresh
+// save folder, from the spawn to the frame of the first PreGame. The game prints nothing at PreGame, so
+// the frame count comes from an in-process boot of the same content, and the process runs exactly that
+// many frames and quits: its time is start-up, boot and the normal quit (an upper bound of start to
+// PreGame). A one-frame run next to it shows the share that is process start, loading and quit alone.
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+#include "Engine/Core/Scene.h"
+#include "Tollan/Core/GameManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Tollan::Core::GameManager;
+using Tollan::Core::GameState;
+
+// The game executable sits beside this program in the build's bin folder.
+std::filesystem::path GameExecutable() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return self.parent_path() / "vennor";
+}
+
+std::filesystem::path FreshDataDir() {
+    auto dir = std::filesystem::temp_directory_path() / ("vennor-bench-process-boot-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+// Frames until the game manager first reports PreGame, in this process, on the shipped content.
+int FramesToPreGame() {
+    static int frames = [] {
+        Engine::Log::SetConsoleEnabled(false);
+        auto dir = FreshDataDir();
+        int count = 0;
+        {
+            Engine::Runtime runtime({.dataDir = dir, .randomSeed = 1});
+            Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0));
+            while (!(GameManager::HasInstance() && GameManager::Instance().CurrentState() == GameState::PreGame) && count < 600) {
+                runtime.Frame(1.0f / 60);
+                ++count;
+            }
+        }
+        std::filesystem::remove_all(dir);
+        return count;
+    }();
+    return frames;
+}
+
+// Runs the game with the arguments, output discarded; the exit status, or -1 when it could not start.
+int RunGame(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string program = GameExecutable().string();
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void RunProcess(benchmark::State& state, int frames) {
+    if (!std::filesystem::exists(GameExecutable())) {
+        state.SkipWithError(("no game executable at " + GameExecutable().string() + "; build the vennor target").c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto dir = FreshDataDir();
+        const auto start = std::chrono::steady_clock::now();
+        const int status = RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir", dir.string()});
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::filesystem::remove_all(dir);
+        if (status != 0) {
+            state.SkipWithError(("vennor exited with status " + std::to_string(status)).c_str());
+            return;
+        }
+    }
+    state.counters["frames"] = frames;
+}
+
+void BM_ProcessBootToPreGame(benchmark::State& state) {
+    const int frames = FramesToPreGame();
+    if (frames >= 600) {
+        state.SkipWithError("the shipped content never reached PreGame in 600 frames");
+        return;
+    }
+    RunProcess(state, frames);
+}
+BENCHMARK(BM_ProcessBootToPreGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ProcessOneFrame(benchmark::State& state) { RunProcess(state, 1); }
+BENCHMARK(BM_ProcessOneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Headless, as the game runs with --headless: no sound device.
+    Engine::Audio::AudioSettings audio;
+    audio.backend = Engine::Audio::BackendChoice::Recorder;
+    Engine::Audio::AudioSystem::Configure(audio);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,4 +1,4 @@
-#include "Tollan/UI/SaveValueSlider.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueSlider.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"

@@ -1,4 +1,4 @@
-#include "Tollan/UI/SaveValueSwitcher.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueSwitcher.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"

@@ -6,8 +6,8 @@
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
 #include "Tollan/UI/ActionButton.h"
 #include "Tollan/UI/ButtonAnimation.h"
-#include "Tollan/UI/SaveValueSlider.h"
-#include "Tollan/UI/SaveValueSwitcher.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueSlider.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueSwitcher.h"
 #include "Tollan/UI/Switcher.h"
 #include "Tollan/UI/TlSlider.h"
 

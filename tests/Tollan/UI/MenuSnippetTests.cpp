@@ -4,8 +4,8 @@
 #include "Tollan/Modules/SaveValueSystem/SaveValueBool.h"
 #include "Tollan/UI/MenuSystem/Menu.h"
 #include "Tollan/UI/MenuSystem/MenuManager.h"
-#include "Tollan/UI/SaveValueSlider.h"
-#include "Tollan/UI/SaveValueSwitcher.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueSlider.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueSwitcher.h"
 
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/GameObject.h"

@@ -1,0 +1,757 @@
+#!/usr/bin/env python3
+"""Builds the chase content from the table below: the ten level templates (content/prefabs/LevelN.json),
+the chase assets (content/assets/chase/*.json and the sprite images) and the game scene
+(content/scenes/Game.json).
+
+    python3 tools/make_levels.py            # writes into ./content
+    python3 tools/make_levels.py --out DIR  # writes into DIR (same layout)
+
+Everything that sits along the road is placed by road length in world units. The road curve is the
+engine's centripetal Catmull-Rom through the control points; this script evaluates the same curve so that
+track objects stand on the road and face along it.
+"""
+import argparse
+import json
+import math
+import os
+import struct
+import zlib
+
+# ---------------------------------------------------------------------------------------------------------
+# The levels. Lengths and positions are road lengths in world units; `turns` shapes the road (heading
+# change in degrees per leg, each leg `leg` units long).
+#
+# gates: (at, kind, [(ahead, side, armLength, degreesPerSecond)]) -- obstacles stand `ahead` units past
+#        the gate, their pivot `side` units off the centre line; an arm longer than the side reaches the
+#        vehicles' line and can crash the police.
+# boosters: (at, factor, duration); areas: (at, length, factor); money: positions.
+LEVELS = [
+    dict(name="SLICK RICK", amount="12.500$", stars=1, health=1, speed=3.0, boost=6, sky="ChaseSkyDay",
+         road="#3A3F47", line="#F2F2F2", cut=True, leg=30, turns=[0, 10, 15, -10, -15, 0],
+         gates=[(60, "OnEnter", [(18, 5.0, 3.0, 90)]), (110, "OnExit", [(16, -5.0, 3.0, 120)])],
+         boosters=[(35, 1.3, 1.5)], areas=[(75, 14, 0.7), (130, 12, 1.3)], money=[25, 50, 90, 120]),
+    dict(name="MAD MAGDA", amount="48.000$", stars=1, health=2, speed=3.4, boost=6, sky="ChaseSkyDay",
+         road="#3A3F47", line="#F2D16B", cut=False, leg=30, turns=[0, 20, 20, -10, -25, -10, 15],
+         gates=[(55, "OnEnter", [(18, 5.0, 3.5, 100)]), (120, "OnExit", [(16, -5.0, 3.5, 120)])],
+         boosters=[(40, 1.3, 1.5), (150, 1.3, 1.5)], areas=[(80, 14, 0.7), (165, 14, 1.3)],
+         money=[30, 70, 100, 140, 180]),
+    dict(name="THE TWINS", amount="150.000$", stars=2, health=3, speed=3.8, boost=7, sky="ChaseSkyDusk",
+         road="#33363D", line="#FFFFFF", cut=False, leg=30, turns=[0, 25, 25, -15, -30, -20, 10, 25],
+         gates=[(60, "OnEnter", [(18, 5.0, 4.0, 100)]), (130, "OnExit", [(16, -5.0, 4.0, 120)]),
+                (190, "OnEnter", [(18, 5.0, 3.5, 140), (24, -5.0, 3.5, 140)])],
+         boosters=[(45, 1.3, 1.5), (160, 1.4, 1.5)], areas=[(90, 16, 0.7), (205, 16, 1.3)],
+         money=[30, 75, 110, 150, 200, 225]),
+    dict(name="BARON VOSS", amount="420.000$", stars=2, health=3, speed=4.2, boost=8, sky="ChaseSkyDusk",
+         road="#2E3138", line="#F2D16B", cut=False, leg=32, turns=[0, 30, 30, -20, -40, -20, 20, 35, 10],
+         gates=[(60, "OnExit", [(18, 5.0, 4.5, 110)]), (140, "OnEnter", [(16, -5.0, 4.5, 130)]),
+                (215, "OnExit", [(18, 5.0, 4.0, 150), (24, -5.0, 4.0, 150)])],
+         boosters=[(40, 1.4, 1.5), (180, 1.4, 1.5)], areas=[(95, 16, 0.7), (240, 16, 1.4)],
+         money=[30, 70, 120, 170, 230, 260]),
+    dict(name="LADY NIGHTSHADE", amount="1.200.000$", stars=3, health=4, speed=4.5, boost=8,
+         sky="ChaseSkyNight", road="#2A2D33", line="#7FD1FF", cut=False, leg=32,
+         turns=[0, 35, 35, -30, -45, -10, 30, 40, 0, -30],
+         gates=[(60, "OnEnter", [(18, 5.0, 5.0, 110)]), (140, "OnExit", [(16, -5.0, 4.5, 140)]),
+                (225, "OnEnter", [(18, 5.0, 4.5, 150), (24, -5.0, 4.5, 150)])],
+         boosters=[(45, 1.4, 1.8), (190, 1.4, 1.8)], areas=[(100, 18, 0.65), (260, 18, 1.4)],
+         money=[30, 80, 120, 170, 210, 250, 280]),
+    dict(name="KING KOBRA", amount="3.300.000$", stars=3, health=5, speed=4.8, boost=9, sky="ChaseSkyNight",
+         road="#2A2D33", line="#FFFFFF", cut=True, leg=34, turns=[0, 30, 40, -20, -50, -30, 20, 45, 20, -20, -35],
+         gates=[(60, "OnExit", [(18, 5.0, 5.0, 120)]), (150, "OnEnter", [(16, -5.0, 5.0, 140)]),
+                (240, "OnExit", [(18, 5.0, 4.5, 160), (24, -5.0, 4.5, 160)])],
+         boosters=[(45, 1.4, 2.0), (200, 1.5, 1.8)], areas=[(105, 18, 0.65), (280, 18, 1.4)],
+         money=[30, 80, 130, 180, 230, 270, 310]),
+    dict(name="DOC FANG", amount="8.000.000$", stars=4, health=5, speed=5.1, boost=9, sky="ChaseSkyDay",
+         road="#30343B", line="#F2D16B", cut=False, leg=34, turns=[0, 40, 40, -30, -50, -20, 30, 50, 10, -40, -20],
+         gates=[(60, "OnEnter", [(18, 5.0, 5.5, 120)]), (150, "OnExit", [(16, -5.0, 5.0, 150)]),
+                (245, "OnEnter", [(18, 5.0, 5.0, 160), (24, -5.0, 5.0, 160)]),
+                (300, "OnExit", [(18, -5.0, 4.5, 180)])],
+         boosters=[(45, 1.5, 2.0), (210, 1.5, 2.0)], areas=[(110, 18, 0.6), (275, 18, 1.45)],
+         money=[30, 90, 130, 180, 230, 280, 330]),
+    dict(name="MISS VENOM", amount="22.000.000$", stars=4, health=6, speed=5.4, boost=10,
+         sky="ChaseSkyDusk", road="#2C2F35", line="#FF8FA3", cut=False, leg=35,
+         turns=[0, 45, 40, -35, -55, -20, 35, 55, 15, -45, -30, 20],
+         gates=[(60, "OnExit", [(18, 5.0, 5.5, 130)]), (155, "OnEnter", [(16, -5.0, 5.5, 150)]),
+                (250, "OnExit", [(18, 5.0, 5.0, 170), (24, -5.0, 5.0, 170)]),
+                (320, "OnEnter", [(18, -5.0, 5.0, 190)])],
+         boosters=[(45, 1.5, 2.0), (215, 1.5, 2.0), (300, 1.5, 1.5)], areas=[(110, 18, 0.6), (285, 20, 1.5)],
+         money=[30, 90, 140, 190, 240, 290, 340, 370]),
+    dict(name="GENERAL GRIM", amount="75.000.000$", stars=5, health=6, speed=5.7, boost=10,
+         sky="ChaseSkyNight", road="#26292E", line="#7FD1FF", cut=False, leg=36,
+         turns=[0, 45, 45, -40, -60, -25, 40, 60, 20, -50, -35, 25, 30],
+         gates=[(60, "OnEnter", [(18, 5.0, 6.0, 130)]), (160, "OnExit", [(16, -5.0, 5.5, 160)]),
+                (255, "OnEnter", [(18, 5.0, 5.5, 170), (24, -5.0, 5.5, 170)]),
+                (335, "OnExit", [(18, -5.0, 5.5, 190), (24, 5.0, 5.0, 190)])],
+         boosters=[(45, 1.5, 2.0), (220, 1.6, 2.0), (310, 1.5, 1.5)], areas=[(115, 20, 0.6), (290, 20, 1.5)],
+         money=[30, 90, 140, 200, 250, 300, 350, 400]),
+    dict(name="DON KARLONE", amount="222.000.000$", stars=5, health=7, speed=6.0, boost=11,
+         sky="ChaseSkyNight", road="#222428", line="#FFD700", cut=False, leg=36,
+         turns=[0, 50, 45, -45, -60, -30, 45, 60, 25, -55, -40, 30, 40, -20],
+         gates=[(60, "OnExit", [(18, 5.0, 6.0, 140)]), (160, "OnEnter", [(16, -5.0, 6.0, 160)]),
+                (260, "OnExit", [(18, 5.0, 5.5, 180), (24, -5.0, 5.5, 180)]),
+                (345, "OnEnter", [(18, -5.0, 5.5, 200), (24, 5.0, 5.5, 200)])],
+         boosters=[(45, 1.5, 2.0), (225, 1.6, 2.0), (320, 1.6, 1.5)], areas=[(115, 20, 0.55), (295, 22, 1.5)],
+         money=[30, 90, 150, 200, 260, 310, 360, 410, 440]),
+]
+
+POLICE_SPEED = 8.0    # top speed of the police vehicle (path units per second)
+THIEF_HEAD_START = 14.0  # road length between the vehicles at the start
+GOAL_BEFORE_END = 6.0    # the goal's volume stands this far before the road's last point
+ROAD_WIDTH = 8.0
+
+MATERIALS = {
+    "ChaseRoad": "#3A3F47", "ChaseRoadLine": "#F2F2F2", "ChaseGround": "#5E8C4A",
+    "ChasePolice": "#1F4FA3", "ChasePoliceTop": "#F4F4F4", "ChaseSiren": "#E53935",
+    "ChaseThief": "#C62828", "ChaseThiefTop": "#1B1B1B", "ChaseWheel": "#202020",
+    "ChaseCrew": "#FFB74D", "ChaseObstacle": "#FF6F00", "ChaseObstaclePost": "#424242",
+    "ChaseGateOn": "#43A047", "ChaseGateOff": "#E53935", "ChaseGateFrame": "#9E9E9E",
+    "ChaseShield": "#FFFFFF", "ChaseBooster": "#00E5FF", "ChaseSlowArea": "#7E57C2",
+    "ChaseFastArea": "#FFEB3B", "ChaseMoney": "#FFD54F", "ChaseGoal": "#FAFAFA", "ChaseBeam": "#00E676",
+    "ChaseSparks": "#FFAB00",
+}
+SKIES = {"ChaseSkyDay": ("#87CEEB", "#E0F4FF"), "ChaseSkyDusk": ("#FF8A65", "#4A3B6B"),
+         "ChaseSkyNight": ("#0D1B2A", "#1B263B")}
+
+
+# --------------------------------------------------------------------------------------------- road curve
+def v_add(a, b): return [a[i] + b[i] for i in range(3)]
+def v_sub(a, b): return [a[i] - b[i] for i in range(3)]
+def v_mul(a, s): return [a[i] * s for i in range(3)]
+def v_len(a): return math.sqrt(sum(x * x for x in a))
+
+
+class Curve:
+    """Centripetal Catmull-Rom through the points, with mirrored phantom ends (as the engine builds it)."""
+
+    def __init__(self, points, samples_per_segment=64):
+        self.points = points
+        n = len(points)
+        self.segments = []
+        for i in range(n - 1):
+            p1, p2 = points[i], points[i + 1]
+            p0 = points[i - 1] if i > 0 else v_sub(v_mul(p1, 2), p2)
+            p3 = points[i + 2] if i + 2 < n else v_sub(v_mul(p2, 2), p1)
+            t01 = math.sqrt(v_len(v_sub(p1, p0)))
+            t12 = math.sqrt(v_len(v_sub(p2, p1)))
+            t23 = math.sqrt(v_len(v_sub(p3, p2)))
+            d21 = v_sub(p2, p1)
+            m1 = v_add(d21, v_mul(v_sub(v_mul(v_sub(p1, p0), 1 / t01), v_mul(v_sub(p2, p0), 1 / (t01 + t12))), t12))
+            m2 = v_add(d21, v_mul(v_sub(v_mul(v_sub(p3, p2), 1 / t23), v_mul(v_sub(p3, p1), 1 / (t12 + t23))), t12))
+            a = p1
+            b = m1
+            c = v_add(v_add(v_mul(p1, -3), v_mul(p2, 3)), v_add(v_mul(m1, -2), v_mul(m2, -1)))
+            d = v_add(v_add(v_mul(p1, 2), v_mul(p2, -2)), v_add(m1, m2))
+            self.segments.append((a, b, c, d))
+        self.table = []  # (arc length, position)
+        s = 0.0
+        prev = None
+        for seg in self.segments:
+            for k in range(samples_per_segment + 1):
+                if prev is not None and k == 0:
+                    continue
+                u = k / samples_per_segment
+                p = self.eval_seg(seg, u)
+                if prev is not None:
+                    s += v_len(v_sub(p, prev))
+                self.table.append((s, p))
+                prev = p
+        self.length = s
+
+    @staticmethod
+    def eval_seg(seg, u):
+        a, b, c, d = seg
+        return [a[i] + b[i] * u + c[i] * u * u + d[i] * u * u * u for i in range(3)]
+
+    def at(self, dist):
+        dist = max(0.0, min(self.length, dist))
+        lo, hi = 0, len(self.table) - 1
+        while hi - lo > 1:
+            mid = (lo + hi) // 2
+            if self.table[mid][0] < dist:
+                lo = mid
+            else:
+                hi = mid
+        s0, p0 = self.table[lo]
+        s1, p1 = self.table[hi]
+        t = 0 if s1 == s0 else (dist - s0) / (s1 - s0)
+        return [p0[i] + (p1[i] - p0[i]) * t for i in range(3)]
+
+    def heading(self, dist):
+        a = self.at(max(0.0, dist - 0.5))
+        b = self.at(min(self.length, dist + 0.5))
+        d = v_sub(b, a)
+        return math.degrees(math.atan2(d[0], d[2]))  # yaw about +Y, 0 = +Z
+
+
+def road_points(level):
+    pts = [[0.0, 0.0, 0.0]]
+    heading = 0.0
+    for turn in level["turns"]:
+        heading += turn
+        last = pts[-1]
+        r = math.radians(heading)
+        pts.append([round(last[0] + math.sin(r) * level["leg"], 2), 0.0, round(last[2] + math.cos(r) * level["leg"], 2)])
+    return pts
+
+
+def placed(curve, dist, side=0.0, up=0.0):
+    """Position `side` units to the right of the road at road length `dist`, and the road's yaw there."""
+    yaw = curve.heading(dist)
+    p = curve.at(dist)
+    r = math.radians(yaw)
+    right = [math.cos(r), 0.0, -math.sin(r)]
+    pos = [p[0] + right[0] * side, p[1] + up, p[2] + right[2] * side]
+    return [round(x, 3) for x in pos], [0, round(yaw, 2), 0]
+
+
+# ----------------------------------------------------------------------------------------------- builders
+def obj(name, components=None, children=None, **kw):
+    o = {"name": name}
+    for k in ("tag", "active", "position", "rotation", "scale", "rect"):
+        if k in kw:
+            o[k] = kw[k]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def box_mesh(name, size, material, position=None, rotation=None):
+    kw = {}
+    if position is not None:
+        kw["position"] = position
+    if rotation is not None:
+        kw["rotation"] = rotation
+    return obj(name, [comp("MeshFilter", kind="Box", size=size), comp("MeshRenderer", sharedMaterial=material)], **kw)
+
+
+def cylinder_mesh(name, radius, height, material, position=None, rotation=None):
+    kw = {}
+    if position is not None:
+        kw["position"] = position
+    if rotation is not None:
+        kw["rotation"] = rotation
+    return obj(name, [comp("MeshFilter", kind="Cylinder", radius=radius, height=height, segments=16),
+                      comp("MeshRenderer", sharedMaterial=material)], **kw)
+
+
+def kinematic():
+    return comp("Rigidbody", isKinematic=True, useGravity=False)
+
+
+def rect(anchor, pos, size, pivot=None):
+    r = {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": size}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def stretch():
+    return {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def text(value, size, color="#FFFFFF", align="MiddleCenter"):
+    return comp("Text", text=value, fontSize=size, alignment=align, color=color, raycastTarget=False)
+
+
+def image(color, **extra):
+    return comp("Image", color=color, raycastTarget=False, **extra)
+
+
+# ---------------------------------------------------------------------------------------------- vehicles
+def police(root, speed):
+    p = f"{root}/Police"
+    wheels = []
+    for i, (x, z) in enumerate([(-0.65, 0.75), (0.65, 0.75), (-0.65, -0.75), (0.65, -0.75)]):
+        wheels.append(obj(f"Wheel{i}", [kinematic(), comp("SphereCollider", radius=0.35)]
+                          + [comp("MeshFilter", kind="Cylinder", radius=0.35, height=0.3, segments=16),
+                             comp("MeshRenderer", sharedMaterial="ChaseWheel")],
+                          position=[x, 0.35, z], rotation=[0, 0, 90]))
+    return obj("Police", [
+        comp("PlayerController", moveSpeed=speed, moveUpSmooth=1.2, resetSmooth=0.8, mainFOV=60, fullSpeedFOV=75,
+             pathFollower=f"{p}", virtualCamera=f"{p}/Cameras/FollowCam", col=f"{p}", camerasParent=f"{p}/Cameras",
+             car=f"{p}", speedText=f"{root}/HUD/Speed/Value", thiefDetector=f"{p}",
+             playerWorldCanvas=f"{p}/WorldCanvas", speedContainer=f"{root}/HUD/Speed",
+             boostContainer=f"{root}/HUD/Boost", boostFillImage=f"{root}/HUD/Boost/Fill"),
+        comp("PlayerThiefDetector", detectRadius=5, detectDuration=2, jaugePointerStartRot=270, jaugePointerEndRot=360,
+             minDistance=20, hackLine=f"{p}/Beam", hackLinePoint=f"{p}/Beam", dstToThiefText=f"{root}/HUD/Gauge/Far/Distance",
+             detectPanel=f"{root}/HUD/Gauge/Near", unDetectPanel=f"{root}/HUD/Gauge/Far",
+             hackLineMaterial="ChaseBeam", hackFillImage=f"{root}/HUD/Gauge/Near/Fill",
+             hackUIPoint=f"{root}/HUD/HackMarker", jaugePointer=f"{root}/HUD/Gauge/Far/Needle"),
+        comp("PlayerInteraction"),
+        comp("PathFollower", spline=f"{root}/Road", followSpeed=0, startPercent=0),
+        kinematic(),
+        comp("BoxCollider", isTrigger=True, size=[1.3, 1.2, 2.4], center=[0, 0.6, 0]),
+        comp("Car", wheelsRb=[f"{p}/Wheel{i}" for i in range(4)]),
+    ], [
+        box_mesh("Body", [1.3, 0.6, 2.4], "ChasePolice", position=[0, 0.65, 0]),
+        box_mesh("Cabin", [1.1, 0.45, 1.2], "ChasePoliceTop", position=[0, 1.15, -0.1]),
+        box_mesh("Siren", [0.7, 0.15, 0.25], "ChaseSiren", position=[0, 1.45, -0.1]),
+        *wheels,
+        obj("Beam", [comp("LineRenderer", width=0.12, material="ChaseBeam", color="#00E676", useWorldSpace=True)]),
+        obj("WorldCanvas", [comp("PlayerWorldCanvas")], [
+            obj("Label", [comp("WorldText", text="POLICE", fontSize=0.4, color="#FFFFFF")])], position=[0, 2.2, 0]),
+        obj("Cameras", children=[
+            obj("FollowCam", [comp("VirtualCamera", priority=10, follow=f"{p}", lookAt=f"{p}",
+                                   followOffset=[0, 7, -11], followSpace="Target", lookAtOffset=[0, 0, 6],
+                                   lens={"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600})])]),
+    ], tag="Player")
+
+
+def thief(root, level):
+    t = f"{root}/Thief"
+    health = level["health"]
+    crew = max(1, health - 1)
+    wheel_places = [(-0.65, 0.8), (0.65, 0.8), (-0.65, -0.8), (0.65, -0.8)]
+    # Hack targets: the wheels first, then parts of the body, one per health point.
+    extra_parts = [("Spoiler", [0, 1.0, -1.2], [1.2, 0.12, 0.3]), ("Antenna", [0.4, 1.5, -0.6], [0.08, 0.7, 0.08]),
+                   ("Exhaust", [0.45, 0.35, -1.35], [0.25, 0.25, 0.3]), ("Roofbox", [0, 1.4, 0.1], [0.8, 0.2, 0.8])]
+    children = [
+        box_mesh("Body", [1.3, 0.6, 2.6], "ChaseThief", position=[0, 0.65, 0]),
+        obj("Body2", children=[box_mesh("Cabin", [1.1, 0.45, 1.3], "ChaseThiefTop")], position=[0, 1.15, -0.1]),
+    ]
+    targets = []
+    for i, (x, z) in enumerate(wheel_places):
+        name = f"Wheel{i}"
+        is_target = i < health
+        comps = [kinematic(), comp("SphereCollider", radius=0.35),
+                 comp("MeshFilter", kind="Cylinder", radius=0.35, height=0.3, segments=16),
+                 comp("MeshRenderer", sharedMaterial="ChaseWheel"),
+                 comp("ThiefCarWheel", rb=f"{t}/{name}", dieParticle=f"{t}/{name}/Sparks")]
+        if is_target:
+            comps.append(comp("ThiefHackTarget", hackPoint=f"{t}/{name}"))
+            targets.append(f"{t}/{name}")
+        children.append(obj(name, comps, [
+            obj("Sparks", [comp("ParticleEffect", burstCount=24, lifetime=0.6, speed=4, size=0.15, color="#FFAB00",
+                                gravity=-6, spreadAngle=60, playOnEnable=False, material="ChaseSparks")])],
+            position=[x, 0.35, z], rotation=[0, 0, 90]))
+    for k in range(max(0, health - 4)):
+        name, pos, size = extra_parts[k]
+        children.append(obj(name, [kinematic(), comp("BoxCollider", size=size),
+                                   comp("MeshFilter", kind="Box", size=size),
+                                   comp("MeshRenderer", sharedMaterial="ChaseThiefTop"),
+                                   comp("ThiefCarWheel", rb=f"{t}/{name}", dieParticle=f"{t}/{name}/Sparks"),
+                                   comp("ThiefHackTarget", hackPoint=f"{t}/{name}")], [
+            obj("Sparks", [comp("ParticleEffect", burstCount=16, lifetime=0.5, speed=3, size=0.12, color="#FFAB00",
+                                playOnEnable=False, material="ChaseSparks")])], position=pos))
+        targets.append(f"{t}/{name}")
+    men = []
+    for i in range(crew):
+        x = -0.35 if i % 2 == 0 else 0.35
+        z = 0.35 - 0.45 * (i // 2)
+        name = f"Man{i}"
+        children.append(obj(name, [comp("ThiefMan", explodeAfter=2),
+                                   comp("Rigidbody", useGravity=False, isKinematic=True),
+                                   comp("BoxCollider", size=[0.3, 0.5, 0.3], center=[0, 0.25, 0])], [
+            box_mesh("Shape", [0.3, 0.5, 0.3], "ChaseCrew", position=[0, 0.25, 0])], position=[x, 1.3, z]))
+        men.append(f"{t}/{name}")
+    children.append(obj("UI", children=[
+        obj("Health", [comp("WorldText", text=str(health), fontSize=0.6, color="#FFFFFF")], position=[0, 0, 0])],
+        position=[0, 2.4, 0]))
+    return obj("Thief", [
+        comp("Thief", health=health, moveSpeed=level["speed"], boostSpeed=level["boost"], boostDuration=1.0,
+             body2Rotation=[-5, 0, -5], rb=t, body2=f"{t}/Body2", hackPoint=f"{t}/Body2", pathFollower=t, col=t,
+             car=t, thiefMen=men, hackTargets=targets, healthContainer=f"{t}/UI/Health",
+             healthText=f"{t}/UI/Health", ui=f"{t}/UI"),
+        comp("PathFollower", spline=f"{root}/Road", followSpeed=0, startPercent=0),  # set from the road's length
+        kinematic(),
+        comp("BoxCollider", isTrigger=True, size=[1.3, 1.2, 2.6], center=[0, 0.6, 0]),
+        comp("Car", wheelsRb=[f"{t}/Wheel{i}" for i in range(4)]),
+        comp("TargetIndicator", color="#E53935", edgeMargin=40),
+    ], children, tag="Thief", active=False)
+
+
+# ------------------------------------------------------------------------------------------- track pieces
+def gate_group(root, index, curve, at, kind, obstacles):
+    g = f"{root}/Track/Gates{index}"
+    pos, rot = placed(curve, at)
+    gate_path = f"{g}/Gate"
+    children = [obj("Gate", [
+        comp("BoxCollider", isTrigger=True, size=[ROAD_WIDTH, 4, 1.0], center=[0, 1.5, 0]),
+        comp("ObstacleGate", activeType=kind, buttonsClickY=0.1, buttonMainY=0.25, onColor="#00FF00",
+             offColor="#FF0000", button=f"{gate_path}/Button", buttonRenderer=f"{gate_path}/Button",
+             shield=f"{gate_path}/Shield", text=f"{gate_path}/Label", materialOn="ChaseGateOn",
+             materialOff="ChaseGateOff"),
+    ], [
+        box_mesh("PostLeft", [0.3, 3.5, 0.3], "ChaseGateFrame", position=[-ROAD_WIDTH / 2 - 0.3, 1.75, 0]),
+        box_mesh("PostRight", [0.3, 3.5, 0.3], "ChaseGateFrame", position=[ROAD_WIDTH / 2 + 0.3, 1.75, 0]),
+        box_mesh("Shield", [ROAD_WIDTH, 0.4, 0.2], "ChaseShield", position=[0, 3.5, 0]),
+        box_mesh("Button", [0.8, 0.25, 0.8], "ChaseGateOff", position=[ROAD_WIDTH / 2 + 1.2, 0.25, 0]),
+        obj("Label", [comp("WorldText", text="OFF", fontSize=0.8, color="#FFFFFF")], position=[0, 4.3, 0]),
+        obj("Kind", [comp("WorldText", text="ENTER" if kind == "OnEnter" else "EXIT", fontSize=0.5,
+                          color="#DDDDDD")], position=[0, 2.6, 0]),
+    ], tag="ObstacleGate", position=pos, rotation=rot)]
+    for k, (ahead, side, arm, dps) in enumerate(obstacles):
+        opos, orot = placed(curve, at + ahead, side=side)
+        # The arm lies along the road while still; spinning, it sweeps towards the centre line.
+        children.append(obj(f"Obstacle{k}", [
+            comp("AutoRotate", degreesPerSecond=dps, axis=[0, 1, 0], worldSpace=False),
+            comp("Obstacle"),
+            comp("BoxCollider", isTrigger=True, size=[0.6, 1.2, arm], center=[0, 0.8, arm / 2]),
+        ], [
+            cylinder_mesh("Post", 0.35, 1.8, "ChaseObstaclePost", position=[0, 0.9, 0]),
+            box_mesh("Arm", [0.6, 0.5, arm], "ChaseObstacle", position=[0, 0.8, arm / 2]),
+        ], position=opos, rotation=orot))
+    return obj(f"Gates{index}", children=children)
+
+
+def booster(root, index, curve, at, factor, duration):
+    pos, rot = placed(curve, at, up=0.02)
+    return obj(f"Booster{index}", [
+        comp("SpeedBooster", speedFactor=factor, boostDuration=duration),
+        comp("BoxCollider", isTrigger=True, size=[ROAD_WIDTH - 1, 2.0, 1.5], center=[0, 0.8, 0]),
+    ], [box_mesh("Pad", [ROAD_WIDTH - 2, 0.05, 2.0], "ChaseBooster"),
+        obj("Arrow", [comp("WorldText", text=">>", fontSize=0.8, color="#00E5FF")], position=[0, 0.1, 0],
+            rotation=[90, 0, 0])], position=pos, rotation=rot)
+
+
+def area(root, index, curve, at, length, factor):
+    # Short straight volumes in a row follow the curve.
+    pieces = []
+    steps = max(1, int(math.ceil(length / 6.0)))
+    step = length / steps
+    material = "ChaseSlowArea" if factor < 1 else "ChaseFastArea"
+    pos, rot = placed(curve, at + length / 2, up=0.01)
+    for k in range(steps):
+        d = at + step * (k + 0.5)
+        ppos, prot = placed(curve, d, up=0.01)
+        pieces.append(box_mesh(f"Patch{k}", [ROAD_WIDTH - 0.5, 0.02, step], material,
+                               position=[round(ppos[i] - pos[i], 3) for i in range(3)],
+                               rotation=[0, round(prot[1] - rot[1], 2), 0]))
+    label = "SLOW" if factor < 1 else "FAST"
+    pieces.append(obj("Label", [comp("WorldText", text=label, fontSize=1.0, color="#FFFFFF")], position=[0, 2.5, 0]))
+    # One volume: its length covers the curve's chord; the road bends little over an area.
+    chord = v_len(v_sub(curve.at(at + length), curve.at(at)))
+    return obj(f"{'Slow' if factor < 1 else 'Fast'}Area{index}", [
+        comp("AdjustSpeedArea", modifySpeed=factor),
+        comp("BoxCollider", isTrigger=True, size=[ROAD_WIDTH, 3.0, round(chord, 2)], center=[0, 1.0, 0]),
+    ], pieces, position=pos, rotation=rot)
+
+
+def money(index, curve, at):
+    pos, rot = placed(curve, at, up=0.9)
+    return obj(f"Money{index}", [comp("Money")], [
+        obj("Coin", [comp("SphereCollider", isTrigger=True, radius=0.7),
+                     comp("MeshFilter", kind="Cylinder", radius=0.5, height=0.12, segments=20),
+                     comp("MeshRenderer", sharedMaterial="ChaseMoney"),
+                     comp("AutoRotate", degreesPerSecond=180, axis=[0, 1, 0], worldSpace=True)],
+            tag="Money", rotation=[90, 0, 0])], position=pos, rotation=rot)
+
+
+def goal(curve):
+    at = curve.length - GOAL_BEFORE_END
+    pos, rot = placed(curve, at)
+    return obj("Goal", [comp("Goal"), comp("BoxCollider", isTrigger=True, size=[ROAD_WIDTH, 5, 1.5], center=[0, 1.5, 0])], [
+        box_mesh("PostLeft", [0.5, 5, 0.5], "ChaseGoal", position=[-ROAD_WIDTH / 2 - 0.5, 2.5, 0]),
+        box_mesh("PostRight", [0.5, 5, 0.5], "ChaseGoal", position=[ROAD_WIDTH / 2 + 0.5, 2.5, 0]),
+        box_mesh("Banner", [ROAD_WIDTH + 1.5, 1.0, 0.3], "ChaseThief", position=[0, 5, 0]),
+        obj("Label", [comp("WorldText", text="HIDEOUT", fontSize=0.9, color="#FFFFFF")], position=[0, 5, -0.3]),
+    ], position=pos, rotation=rot)
+
+
+def cut_scene(root, curve, use):
+    c = f"{root}/CutScene"
+    if not use:
+        return obj("CutScene", [comp("StartLevelCutScene", useCutScene=False)])
+    thief_pos, thief_rot = placed(curve, THIEF_HEAD_START)
+    cam_pos, cam_rot = placed(curve, THIEF_HEAD_START + 9, side=4, up=3)
+    return obj("CutScene", [
+        comp("StartLevelCutScene", useCutScene=True, cutSceneDirector=f"{c}/Director",
+             currentThief=f"{c}/CutThief", thiefMan=f"{c}/CutMan"),
+    ], [
+        obj("Director", [
+            comp("TimelinePlayer", timeline="ChaseOpening", playOnAwake=True, wrapMode="None", clock="GameTime",
+                 bindings=[{"track": "Done", "target": c}, {"track": "Thief", "target": f"{c}/CutThief"},
+                           {"track": "Man", "target": f"{c}/CutMan"},
+                           {"track": "Wide", "target": f"{c}/WideCam"},
+                           {"track": "Close", "target": f"{c}/CloseCam"}]),
+            comp("CutScene", director=f"{c}/Director"),
+        ]),
+        # The thief's car rolls up and its driver jumps in; the real thief takes over at the end.
+        obj("CutThief", [], [
+            box_mesh("Body", [1.3, 0.6, 2.6], "ChaseThief", position=[0, 0.65, 0]),
+            box_mesh("Cabin", [1.1, 0.45, 1.3], "ChaseThiefTop", position=[0, 1.15, -0.1]),
+        ], position=v_add(thief_pos, [0, 0, 0]), rotation=thief_rot),
+        obj("CutMan", [], [box_mesh("Shape", [0.3, 0.9, 0.3], "ChaseCrew", position=[0, 0.45, 0])],
+            position=placed(curve, THIEF_HEAD_START, side=2.0)[0], rotation=thief_rot),
+        obj("WideCam", [comp("VirtualCamera", priority=0, lookAt=f"{c}/CutThief",
+                             lens={"fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 600})],
+            position=cam_pos, rotation=cam_rot),
+        obj("CloseCam", [comp("VirtualCamera", priority=0, follow=f"{c}/CutMan", lookAt=f"{c}/CutMan",
+                              followOffset=[2, 1.5, 3], lens={"fieldOfView": 40, "nearClipPlane": 0.3,
+                                                             "farClipPlane": 600})]),
+    ])
+
+
+def hud(root):
+    h = f"{root}/HUD"
+    return obj("HUD", [
+        comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=5),
+        comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[720, 1280], matchWidthOrHeight=0.5),
+    ], [
+        # Speed readout, bottom right.
+        obj("Speed", [image("#00000080")], [
+            obj("Value", [text("0", 56, "#FFFFFF")], rect=rect([0.5, 0.5], [0, 10], [200, 70])),
+            obj("Unit", [text("km/h", 22, "#B0BEC5")], rect=rect([0.5, 0.5], [0, -38], [200, 30])),
+        ], rect=rect([1, 0], [-130, 120], [220, 130])),
+        # Booster bar above the readout, shown while a booster runs.
+        obj("Boost", [image("#00000080")], [
+            obj("Fill", [image("#00E5FF", type="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=1)],
+                rect=rect([0.5, 0.5], [0, 0], [200, 18])),
+            obj("Label", [text("BOOST", 20, "#00E5FF")], rect=rect([0.5, 0.5], [0, 24], [200, 26])),
+        ], rect=rect([1, 0], [-130, 215], [220, 40]), active=False),
+        # Detector gauge, bottom left: the distance with its needle while far, the hack bar while near.
+        obj("Gauge", [], [
+            obj("Far", [image("#00000080")], [
+                obj("Distance", [text("0m", 40, "#FFFFFF")], rect=rect([0.5, 0.5], [0, -20], [200, 50])),
+                obj("Needle", [image("#FF5252")], rect=rect([0.5, 0.5], [0, 30], [8, 70], pivot=[0.5, 0])),
+            ], rect=rect([0.5, 0.5], [0, 0], [220, 140])),
+            obj("Near", [image("#00000080")], [
+                obj("Label", [text("HACKING", 24, "#00E676")], rect=rect([0.5, 0.5], [0, 25], [200, 30])),
+                obj("Fill", [image("#00E676", type="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0)],
+                    rect=rect([0.5, 0.5], [0, -15], [190, 22])),
+            ], rect=rect([0.5, 0.5], [0, 0], [220, 140]), active=False),
+        ], rect=rect([0, 0], [140, 120], [220, 140])),
+        obj("HackMarker", [image("#00E676")], rect=rect([0, 0], [0, 0], [40, 40])),
+    ], rect={})
+
+
+def build_level(n, level):
+    root = f"Level{n}"
+    points = road_points(level)
+    curve = Curve(points)
+    track = []
+    for i, (at, kind, obs) in enumerate(level["gates"]):
+        track.append(gate_group(root, i, curve, at, kind, obs))
+    for i, (at, factor, duration) in enumerate(level["boosters"]):
+        track.append(booster(root, i, curve, at, factor, duration))
+    for i, (at, length, factor) in enumerate(level["areas"]):
+        track.append(area(root, i, curve, at, length, factor))
+    for i, at in enumerate(level["money"]):
+        track.append(money(i, curve, at))
+    track.append(goal(curve))
+
+    th = thief(root, level)
+    for c in th["components"]:
+        if c["type"] == "PathFollower":
+            c["fields"]["startPercent"] = round(THIEF_HEAD_START / curve.length, 5)
+
+    level_obj = obj(root, [
+        comp("Level", thiefHealth=level["health"], thiefSpeed=level["speed"], skyboxMaterial=level["sky"],
+             roadColor=level["road"], roadLineColor=level["line"], startLevelCutScene=f"{root}/CutScene",
+             thiefSpawnPoint=f"{root}/ThiefSpawn", thiefAvatar=f"ChaseThief{n}", thiefStars=level["stars"],
+             thiefName=level["name"], stoleAmount=level["amount"], road=f"{root}/Road", thief=f"{root}/Thief",
+             playerController=f"{root}/Police"),
+        comp("ObstaclesManager"),
+    ], [
+        obj("Road", [comp("PathSpline", points=points),
+                     comp("Road", roadCurve=f"{root}/Road", playerPath=f"{root}/Road/PlayerPath")], [
+            obj("Surface", [comp("PathStrip", spline=f"{root}/Road", clipFrom=0, clipTo=1, width=ROAD_WIDTH,
+                                 sampleSpacing=1.0, heightOffset=0),
+                            comp("MeshFilter", kind="Generated"), comp("MeshRenderer", sharedMaterial="ChaseRoad")]),
+            obj("CentreLine", [comp("PathStrip", spline=f"{root}/Road", clipFrom=0, clipTo=1, width=0.25,
+                                    sampleSpacing=1.0, heightOffset=0.02),
+                               comp("MeshFilter", kind="Generated"), comp("MeshRenderer", sharedMaterial="ChaseRoadLine")]),
+            obj("PlayerPath", [comp("PathStrip", spline=f"{root}/Road", clipFrom=0, clipTo=0, width=1.6,
+                                    sampleSpacing=1.0, heightOffset=0.04),
+                               comp("MeshFilter", kind="Generated"), comp("MeshRenderer", sharedMaterial="ChaseRoadLine")]),
+        ]),
+        obj("ThiefSpawn", position=placed(curve, THIEF_HEAD_START)[0]),
+        box_mesh("Ground", [600, 0.1, 600], "ChaseGround", position=[0, -0.1, curve.at(curve.length / 2)[2]]),
+        cut_scene(root, curve, level["cut"]),
+        police(root, POLICE_SPEED),
+        th,
+        obj("Track", children=track),
+        hud(root),
+    ])
+    return {"objects": [level_obj]}, curve
+
+
+# ------------------------------------------------------------------------------------------------ assets
+def hex_rgba(h):
+    h = h.lstrip("#")
+    return [int(h[i:i + 2], 16) for i in (0, 2, 4)] + [int(h[6:8], 16) if len(h) == 8 else 255]
+
+
+def write_png(path, w, h, pixel):
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) \
+        + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def portrait(seed):
+    """A simple masked face on a coloured disc; each thief gets its own colours."""
+    palette = ["#C62828", "#6A1B9A", "#283593", "#00695C", "#EF6C00", "#4E342E", "#AD1457", "#37474F",
+               "#1B5E20", "#B8860B"]
+    bg = hex_rgba(palette[seed % len(palette)])
+    skin = hex_rgba(["#F1C27D", "#E0AC69", "#C68642", "#8D5524"][seed % 4])
+    mask = hex_rgba("#111111")
+
+    def px(x, y):
+        cx, cy = x - 31.5, y - 31.5
+        if cx * cx + cy * cy > 31 * 31:
+            return [0, 0, 0, 0]
+        fx, fy = cx / 15.0, (cy + 2) / 19.0
+        if fx * fx + fy * fy <= 1:
+            if -8 <= cy <= -1:
+                if (abs(cx + 6) < 3 or abs(cx - 6) < 3) and -6 <= cy <= -3:
+                    return [255, 255, 255, 255]
+                return mask
+            return skin
+        return bg
+    return px
+
+
+def build_assets(out):
+    chase = os.path.join(out, "assets", "chase")
+    os.makedirs(os.path.join(chase, "sprites"), exist_ok=True)
+    mats = [{"type": "Material", "name": n, "fields": {"colors": {"_BaseColor": c, "_Color": c}}}
+            for n, c in MATERIALS.items()]
+    for n, (top, horizon) in SKIES.items():
+        mats.append({"type": "Material", "name": n, "fields": {"colors": {"_SkyTint": top, "_GroundColor": horizon,
+                                                                          "_BaseColor": top}}})
+    dump(os.path.join(chase, "Materials.json"), {"assets": mats},
+         "// Shared materials of the chase: road and markings (recoloured per level), vehicles, track pieces, skies.")
+    # The opening: the thief's car rolls forward, its driver runs to it and vanishes, then the signal.
+    timeline = {"type": "TimelineAsset", "name": "ChaseOpening", "fields": {
+        "duration": 3.0,
+        "tracks": [
+            {"name": "Cameras", "kind": "CameraRig", "shots": [{"start": 0, "end": 1.8, "camera": "Wide"},
+                                                               {"start": 1.8, "end": 3.0, "camera": "Close"}]},
+            {"name": "Man", "kind": "Transform", "keys": [
+                {"time": 0, "position": [0, 0, 0]}, {"time": 1.5, "position": [-2, 0, 0]}]},
+            {"name": "Thief", "kind": "Transform", "keys": [
+                {"time": 0, "position": [0, 0, -4]}, {"time": 1.5, "position": [0, 0, -4]},
+                {"time": 3.0, "position": [0, 0, 0]}]},
+            {"name": "Done", "kind": "Signal", "signals": [{"time": 3.0, "operation": "OnSceneCutDone"}]},
+        ]}}
+    dump(os.path.join(chase, "Timelines.json"), {"assets": [timeline]},
+         "// The opening cut scene of the levels that use one; it ends with the OnSceneCutDone signal.")
+    sprites = []
+    for n in range(1, len(LEVELS) + 1):
+        write_png(os.path.join(chase, "sprites", f"thief{n}.png"), 64, 64, portrait(n - 1))
+        sprites.append({"type": "Sprite", "name": f"ChaseThief{n}",
+                        "fields": {"texture": f"assets/chase/sprites/thief{n}.png", "size": [64, 64]}})
+    star = hex_rgba("#FFD54F")
+
+    def star_px(x, y):
+        cx, cy = x - 15.5, y - 15.5
+        a = math.atan2(cy, cx)
+        r = math.hypot(cx, cy)
+        lim = 15 * (0.55 + 0.45 * abs(math.cos(2.5 * a)))
+        return star if r <= lim else [0, 0, 0, 0]
+    write_png(os.path.join(chase, "sprites", "star.png"), 32, 32, star_px)
+    sprites.append({"type": "Sprite", "name": "ChaseStar", "fields": {"texture": "assets/chase/sprites/star.png",
+                                                                      "size": [32, 32]}})
+    dump(os.path.join(chase, "Sprites.json"), {"assets": sprites}, "// Thief portraits and the card's star.")
+
+
+def dump(path, data, header=None):
+    with open(path, "w") as f:
+        if header:
+            f.write(header + "\n")
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+# -------------------------------------------------------------------------------------------- game scene
+def build_game_scene(out):
+    slot = "Canvas/ChaseUI/Health/Slot"
+    card = "Canvas/PolicePanel/Card"
+    stars = [obj(f"Star{i}", [image("#FFFFFF", sprite="ChaseStar")], rect=rect([0, 0.5], [16 + 38 * i, 0], [32, 32]))
+             for i in range(5)]
+    scene = {"objects": [
+        obj("GameManager", [comp("GameManager", autoPauseOnLoseFocus=True, generateRandomColorPalette=True)]),
+        obj("LevelManager", [comp("LevelManager", skyboxMaterial="ChaseSkyDay", roadMaterial="ChaseRoad",
+                                  roadLineMaterial="ChaseRoadLine", jail="Jail",
+                                  level=[f"prefab:Level{n}" for n in range(1, len(LEVELS) + 1)])]),
+        obj("ObstaclesManager", [comp("ObstaclesManager")]),
+        obj("Jail", position=[0, 0, -20]),
+        obj("Main Camera", [comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=600,
+                                 backgroundColor="#87CEEB"), comp("CameraBrain")],
+            tag="MainCamera", position=[0, 8, -12], rotation=[25, 0, 0]),
+        # Shown until the level's own rig takes over (it has the higher priority).
+        obj("MenuCamera", [comp("VirtualCamera", priority=1, lens={"fieldOfView": 60, "nearClipPlane": 0.3,
+                                                                   "farClipPlane": 600})],
+            position=[0, 8, -12], rotation=[25, 0, 0]),
+        obj("Environment", [comp("SceneRenderSettings", skybox="ChaseSkyDay", ambientColor="#B0B8C8")]),
+        obj("Canvas", [
+            comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=10),
+            comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[720, 1280],
+                 matchWidthOrHeight=0.5),
+        ], [
+            obj("ChaseUI", [comp("GameUI", slotTemplate=f"{slot}:ThiefUISlot"),
+                            comp("ThiefGameUI", startGameText="Canvas/ChaseUI/StartPrompt")], [
+                # Health slots, top left; the slot is the template the row is copied from.
+                obj("Health", [comp("HorizontalLayoutGroup", spacing=8, childAlignment="MiddleLeft")], [
+                    obj("Slot", [comp("ThiefUISlot", killObject=f"{slot}/Killed", normalObject=f"{slot}/Normal")], [
+                        obj("Normal", [image("#E53935")], rect=stretch()),
+                        obj("Killed", [image("#424242")], [
+                            obj("Cross", [text("X", 34, "#FF5252")], rect=stretch())], rect=stretch(), active=False),
+                    ], rect=rect([0, 0.5], [0, 0], [44, 44])),
+                ], rect=rect([0, 1], [30, -40], [420, 50], pivot=[0, 1])),
+                obj("StartPrompt", [text("HOLD TO CHASE", 44, "#FFFFFF")],
+                    rect=rect([0.5, 0], [0, 300], [600, 80]), active=False),
+            ], rect=stretch()),
+            obj("PolicePanel", [comp("PolicePanel", cardPoint="Canvas/PolicePanel/CardPoint", card=f"{card}:ThiefCard")], [
+                obj("CardPoint", rect=rect([0, 0.5], [360, -226], [10, 10])),
+                # Tucked away top right during the chase; presented large and centred before and after it.
+                obj("Card", [
+                    comp("CanvasGroup", alpha=1, interactable=False, blocksRaycasts=False),
+                    comp("ThiefCard", fadeGroup=f"{card}:CanvasGroup", winObject=f"{card}/Win",
+                         loseObject=f"{card}/Lose", avatarImage=f"{card}/Avatar:Image",
+                         stars=[f"{card}/Stars/Star{i}:Image" for i in range(5)], nameText=f"{card}/Name:Text",
+                         amountText=f"{card}/Amount:Text"),
+                ], [
+                    obj("Background", [image("#1A237EE6")], rect=stretch()),
+                    obj("Avatar", [image("#FFFFFF")], rect=rect([0, 0.5], [60, 0], [96, 96])),
+                    obj("Wanted", [text("WANTED", 18, "#FFCDD2", "MiddleLeft")], rect=rect([0, 1], [230, -22], [240, 24])),
+                    obj("Name", [text("DON KARLONE", 26, "#FFFFFF", "MiddleLeft")], rect=rect([0, 1], [230, -52], [240, 32])),
+                    obj("Amount", [text("222.000.000$", 22, "#FFD54F", "MiddleLeft")], rect=rect([0, 1], [230, -84], [240, 28])),
+                    obj("Stars", children=stars, rect=rect([0, 0], [120, 24], [200, 36])),
+                    obj("Win", [image("#2E7D32E6")], [obj("Label", [text("CAUGHT!", 40, "#FFFFFF")], rect=stretch())],
+                        rect=rect([0.5, 0], [0, -40], [300, 60]), active=False),
+                    obj("Lose", [image("#B71C1CE6")], [obj("Label", [text("ESCAPED", 40, "#FFFFFF")], rect=stretch())],
+                        rect=rect([0.5, 0], [0, -40], [300, 60]), active=False),
+                ], rect=rect([0, 0.5], [560, 540], [340, 150])),
+            ], rect=stretch()),
+        ], rect={}),
+    ]}
+    dump(os.path.join(out, "scenes", "Game.json"), scene,
+         "// The game scene, generated by tools/make_levels.py: game manager, level manager with the ten level\n"
+         "// templates, camera, sky and the chase interface on \"Canvas\" (720 x 1280 portrait). The menus join it\n"
+         "// as snippets (tools/merge_snippet.py).")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
+    ap.add_argument("--no-scene", action="store_true", help="leave scenes/Game.json alone")
+    args = ap.parse_args()
+    os.makedirs(os.path.join(args.out, "prefabs"), exist_ok=True)
+    os.makedirs(os.path.join(args.out, "scenes"), exist_ok=True)
+    build_assets(args.out)
+    for n, level in enumerate(LEVELS, start=1):
+        data, curve = build_level(n, level)
+        dump(os.path.join(args.out, "prefabs", f"Level{n}.json"), data,
+             f"// Level {n}, generated by tools/make_levels.py (edit the table there). Road {curve.length:.0f} units, "
+             f"thief health {level['health']}, speed {level['speed']}.")
+        print(f"Level{n}: road {curve.length:.1f}, health {level['health']}, speed {level['speed']}")
+    if not args.no_scene:
+        build_game_scene(args.out)
+
+
+if __name__ == "__main__":
+    main()

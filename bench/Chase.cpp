@@ -217,6 +217,9 @@ void BM_ChaseFrame(benchmark::State& state) {
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
+    // The first and the last thousand frames apart: a cost that grows with the distance driven shows here.
+    state.counters["median_first1k_us"] = Percentile({micros.begin(), micros.begin() + std::min<size_t>(1000, micros.size())}, 0.5);
+    state.counters["median_last1k_us"] = Percentile({micros.end() - std::min<size_t>(1000, micros.size()), micros.end()}, 0.5);
     state.counters["over16.7ms"] = static_cast<double>(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 16700.0; }));
     state.counters["policeMetres"] = chase.PoliceZ() - startZ;
     state.counters["thiefAhead_m"] = chase.ThiefZ() - chase.PoliceZ();

@@ -93,6 +93,18 @@ LEVELS = [
          money=[30, 90, 150, 200, 260, 310, 360, 410, 440]),
 ]
 
+# Test-only templates for the end-to-end suites (tests/data/e2e/prefabs): one with an obstacle standing on
+# the centre line behind a gate, so that driving on means crashing into it while it spins; one with a long
+# booster early on and the thief far ahead, so nothing cuts the booster short.
+E2E_LEVELS = {
+    "E2eCrash": dict(name="TEST CRASH", amount="1$", stars=1, health=3, speed=6.0, boost=6, sky="ChaseSkyDay",
+                     road="#3A3F47", line="#F2F2F2", cut=False, leg=40, turns=[0, 0, 5, -5], head=30,
+                     gates=[(40, "OnEnter", [(25, 0.0, 4.0, 200)])], boosters=[], areas=[], money=[]),
+    "E2eBooster": dict(name="TEST BOOST", amount="1$", stars=1, health=3, speed=6.0, boost=6, sky="ChaseSkyDay",
+                       road="#3A3F47", line="#F2F2F2", cut=False, leg=50, turns=[0, 0, 5, -5, 0, 0], head=90,
+                       gates=[], boosters=[(15, 1.5, 4.0)], areas=[], money=[]),
+}
+
 POLICE_SPEED = 8.0    # top speed of the police vehicle (path units per second)
 THIEF_HEAD_START = 14.0  # road length between the vehicles at the start
 GOAL_BEFORE_END = 6.0    # the goal's volume stands this far before the road's last point
@@ -523,8 +535,8 @@ def hud(root):
     ], rect={})
 
 
-def build_level(n, level):
-    root = f"Level{n}"
+def build_level(n, level, root=None):
+    root = root or f"Level{n}"
     points = road_points(level)
     curve = Curve(points)
     track = []
@@ -541,7 +553,7 @@ def build_level(n, level):
     th = thief(root, level)
     for c in th["components"]:
         if c["type"] == "PathFollower":
-            c["fields"]["startPercent"] = round(THIEF_HEAD_START / curve.length, 5)
+            c["fields"]["startPercent"] = round(level.get("head", THIEF_HEAD_START) / curve.length, 5)
 
     level_obj = obj(root, [
         comp("Level", thiefHealth=level["health"], thiefSpeed=level["speed"], skyboxMaterial=level["sky"],
@@ -624,18 +636,20 @@ def build_assets(out):
                                                                           "_BaseColor": top}}})
     dump(os.path.join(chase, "Materials.json"), {"assets": mats},
          "// Shared materials of the chase: road and markings (recoloured per level), vehicles, track pieces, skies.")
-    # The opening: the thief's car rolls forward, its driver runs to it and vanishes, then the signal.
+    # The opening: the thief's driver runs to the car, then the car rolls up to its start, then the signal.
+    # Kept shorter than the detector's detectDuration: while the thief waits inactive its follower reads the
+    # road's start, where the police vehicle stands, so a longer opening would hack a target before the chase.
     timeline = {"type": "TimelineAsset", "name": "ChaseOpening", "fields": {
-        "duration": 3.0,
+        "duration": 1.8,
         "tracks": [
-            {"name": "Cameras", "kind": "CameraRig", "shots": [{"start": 0, "end": 1.8, "camera": "Wide"},
-                                                               {"start": 1.8, "end": 3.0, "camera": "Close"}]},
+            {"name": "Cameras", "kind": "CameraRig", "shots": [{"start": 0, "end": 1.0, "camera": "Wide"},
+                                                               {"start": 1.0, "end": 1.8, "camera": "Close"}]},
             {"name": "Man", "kind": "Transform", "keys": [
-                {"time": 0, "position": [0, 0, 0]}, {"time": 1.5, "position": [-2, 0, 0]}]},
+                {"time": 0, "position": [0, 0, 0]}, {"time": 0.9, "position": [-2, 0, 0]}]},
             {"name": "Thief", "kind": "Transform", "keys": [
-                {"time": 0, "position": [0, 0, -4]}, {"time": 1.5, "position": [0, 0, -4]},
-                {"time": 3.0, "position": [0, 0, 0]}]},
-            {"name": "Done", "kind": "Signal", "signals": [{"time": 3.0, "operation": "OnSceneCutDone"}]},
+                {"time": 0, "position": [0, 0, -4]}, {"time": 0.9, "position": [0, 0, -4]},
+                {"time": 1.8, "position": [0, 0, 0]}]},
+            {"name": "Done", "kind": "Signal", "signals": [{"time": 1.8, "operation": "OnSceneCutDone"}]},
         ]}}
     dump(os.path.join(chase, "Timelines.json"), {"assets": [timeline]},
          "// The opening cut scene of the levels that use one; it ends with the OnSceneCutDone signal.")
@@ -738,6 +752,8 @@ def build_game_scene(out):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
+    ap.add_argument("--e2e", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "e2e"),
+                    help="where the test-only templates go")
     ap.add_argument("--no-scene", action="store_true", help="leave scenes/Game.json alone")
     args = ap.parse_args()
     os.makedirs(os.path.join(args.out, "prefabs"), exist_ok=True)
@@ -751,6 +767,12 @@ def main():
         print(f"Level{n}: road {curve.length:.1f}, health {level['health']}, speed {level['speed']}")
     if not args.no_scene:
         build_game_scene(args.out)
+    if args.e2e:
+        os.makedirs(os.path.join(args.e2e, "prefabs"), exist_ok=True)
+        for name, level in E2E_LEVELS.items():
+            data, curve = build_level(1, level, root=name)
+            dump(os.path.join(args.e2e, "prefabs", f"{name}.json"), data,
+                 f"// A test-only level template, generated by tools/make_levels.py. Road {curve.length:.0f} units.")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
-// One 60 Hz frame of a running chase, headless and without drawing: the police vehicle driven by a held
-// finger behind the thief on a 4 km road with track objects (money, boosters, speed areas, gates with
-// their obstacles). Reports the median, 99th percentile and slowest frame, and heap allocations per
-// steady-state frame.
+// One 60 Hz frame of a running chase, headless and without drawing, the police vehicle driven by a held
+// finger. Two worlds: the shipped game on its largest level template (the game restarts the level when a
+// chase ends; those frames are not measured), and a 4 km bench road with 200 track objects (money,
+// boosters, speed areas, gates with their obstacles) on which one chase lasts the whole run.
+// Reports the median, 99th percentile and slowest frame, and heap allocations per steady-state frame.
 #include "AllocationCounter.h"
 
 #include "Vennor/Core/Level.h"
@@ -35,6 +36,8 @@
 #include "Engine/Render/TextAndSprites.h"
 #include "Engine/Storage/SaveStore.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/Screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -226,6 +229,116 @@ void BM_ChaseFrame(benchmark::State& state) {
     state.counters["framesOutOfChase"] = framesOutOfChase;
 }
 BENCHMARK(BM_ChaseFrame)->Arg(200)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+
+// The shipped game: boot scene, then the game scene on the largest level, started and driven by a held
+// finger on a point of the playfield no interface covers.
+class ShippedChase {
+public:
+    explicit ShippedChase(int levelNumber)
+        : _runtime(Engine::RuntimeOptions{.inMemoryStorage = true, .randomSeed = 1}) {
+        Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, levelNumber);
+        Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0));
+        StartChase();
+    }
+
+    // Waits for PreGame and the spawned level, then holds a finger until the chase runs (a level with an
+    // opening cut scene starts only once it has played).
+    void StartChase() {
+        Release();
+        for (int i = 0; i < 1200; ++i) {
+            _runtime.Frame(FrameTime);
+            if (!GameManager::HasInstance()) continue;
+            const GameState state = GameManager::Instance().CurrentState();
+            auto* manager = Vennor::Core::LevelManager::TryInstance();
+            if (state == GameState::InGame && _down && manager && manager->PlayerController() && manager->PlayerController()->IsMouseDown()) {
+                _police = manager->PlayerController();
+                _thief = manager->Thief();
+                return;
+            }
+            if (state == GameState::PreGame && manager && manager->PlayerController() && i % 40 == 39) {
+                if (_down) Release();
+                else Press();
+            }
+        }
+        throw std::runtime_error("the shipped game's chase did not start within 1200 frames");
+    }
+
+    bool InChase() const {
+        return GameManager::Instance().CurrentState() == GameState::InGame && _police && _police->IsMouseDown();
+    }
+    void Restart() {
+        Release();
+        GameManager::Instance().RestartGame();
+        _police = nullptr;
+        StartChase();
+    }
+    Engine::Runtime& Runtime() { return _runtime; }
+    std::string LevelName() const {
+        auto* manager = Vennor::Core::LevelManager::TryInstance();
+        return manager && manager->CurrentLevel() ? manager->CurrentLevel()->GetGameObject().Name() : "?";
+    }
+
+private:
+    void Press() {
+        const float w = static_cast<float>(Engine::UI::Screen::Width()), h = static_cast<float>(Engine::UI::Screen::Height());
+        const Engine::Vector2 candidates[] = {{w * 0.5f, h * 0.45f}, {w * 0.5f, h * 0.6f}, {w * 0.3f, h * 0.35f}, {w * 0.7f, h * 0.7f}};
+        Engine::Vector2 at = candidates[0];
+        for (auto& p : candidates)
+            if (!Engine::UI::EventSystem::Current().IsPointOverInterface(p)) {
+                at = p;
+                break;
+            }
+        _runtime.GetInput().QueuePointerPosition(at);
+        _runtime.GetInput().QueueMouseButton(0, true);
+        _down = true;
+    }
+    void Release() {
+        if (_down) _runtime.GetInput().QueueMouseButton(0, false);
+        _down = false;
+    }
+
+    Engine::Runtime _runtime;
+    Vennor::Player::PlayerController* _police = nullptr;
+    Vennor::World::Thief* _thief = nullptr;
+    bool _down = false;
+};
+
+// 10,000 chase frames of the largest shipped level; when a chase ends (won, lost) the level restarts
+// untimed, and its allocations are left out.
+void BM_ShippedChaseFrame(benchmark::State& state) {
+    Engine::Log::SetConsoleEnabled(false);
+    ShippedChase chase(static_cast<int>(state.range(0)));
+    const std::string level = chase.LevelName();
+    for (int i = 0; i < 60; ++i) chase.Runtime().Frame(FrameTime);
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    int restarts = 0;
+    std::uint64_t restartAllocations = 0;
+    AllocationCounter::Scope allocations;
+    for (auto _ : state) {
+        if (!chase.InChase()) {
+            state.PauseTiming();
+            AllocationCounter::Scope untimed;
+            chase.Restart();
+            ++restarts;
+            restartAllocations += untimed.Read();
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        chase.Runtime().Frame(FrameTime);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    const auto allocationCount = allocations.Read() - restartAllocations;
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocationCount) / state.iterations());
+    state.counters["median_us"] = Percentile(micros, 0.5);
+    state.counters["p99_us"] = Percentile(micros, 0.99);
+    state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
+    state.counters["over16.7ms"] = static_cast<double>(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 16700.0; }));
+    state.counters["restarts"] = restarts;
+    state.SetLabel(level);
+}
+BENCHMARK(BM_ShippedChaseFrame)->Arg(10)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -139,6 +139,8 @@ done
 
 elapsed=$(( $(date +%s) - start ))
 echo "crash_trials: $trials trials in ${elapsed}s ($kills killed, $quits quit by themselves first), $snapshots live snapshots, $losses lost, $corrupt corrupt, $bootFailures boot failures"
-for id in $(printf '%s\n' "${!BEST[@]}" | sort); do echo "  highest ${id/|/.} = ${BEST[$id]}"; done
+if [ "${#BEST[@]}" -gt 0 ]; then
+  printf '%s\n' "${!BEST[@]}" | sort | while IFS= read -r id; do echo "  highest ${id/|/.} = ${BEST[$id]}"; done
+fi
 [ "$CLEANUP" -eq 1 ] && rm -rf "$WORK"
 [ $((losses + corrupt + bootFailures)) -eq 0 ]

@@ -236,7 +236,7 @@ BENCHMARK(BM_ChaseFrame)->Arg(200)->Iterations(10000)->Unit(benchmark::kMicrosec
 class ShippedChase {
 public:
     explicit ShippedChase(int levelNumber)
-        : _runtime(Engine::RuntimeOptions{.inMemoryStorage = true, .randomSeed = 1}) {
+        : _runtime(Engine::RuntimeOptions{.contentDir = VENNOR_DEFAULT_CONTENT_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
         Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, levelNumber);
         Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0));
         StartChase();

@@ -15,3 +15,12 @@ if(RELIABILITY_SQLITE3)
                    --work ${CMAKE_BINARY_DIR}/test-data/full-disk)
   set_tests_properties(Reliability.FullDiskKeepsPreviousSave PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 endif()
+# A short fuzz run of the content loader and the save store (about 20 s each, plus the sanitizer build),
+# only where clang and its fuzzer runtime are installed. Kept regression inputs are replayed first.
+find_program(RELIABILITY_CLANGXX clang++)
+file(GLOB RELIABILITY_FUZZER_RT /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a)
+if(RELIABILITY_CLANGXX AND RELIABILITY_FUZZER_RT)
+  add_test(NAME Reliability.FuzzContentAndSaveStore
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/fuzz.sh --seconds 20)
+  set_tests_properties(Reliability.FuzzContentAndSaveStore PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+endif()

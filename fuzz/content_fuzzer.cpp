@@ -1,0 +1,84 @@
+// Content loader fuzzer. Every input is one scene file. Loading may reject it with a ContentError, and
+// nothing else: any other exception, crash or sanitizer report is a finding. Accepted input must round
+// trip: parse -> dump -> parse -> dump gives the same text, and a loaded scene dumped and loaded again
+// dumps the same objects.
+#include "Engine/Content/ContentError.h"
+#include "Engine/Content/SceneFile.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+#include "Engine/Core/Scene.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Never destroyed: it must outlive every static the engine keeps, and the process ends right after.
+Engine::Runtime* g_runtime = nullptr;
+
+[[noreturn]] void Finding(const char* what, const std::string& a, const std::string& b) {
+    std::fprintf(stderr, "round trip is not stable: %s\nfirst:  %.2000s\nsecond: %.2000s\n", what, a.c_str(),
+                 b.c_str());
+    std::abort();
+}
+
+Engine::Json DumpScene(Engine::Scene& scene) {
+    Engine::Json objects = Engine::Json::array();
+    for (Engine::GameObject* root : scene.GetRootGameObjects()) objects.push_back(Engine::DumpObject(*root));
+    return Engine::Json{{"objects", objects}};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Engine::Log::SetConsoleEnabled(false);
+    // The shipped content, so that every registered type and asset name a scene can refer to is known.
+    g_runtime = new Engine::Runtime(Engine::RuntimeOptions{
+        .contentDir = FUZZ_CONTENT_DIR, .inMemoryStorage = true, .randomSeed = 1});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    // The JSON layer alone.
+    Engine::Json first;
+    try {
+        first = Engine::ParseContentText(text, "fuzz.json");
+    } catch (const Engine::ContentError&) {
+        return 0;
+    }
+    std::string dump1 = first.dump(-1, ' ', false, Engine::Json::error_handler_t::replace);
+    Engine::Json second;
+    try {
+        second = Engine::ParseContentText(dump1, "fuzz-dump.json");
+    } catch (const Engine::ContentError& e) {
+        Finding(e.what(), dump1, "");
+    }
+    std::string dump2 = second.dump(-1, ' ', false, Engine::Json::error_handler_t::replace);
+    if (dump1 != dump2) Finding("json", dump1, dump2);
+
+    // The scene loader and its own dump.
+    std::string sceneDump1;
+    {
+        Engine::Scene scene("Fuzz", -1, false);
+        try {
+            Engine::LoadSceneText(text, "fuzz.json", scene);
+        } catch (const Engine::ContentError&) {
+            return 0;
+        }
+        sceneDump1 = DumpScene(scene).dump();
+    }
+    Engine::Scene again("FuzzAgain", -1, false);
+    try {
+        Engine::LoadSceneText(sceneDump1, "fuzz-dump.json", again);
+    } catch (const Engine::ContentError& e) {
+        Finding(e.what(), sceneDump1, "");
+    }
+    std::string sceneDump2 = DumpScene(again).dump();
+    if (sceneDump1 != sceneDump2) Finding("scene", sceneDump1, sceneDump2);
+    return 0;
+}

@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -35,7 +35,8 @@ std::filesystem::path GameExecutable() {
 }
 
 std::filesystem::path FreshDataDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("vennor-bench-process-boot-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("vennor-bench-process-boot-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     return dir;
 }
@@ -49,7 +50,9 @@ int FramesToPreGame() {
         {
             Engine::Runtime runtime({.dataDir = dir, .randomSeed = 1});
             Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0));
-            while (!(GameManager::HasInstance() && GameManager::Instance().CurrentState() == GameState::PreGame) && count < 600) {
+            while (!(GameManager::HasInstance() &&
+                     GameManager::Instance().CurrentState() == GameState::PreGame) &&
+                   count < 600) {
                 runtime.Frame(1.0f / 60);
                 ++count;
             }
@@ -66,7 +69,8 @@ int RunGame(const std::vector<std::string>& arguments) {
     std::string program = GameExecutable().string();
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
-    for (auto& a : copies) argv.push_back(a.data());
+    for (auto& a : copies)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -83,14 +87,17 @@ int RunGame(const std::vector<std::string>& arguments) {
 
 void RunProcess(benchmark::State& state, int frames) {
     if (!std::filesystem::exists(GameExecutable())) {
-        state.SkipWithError(("no game executable at " + GameExecutable().string() + "; build the vennor target").c_str());
+        state.SkipWithError(
+            ("no game executable at " + GameExecutable().string() + "; build the vennor target").c_str());
         return;
     }
     for (auto _ : state) {
         auto dir = FreshDataDir();
         const auto start = std::chrono::steady_clock::now();
-        const int status = RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir", dir.string()});
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const int status =
+            RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir", dir.string()});
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         std::filesystem::remove_all(dir);
         if (status != 0) {
             state.SkipWithError(("vennor exited with status " + std::to_string(status)).c_str());
@@ -110,7 +117,9 @@ void BM_ProcessBootToPreGame(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessBootToPreGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_ProcessOneFrame(benchmark::State& state) { RunProcess(state, 1); }
+void BM_ProcessOneFrame(benchmark::State& state) {
+    RunProcess(state, 1);
+}
 BENCHMARK(BM_ProcessOneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

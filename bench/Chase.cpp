@@ -61,7 +61,9 @@ std::filesystem::path BenchContent() {
 }
 
 // The road of prefabs/BenchLevel: x = 4 sin(z / 200), z from 0 to 4000.
-float RoadX(float z) { return 4.0f * std::sin(z / 200.0f); }
+float RoadX(float z) {
+    return 4.0f * std::sin(z / 200.0f);
+}
 
 Engine::Physics::BoxCollider* Trigger(Engine::GameObject& go, Engine::Vector3 size) {
     auto* box = go.AddComponent<Engine::Physics::BoxCollider>();
@@ -112,7 +114,8 @@ void AddTrackObjects(Engine::Scene& scene, int count, float spacing) {
             gateObject->SetTag(Vennor::World::ObstacleGate::GateTag);
             gateObject->GetTransform().SetPosition(at);
             Trigger(*gateObject, {8, 6, 1});
-            auto* label = Engine::GameObject::Create("Label", *gateObject)->AddComponent<Engine::Render::WorldText>();
+            auto* label =
+                Engine::GameObject::Create("Label", *gateObject)->AddComponent<Engine::Render::WorldText>();
             auto* gate = gateObject->AddComponent<Vennor::World::ObstacleGate>();
             gate->activeType = (i / 4) % 2 ? Vennor::World::ObstacleGate::ObstacleActiveType::OnExit
                                            : Vennor::World::ObstacleGate::ObstacleActiveType::OnEnter;
@@ -132,7 +135,8 @@ template <typename T> void AddModule(Engine::GameObject& parent, const char* nam
 class Chase {
 public:
     Chase(int trackObjects, float spacing)
-        : _runtime(Engine::RuntimeOptions{.contentDir = BenchContent(), .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
+        : _runtime(Engine::RuntimeOptions{
+              .contentDir = BenchContent(), .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
         Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, 1);
         Engine::SceneManager::RegisterScene("Boot", [](Engine::Scene& scene) {
             auto* root = Engine::GameObject::Create("Tollan", &scene);
@@ -142,7 +146,8 @@ public:
             root->AddComponent<Tollan::Core::TollanTimeManager>();
             auto* loaderObject = Engine::GameObject::Create("SceneLoader", *root);
             auto* loader = loaderObject->AddComponent<Tollan::Modules::SceneLoaderSystem::SceneLoader>();
-            loader->fadeGroup = Engine::GameObject::Create("Cover", *loaderObject, true)->AddComponent<Engine::UI::CanvasGroup>();
+            loader->fadeGroup = Engine::GameObject::Create("Cover", *loaderObject, true)
+                                    ->AddComponent<Engine::UI::CanvasGroup>();
             AddModule<Tollan::Modules::LevelsSystem::LevelsManager>(*root, "LevelsManager");
             AddModule<Tollan::Modules::ScoreSystem::ScoreManager>(*root, "ScoreManager");
             AddModule<Tollan::Modules::WalletSystem::WalletsManager>(*root, "WalletsManager");
@@ -152,7 +157,8 @@ public:
         Engine::SceneManager::LoadScene("Boot");
         Engine::SceneManager::RegisterScene("Game", [trackObjects, spacing](Engine::Scene& scene) {
             Engine::GameObject::Create("GameManager", &scene)->AddComponent<GameManager>();
-            auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)->AddComponent<Vennor::Core::LevelManager>();
+            auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)
+                                     ->AddComponent<Vennor::Core::LevelManager>();
             auto& content = Engine::ContentDatabase::Get();
             Engine::GameObject* prefab = content.FindPrefab("BenchLevel");
             if (!prefab) throw std::runtime_error("tests/data/bench has no prefab BenchLevel");
@@ -203,7 +209,8 @@ void BM_ChaseFrame(benchmark::State& state) {
     Engine::Log::SetConsoleEnabled(false);
     const int trackObjects = static_cast<int>(state.range(0));
     Chase chase(trackObjects, 2400.0f / static_cast<float>(trackObjects));
-    for (int i = 0; i < 120; ++i) chase.Runtime().Frame(FrameTime); // up to speed, first triggers met
+    for (int i = 0; i < 120; ++i)
+        chase.Runtime().Frame(FrameTime); // up to speed, first triggers met
     const float startZ = chase.PoliceZ();
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
@@ -212,32 +219,40 @@ void BM_ChaseFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         chase.Runtime().Frame(FrameTime);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (!chase.InChase()) ++framesOutOfChase;
     }
     const auto allocationCount = allocations.Read();
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocationCount) / state.iterations());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocationCount) / state.iterations());
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
     // The first and the last thousand frames apart: a cost that grows with the distance driven shows here.
-    state.counters["median_first1k_us"] = Percentile({micros.begin(), micros.begin() + std::min<size_t>(1000, micros.size())}, 0.5);
-    state.counters["median_last1k_us"] = Percentile({micros.end() - std::min<size_t>(1000, micros.size()), micros.end()}, 0.5);
-    state.counters["over16.7ms"] = static_cast<double>(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 16700.0; }));
+    state.counters["median_first1k_us"] =
+        Percentile({micros.begin(), micros.begin() + std::min<size_t>(1000, micros.size())}, 0.5);
+    state.counters["median_last1k_us"] =
+        Percentile({micros.end() - std::min<size_t>(1000, micros.size()), micros.end()}, 0.5);
+    state.counters["over16.7ms"] = static_cast<double>(
+        std::count_if(micros.begin(), micros.end(), [](double us) { return us > 16700.0; }));
     state.counters["policeMetres"] = chase.PoliceZ() - startZ;
     state.counters["thiefAhead_m"] = chase.ThiefZ() - chase.PoliceZ();
     state.counters["framesOutOfChase"] = framesOutOfChase;
 }
 BENCHMARK(BM_ChaseFrame)->Arg(200)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
-
 // The shipped game: boot scene, then the game scene on the largest level, started and driven by a held
 // finger on a point of the playfield no interface covers.
 class ShippedChase {
 public:
     explicit ShippedChase(int levelNumber)
-        : _runtime(Engine::RuntimeOptions{.contentDir = VENNOR_DEFAULT_CONTENT_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
-        Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, levelNumber);
+        : _runtime(Engine::RuntimeOptions{.contentDir = VENNOR_DEFAULT_CONTENT_DIR,
+                                          .dataDir = {},
+                                          .inMemoryStorage = true,
+                                          .randomSeed = 1}) {
+        Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey,
+                                            levelNumber);
         Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0));
         StartChase();
     }
@@ -251,21 +266,25 @@ public:
             if (!GameManager::HasInstance()) continue;
             const GameState state = GameManager::Instance().CurrentState();
             auto* manager = Vennor::Core::LevelManager::TryInstance();
-            if (state == GameState::InGame && _down && manager && manager->PlayerController() && manager->PlayerController()->IsMouseDown()) {
+            if (state == GameState::InGame && _down && manager && manager->PlayerController() &&
+                manager->PlayerController()->IsMouseDown()) {
                 _police = manager->PlayerController();
                 _thief = manager->Thief();
                 return;
             }
             if (state == GameState::PreGame && manager && manager->PlayerController() && i % 40 == 39) {
-                if (_down) Release();
-                else Press();
+                if (_down)
+                    Release();
+                else
+                    Press();
             }
         }
         throw std::runtime_error("the shipped game's chase did not start within 1200 frames");
     }
 
     bool InChase() const {
-        return GameManager::Instance().CurrentState() == GameState::InGame && _police && _police->IsMouseDown();
+        return GameManager::Instance().CurrentState() == GameState::InGame && _police &&
+               _police->IsMouseDown();
     }
     void Restart() {
         Release();
@@ -281,8 +300,10 @@ public:
 
 private:
     void Press() {
-        const float w = static_cast<float>(Engine::UI::Screen::Width()), h = static_cast<float>(Engine::UI::Screen::Height());
-        const Engine::Vector2 candidates[] = {{w * 0.5f, h * 0.45f}, {w * 0.5f, h * 0.6f}, {w * 0.3f, h * 0.35f}, {w * 0.7f, h * 0.7f}};
+        const float w = static_cast<float>(Engine::UI::Screen::Width()),
+                    h = static_cast<float>(Engine::UI::Screen::Height());
+        const Engine::Vector2 candidates[] = {
+            {w * 0.5f, h * 0.45f}, {w * 0.5f, h * 0.6f}, {w * 0.3f, h * 0.35f}, {w * 0.7f, h * 0.7f}};
         Engine::Vector2 at = candidates[0];
         for (auto& p : candidates)
             if (!Engine::UI::EventSystem::Current().IsPointOverInterface(p)) {
@@ -310,7 +331,8 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
     Engine::Log::SetConsoleEnabled(false);
     ShippedChase chase(static_cast<int>(state.range(0)));
     const std::string level = chase.LevelName();
-    for (int i = 0; i < 60; ++i) chase.Runtime().Frame(FrameTime);
+    for (int i = 0; i < 60; ++i)
+        chase.Runtime().Frame(FrameTime);
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
     int restarts = 0;
@@ -327,14 +349,17 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
         }
         const auto start = std::chrono::steady_clock::now();
         chase.Runtime().Frame(FrameTime);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     const auto allocationCount = allocations.Read() - restartAllocations;
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocationCount) / state.iterations());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocationCount) / state.iterations());
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
-    state.counters["over16.7ms"] = static_cast<double>(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 16700.0; }));
+    state.counters["over16.7ms"] = static_cast<double>(
+        std::count_if(micros.begin(), micros.end(), [](double us) { return us > 16700.0; }));
     state.counters["restarts"] = restarts;
     state.SetLabel(level);
 }

@@ -57,7 +57,9 @@ std::filesystem::path BenchContent() {
 }
 
 // The road of prefabs/BenchLevel: x = 4 sin(z / 200), z from 0 to 4000.
-float RoadX(float z) { return 4.0f * std::sin(z / 200.0f); }
+float RoadX(float z) {
+    return 4.0f * std::sin(z / 200.0f);
+}
 
 Engine::Physics::BoxCollider* Trigger(Engine::GameObject& go, Engine::Vector3 size) {
     auto* box = go.AddComponent<Engine::Physics::BoxCollider>();
@@ -108,7 +110,8 @@ void AddTrackObjects(Engine::Scene& scene, int count, float spacing) {
             gateObject->SetTag(Vennor::World::ObstacleGate::GateTag);
             gateObject->GetTransform().SetPosition(at);
             Trigger(*gateObject, {8, 6, 1});
-            auto* label = Engine::GameObject::Create("Label", *gateObject)->AddComponent<Engine::Render::WorldText>();
+            auto* label =
+                Engine::GameObject::Create("Label", *gateObject)->AddComponent<Engine::Render::WorldText>();
             auto* gate = gateObject->AddComponent<Vennor::World::ObstacleGate>();
             gate->activeType = (i / 4) % 2 ? Vennor::World::ObstacleGate::ObstacleActiveType::OnExit
                                            : Vennor::World::ObstacleGate::ObstacleActiveType::OnEnter;
@@ -128,7 +131,8 @@ template <typename T> void AddModule(Engine::GameObject& parent, const char* nam
 class Chase {
 public:
     Chase(int trackObjects, float spacing)
-        : _runtime(Engine::RuntimeOptions{.contentDir = BenchContent(), .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
+        : _runtime(Engine::RuntimeOptions{
+              .contentDir = BenchContent(), .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
         Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, 1);
         Engine::SceneManager::RegisterScene("Boot", [](Engine::Scene& scene) {
             auto* root = Engine::GameObject::Create("Tollan", &scene);
@@ -138,7 +142,8 @@ public:
             root->AddComponent<Tollan::Core::TollanTimeManager>();
             auto* loaderObject = Engine::GameObject::Create("SceneLoader", *root);
             auto* loader = loaderObject->AddComponent<Tollan::Modules::SceneLoaderSystem::SceneLoader>();
-            loader->fadeGroup = Engine::GameObject::Create("Cover", *loaderObject, true)->AddComponent<Engine::UI::CanvasGroup>();
+            loader->fadeGroup = Engine::GameObject::Create("Cover", *loaderObject, true)
+                                    ->AddComponent<Engine::UI::CanvasGroup>();
             AddModule<Tollan::Modules::LevelsSystem::LevelsManager>(*root, "LevelsManager");
             AddModule<Tollan::Modules::ScoreSystem::ScoreManager>(*root, "ScoreManager");
             AddModule<Tollan::Modules::WalletSystem::WalletsManager>(*root, "WalletsManager");
@@ -148,7 +153,8 @@ public:
         Engine::SceneManager::LoadScene("Boot");
         Engine::SceneManager::RegisterScene("Game", [trackObjects, spacing](Engine::Scene& scene) {
             Engine::GameObject::Create("GameManager", &scene)->AddComponent<GameManager>();
-            auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)->AddComponent<Vennor::Core::LevelManager>();
+            auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)
+                                     ->AddComponent<Vennor::Core::LevelManager>();
             auto& content = Engine::ContentDatabase::Get();
             Engine::GameObject* prefab = content.FindPrefab("BenchLevel");
             if (!prefab) throw std::runtime_error("tests/data/bench has no prefab BenchLevel");
@@ -195,7 +201,8 @@ void BM_ChaseFrameScaling(benchmark::State& state) {
     Engine::Log::SetConsoleEnabled(false);
     const int trackObjects = static_cast<int>(state.range(0));
     Chase chase(trackObjects, 3600.0f / static_cast<float>(trackObjects));
-    for (int i = 0; i < 120; ++i) chase.Runtime().Frame(FrameTime);
+    for (int i = 0; i < 120; ++i)
+        chase.Runtime().Frame(FrameTime);
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
     int framesOutOfChase = 0;
@@ -203,16 +210,23 @@ void BM_ChaseFrameScaling(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         chase.Runtime().Frame(FrameTime);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (!chase.InChase()) ++framesOutOfChase;
     }
     const double median = Median(micros);
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
     state.counters["median_us"] = median;
     state.counters["us/object"] = median / trackObjects;
     state.counters["framesOutOfChase"] = framesOutOfChase;
 }
-BENCHMARK(BM_ChaseFrameScaling)->Arg(10)->Arg(100)->Arg(1000)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChaseFrameScaling)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

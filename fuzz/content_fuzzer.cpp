@@ -10,6 +10,8 @@
 #include "Engine/Core/Scene.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,9 +22,34 @@ namespace {
 Engine::Runtime* g_runtime = nullptr;
 
 [[noreturn]] void Finding(const char* what, const std::string& a, const std::string& b) {
-    std::fprintf(stderr, "round trip is not stable: %s\nfirst:  %.2000s\nsecond: %.2000s\n", what, a.c_str(),
-                 b.c_str());
+    // Show where the two texts part, not their common start.
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    size_t from = at > 200 ? at - 200 : 0;
+    std::fprintf(stderr, "round trip is not stable: %s (at byte %zu)\nfirst:  %.400s\nsecond: %.400s\n", what, at,
+                 a.c_str() + std::min(from, a.size()), b.c_str() + std::min(from, b.size()));
     std::abort();
+}
+
+// Scene dumps hold 32-bit floats, and rotations go through quaternions and back to Euler degrees, so the
+// second dump may differ in the last digits; anything more is a finding.
+bool Close(const Engine::Json& a, const Engine::Json& b) {
+    if (a.is_number() && b.is_number()) {
+        double x = a.get<double>(), y = b.get<double>();
+        return std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(x));
+    }
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!b.contains(it.key()) || !Close(it.value(), b.at(it.key()))) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!Close(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
 }
 
 Engine::Json DumpScene(Engine::Scene& scene) {
@@ -62,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dump1 != dump2) Finding("json", dump1, dump2);
 
     // The scene loader and its own dump.
+    Engine::Json sceneJson1;
     std::string sceneDump1;
     {
         Engine::Scene scene("Fuzz", -1, false);
@@ -70,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const Engine::ContentError&) {
             return 0;
         }
-        sceneDump1 = DumpScene(scene).dump();
+        sceneJson1 = DumpScene(scene);
+        sceneDump1 = sceneJson1.dump();
     }
     Engine::Scene again("FuzzAgain", -1, false);
     try {
@@ -78,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Engine::ContentError& e) {
         Finding(e.what(), sceneDump1, "");
     }
-    std::string sceneDump2 = DumpScene(again).dump();
-    if (sceneDump1 != sceneDump2) Finding("scene", sceneDump1, sceneDump2);
+    Engine::Json sceneJson2 = DumpScene(again);
+    if (!Close(sceneJson1, sceneJson2)) Finding("scene", sceneDump1, sceneJson2.dump());
     return 0;
 }

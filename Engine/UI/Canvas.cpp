@@ -56,8 +56,8 @@ void Canvas::RefreshRootRect() {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
-    // Hierarchy order first (as a walk of the scenes would give), then by sort order.
-    for (Canvas* c : FindObjectsOfType<Canvas>(false))
+    // Enabling order (hierarchy order for a loaded scene), then by sort order.
+    for (Canvas* c : EnabledCanvases())
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });

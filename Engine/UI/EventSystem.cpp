@@ -1,5 +1,7 @@
 #include "Engine/UI/EventSystem.h"
 
+#include "Engine/Core/Time.h"
+
 #include "Engine/Core/Runtime.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/DrawList.h"
@@ -47,8 +49,15 @@ bool Contains(const std::vector<Ref<GameObject>>& chain, GameObject* o) {
 } // namespace
 
 GameObject* EventSystem::RaycastTop(Vector2 screenPoint) const {
+    // The event system and the finger layer ask about the same points in a frame: answer each once.
+    std::uint64_t frame = Time::FrameCount();
+    for (auto& c : _raycastCache)
+        if (c.frame == frame && c.point == screenPoint) return c.hit.Get();
     auto hits = Raycast(screenPoint, true);
-    return hits.empty() ? nullptr : hits.front();
+    GameObject* top = hits.empty() ? nullptr : hits.front();
+    auto& slot = _raycastCache[_raycastCacheNext++ % _raycastCache.size()];
+    slot = {frame, screenPoint, Ref<GameObject>(top)};
+    return top;
 }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include "Engine/Core/Object.h"
 #include "Engine/Core/RuntimeSystem.h"
 #include "Engine/UI/PointerEvents.h"
@@ -55,6 +57,13 @@ public:
     const PointerEventData* GetPointer(int pointerId) const;
 
 private:
+    struct CachedRaycast {
+        std::uint64_t frame = 0;
+        Vector2 point{0.0f};
+        Ref<GameObject> hit;
+    };
+    mutable std::array<CachedRaycast, 4> _raycastCache{};
+    mutable size_t _raycastCacheNext = 0;
     struct PointerState {
         PointerEventData data;
         std::vector<Ref<GameObject>> hovered; // hit object and its ancestors, deepest first

@@ -22,7 +22,9 @@ std::vector<GameObject*> Raycast(Vector2 screen, bool firstOnly) {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Canvas& canvas = **it;
         if (!canvas.IsScreenSpace()) continue;
-        std::vector<DrawItem> items;
+        // Scratch kept between calls: hit-testing every frame allocates nothing once warm.
+        static std::vector<DrawItem> items;
+        items.clear();
         CollectCanvas(canvas, items);
         Vector2 p = canvas.ScreenToCanvas(screen);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {

@@ -21,74 +21,75 @@ import zlib
 # The levels. Lengths and positions are road lengths in world units; `turns` shapes the road (heading
 # change in degrees per leg, each leg `leg` units long).
 #
-# gates: (at, kind, [(ahead, side, armLength, degreesPerSecond)]) -- obstacles stand `ahead` units past
-#        the gate, their pivot `side` units off the centre line; an arm longer than the side reaches the
-#        vehicles' line and can crash the police.
+# gates: (at, kind, [(ahead, side, reach, degreesPerSecond)]) -- obstacles stand `ahead` units past the
+#        gate, their pivot `side` units off the centre line; the arm is sized so that, swinging round, it
+#        reaches `reach` units into the police vehicle's lane (negative: it always stays clear of it),
+#        measured against the curve itself so that bends do not bring the road closer than planned.
 # boosters: (at, factor, duration); areas: (at, length, factor); money: positions.
 LEVELS = [
     dict(name="SLICK RICK", amount="12.500$", stars=1, health=1, speed=3.0, boost=6, sky="ChaseSkyDay",
          road="#3A3F47", line="#F2F2F2", cut=True, leg=30, turns=[0, 10, 15, -10, -15, 0],
-         gates=[(60, "OnEnter", [(18, 5.0, 3.0, 90)]), (110, "OnExit", [(16, -5.0, 3.0, 120)])],
+         gates=[(60, "OnEnter", [(18, 5.0, -0.6, 90)]), (110, "OnExit", [(16, -5.0, -0.6, 120)])],
          boosters=[(35, 1.3, 1.5)], areas=[(75, 14, 0.7), (130, 12, 1.3)], money=[25, 50, 90, 120]),
     dict(name="MAD MAGDA", amount="48.000$", stars=1, health=2, speed=3.4, boost=6, sky="ChaseSkyDay",
          road="#3A3F47", line="#F2D16B", cut=False, leg=30, turns=[0, 20, 20, -10, -25, -10, 15],
-         gates=[(55, "OnEnter", [(18, 5.0, 3.5, 100)]), (120, "OnExit", [(16, -5.0, 3.5, 120)])],
+         gates=[(55, "OnEnter", [(18, 5.0, -0.6, 100)]), (120, "OnExit", [(16, -5.0, -0.6, 120)])],
          boosters=[(40, 1.3, 1.5), (150, 1.3, 1.5)], areas=[(80, 14, 0.7), (165, 14, 1.3)],
          money=[30, 70, 100, 140, 180]),
     dict(name="THE TWINS", amount="150.000$", stars=2, health=3, speed=3.8, boost=7, sky="ChaseSkyDusk",
          road="#33363D", line="#FFFFFF", cut=False, leg=30, turns=[0, 25, 25, -15, -30, -20, 10, 25],
-         gates=[(60, "OnEnter", [(18, 5.0, 4.0, 100)]), (130, "OnExit", [(16, -5.0, 4.0, 120)]),
-                (190, "OnEnter", [(18, 5.0, 3.5, 140), (24, -5.0, 3.5, 140)])],
+         gates=[(60, "OnEnter", [(18, 5.0, -0.5, 100)]), (130, "OnExit", [(16, -5.0, -0.5, 120)]),
+                (190, "OnEnter", [(18, 5.0, -0.5, 140), (24, -5.0, -0.5, 140)])],
          boosters=[(45, 1.3, 1.5), (160, 1.4, 1.5)], areas=[(90, 16, 0.7), (205, 16, 1.3)],
          money=[30, 75, 110, 150, 200, 225]),
     dict(name="BARON VOSS", amount="420.000$", stars=2, health=3, speed=4.2, boost=8, sky="ChaseSkyDusk",
          road="#2E3138", line="#F2D16B", cut=False, leg=32, turns=[0, 30, 30, -20, -40, -20, 20, 35, 10],
-         gates=[(60, "OnExit", [(18, 5.0, 4.5, 110)]), (140, "OnEnter", [(16, -5.0, 4.5, 130)]),
-                (215, "OnExit", [(18, 5.0, 4.0, 150), (24, -5.0, 4.0, 150)])],
+         gates=[(60, "OnExit", [(18, 5.0, 0.0, 110)]), (140, "OnEnter", [(16, -5.0, 0.0, 130)]),
+                (215, "OnExit", [(18, 5.0, 0.0, 150), (24, -5.0, 0.0, 150)])],
          boosters=[(40, 1.4, 1.5), (180, 1.4, 1.5)], areas=[(95, 16, 0.7), (240, 16, 1.4)],
          money=[30, 70, 120, 170, 230, 260]),
     dict(name="LADY NIGHTSHADE", amount="1.200.000$", stars=3, health=4, speed=4.5, boost=8,
          sky="ChaseSkyNight", road="#2A2D33", line="#7FD1FF", cut=False, leg=32,
          turns=[0, 35, 35, -30, -45, -10, 30, 40, 0, -30],
-         gates=[(60, "OnEnter", [(18, 5.0, 5.0, 110)]), (140, "OnExit", [(16, -5.0, 4.5, 140)]),
-                (225, "OnEnter", [(18, 5.0, 4.5, 150), (24, -5.0, 4.5, 150)])],
+         gates=[(60, "OnEnter", [(18, 5.0, 0.1, 110)]), (140, "OnExit", [(16, -5.0, 0.1, 140)]),
+                (225, "OnEnter", [(18, 5.0, 0.1, 150), (24, -5.0, 0.1, 150)])],
          boosters=[(45, 1.4, 1.8), (190, 1.4, 1.8)], areas=[(100, 18, 0.65), (260, 18, 1.4)],
          money=[30, 80, 120, 170, 210, 250, 280]),
     dict(name="KING KOBRA", amount="3.300.000$", stars=3, health=5, speed=4.8, boost=9, sky="ChaseSkyNight",
          road="#2A2D33", line="#FFFFFF", cut=True, leg=34, turns=[0, 30, 40, -20, -50, -30, 20, 45, 20, -20, -35],
-         gates=[(60, "OnExit", [(18, 5.0, 5.0, 120)]), (150, "OnEnter", [(16, -5.0, 5.0, 140)]),
-                (240, "OnExit", [(18, 5.0, 4.5, 160), (24, -5.0, 4.5, 160)])],
+         gates=[(60, "OnExit", [(18, 5.0, 0.15, 120)]), (150, "OnEnter", [(16, -5.0, 0.15, 140)]),
+                (240, "OnExit", [(18, 5.0, 0.15, 160), (24, -5.0, 0.15, 160)])],
          boosters=[(45, 1.4, 2.0), (200, 1.5, 1.8)], areas=[(105, 18, 0.65), (280, 18, 1.4)],
          money=[30, 80, 130, 180, 230, 270, 310]),
-    dict(name="DOC FANG", amount="8.000.000$", stars=4, health=5, speed=5.1, boost=9, sky="ChaseSkyDay",
+    dict(name="DOC FANG", amount="8.000.000$", stars=4, health=5, speed=4.9, boost=8, sky="ChaseSkyDay",
          road="#30343B", line="#F2D16B", cut=False, leg=34, turns=[0, 40, 40, -30, -50, -20, 30, 50, 10, -40, -20],
-         gates=[(60, "OnEnter", [(18, 5.0, 5.5, 120)]), (150, "OnExit", [(16, -5.0, 5.0, 150)]),
-                (245, "OnEnter", [(18, 5.0, 5.0, 160), (24, -5.0, 5.0, 160)]),
-                (300, "OnExit", [(18, -5.0, 4.5, 180)])],
+         gates=[(60, "OnEnter", [(18, 5.0, 0.15, 120)]), (150, "OnExit", [(16, -5.0, 0.15, 150)]),
+                (245, "OnEnter", [(18, 5.0, 0.15, 160), (24, -5.0, 0.15, 160)]),
+                (300, "OnExit", [(18, -5.0, 0.15, 180)])],
          boosters=[(45, 1.5, 2.0), (210, 1.5, 2.0)], areas=[(110, 18, 0.6), (275, 18, 1.45)],
          money=[30, 90, 130, 180, 230, 280, 330]),
-    dict(name="MISS VENOM", amount="22.000.000$", stars=4, health=6, speed=5.4, boost=10,
+    dict(name="MISS VENOM", amount="22.000.000$", stars=4, health=6, speed=5.0, boost=8,
          sky="ChaseSkyDusk", road="#2C2F35", line="#FF8FA3", cut=False, leg=35,
          turns=[0, 45, 40, -35, -55, -20, 35, 55, 15, -45, -30, 20],
-         gates=[(60, "OnExit", [(18, 5.0, 5.5, 130)]), (155, "OnEnter", [(16, -5.0, 5.5, 150)]),
-                (250, "OnExit", [(18, 5.0, 5.0, 170), (24, -5.0, 5.0, 170)]),
-                (320, "OnEnter", [(18, -5.0, 5.0, 190)])],
+         gates=[(60, "OnExit", [(18, 5.0, 0.2, 130)]), (155, "OnEnter", [(16, -5.0, 0.2, 150)]),
+                (250, "OnExit", [(18, 5.0, 0.2, 170), (24, -5.0, 0.2, 170)]),
+                (320, "OnEnter", [(18, -5.0, 0.2, 190)])],
          boosters=[(45, 1.5, 2.0), (215, 1.5, 2.0), (300, 1.5, 1.5)], areas=[(110, 18, 0.6), (285, 20, 1.5)],
          money=[30, 90, 140, 190, 240, 290, 340, 370]),
-    dict(name="GENERAL GRIM", amount="75.000.000$", stars=5, health=6, speed=5.7, boost=10,
+    dict(name="GENERAL GRIM", amount="75.000.000$", stars=5, health=6, speed=5.2, boost=9,
          sky="ChaseSkyNight", road="#26292E", line="#7FD1FF", cut=False, leg=36,
-         turns=[0, 45, 45, -40, -60, -25, 40, 60, 20, -50, -35, 25, 30],
-         gates=[(60, "OnEnter", [(18, 5.0, 6.0, 130)]), (160, "OnExit", [(16, -5.0, 5.5, 160)]),
-                (255, "OnEnter", [(18, 5.0, 5.5, 170), (24, -5.0, 5.5, 170)]),
-                (335, "OnExit", [(18, -5.0, 5.5, 190), (24, 5.0, 5.0, 190)])],
+         turns=[0, 45, 45, -40, -60, -25, 40, 60, 20, -50, -35, 25, 30, -25, -20],
+         gates=[(60, "OnEnter", [(18, 5.0, 0.2, 130)]), (160, "OnExit", [(16, -5.0, 0.2, 160)]),
+                (255, "OnEnter", [(18, 5.0, 0.2, 170), (24, -5.0, 0.2, 170)]),
+                (335, "OnExit", [(18, -5.0, 0.2, 190), (24, 5.0, 0.2, 190)])],
          boosters=[(45, 1.5, 2.0), (220, 1.6, 2.0), (310, 1.5, 1.5)], areas=[(115, 20, 0.6), (290, 20, 1.5)],
          money=[30, 90, 140, 200, 250, 300, 350, 400]),
-    dict(name="DON KARLONE", amount="222.000.000$", stars=5, health=7, speed=6.0, boost=11,
+    dict(name="DON KARLONE", amount="222.000.000$", stars=5, health=7, speed=5.4, boost=9,
          sky="ChaseSkyNight", road="#222428", line="#FFD700", cut=False, leg=36,
-         turns=[0, 50, 45, -45, -60, -30, 45, 60, 25, -55, -40, 30, 40, -20],
-         gates=[(60, "OnExit", [(18, 5.0, 6.0, 140)]), (160, "OnEnter", [(16, -5.0, 6.0, 160)]),
-                (260, "OnExit", [(18, 5.0, 5.5, 180), (24, -5.0, 5.5, 180)]),
-                (345, "OnEnter", [(18, -5.0, 5.5, 200), (24, 5.0, 5.5, 200)])],
+         turns=[0, 50, 45, -45, -60, -30, 45, 60, 25, -55, -40, 30, 40, -20, -30, 20, 35, 0],
+         gates=[(60, "OnExit", [(18, 5.0, 0.25, 140)]), (160, "OnEnter", [(16, -5.0, 0.25, 160)]),
+                (260, "OnExit", [(18, 5.0, 0.25, 180), (24, -5.0, 0.25, 180)]),
+                (345, "OnEnter", [(18, -5.0, 0.25, 200), (24, 5.0, 0.25, 200)])],
          boosters=[(45, 1.5, 2.0), (225, 1.6, 2.0), (320, 1.6, 1.5)], areas=[(115, 20, 0.55), (295, 22, 1.5)],
          money=[30, 90, 150, 200, 260, 310, 360, 410, 440]),
 ]
@@ -99,7 +100,7 @@ LEVELS = [
 E2E_LEVELS = {
     "E2eCrash": dict(name="TEST CRASH", amount="1$", stars=1, health=3, speed=6.0, boost=6, sky="ChaseSkyDay",
                      road="#3A3F47", line="#F2F2F2", cut=False, leg=40, turns=[0, 0, 5, -5], head=30,
-                     gates=[(40, "OnEnter", [(25, 0.0, 4.0, 200)])], boosters=[], areas=[], money=[]),
+                     gates=[(40, "OnEnter", [(25, 0.0, 5.0, 200)])], boosters=[], areas=[], money=[]),
     "E2eBooster": dict(name="TEST BOOST", amount="1$", stars=1, health=3, speed=6.0, boost=6, sky="ChaseSkyDay",
                        road="#3A3F47", line="#F2F2F2", cut=False, leg=50, turns=[0, 0, 5, -5, 0, 0], head=90,
                        gates=[], boosters=[(15, 1.5, 4.0)], areas=[], money=[]),
@@ -109,6 +110,7 @@ POLICE_SPEED = 8.0    # top speed of the police vehicle (path units per second)
 THIEF_HEAD_START = 14.0  # road length between the vehicles at the start
 GOAL_BEFORE_END = 6.0    # the goal's volume stands this far before the road's last point
 ROAD_WIDTH = 8.0
+LANE_HALF_WIDTH = 0.95  # half the police vehicle's width plus half an obstacle arm's
 
 MATERIALS = {
     "ChaseRoad": "#3A3F47", "ChaseRoadLine": "#F2F2F2", "ChaseGround": "#5E8C4A",
@@ -400,8 +402,10 @@ def gate_group(root, index, curve, at, kind, obstacles):
         obj("Kind", [comp("WorldText", text="ENTER" if kind == "OnEnter" else "EXIT", fontSize=0.5,
                           color="#DDDDDD")], position=[0, 2.6, 0]),
     ], tag="ObstacleGate", position=pos, rotation=rot)]
-    for k, (ahead, side, arm, dps) in enumerate(obstacles):
+    for k, (ahead, side, reach, dps) in enumerate(obstacles):
         opos, orot = placed(curve, at + ahead, side=side)
+        nearest = min(math.hypot(p[0] - opos[0], p[2] - opos[2]) for _, p in curve.table)
+        arm = round(max(0.5, nearest - LANE_HALF_WIDTH + reach), 2)
         # The arm lies along the road while still; spinning, it sweeps towards the centre line.
         children.append(obj(f"Obstacle{k}", [
             comp("AutoRotate", degreesPerSecond=dps, axis=[0, 1, 0], worldSpace=False),

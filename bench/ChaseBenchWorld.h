@@ -1,0 +1,192 @@
+#pragma once
+// The chase world the frame and scaling benchmarks drive: a long road with track objects, the police
+// vehicle under a held finger, and the frame it runs.
+#include "AllocationCounter.h"
+#include "Vennor/Core/Level.h"
+#include "Vennor/Core/LevelManager.h"
+#include "Vennor/Player/PlayerController.h"
+#include "Vennor/World/AdjustSpeedArea.h"
+#include "Vennor/World/Money.h"
+#include "Vennor/World/Obstacle.h"
+#include "Vennor/World/ObstacleGate.h"
+#include "Vennor/World/SpeedBooster.h"
+#include "Vennor/World/Thief.h"
+#include "Tollan/Core/GameManager.h"
+#include "Tollan/Core/TollanManager.h"
+#include "Tollan/Core/TollanTimeManager.h"
+#include "Tollan/Modules/ColorSystem/ColorManager.h"
+#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
+#include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
+#include "Tollan/Modules/ScoreSystem/ScoreManager.h"
+#include "Tollan/Modules/SoundSystem/SoundManager.h"
+#include "Tollan/Modules/WalletSystem/WalletsManager.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Render/AutoRotate.h"
+#include "Engine/Render/TextAndSprites.h"
+#include "Engine/Storage/SaveStore.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/Screen.h"
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tollan::Core::GameManager;
+using Tollan::Core::GameState;
+
+constexpr float FrameTime = 1.0f / 60.0f;
+
+std::filesystem::path BenchContent() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "bench";
+}
+
+// The road of prefabs/BenchLevel: x = 4 sin(z / 200), z from 0 to 4000.
+float RoadX(float z) {
+    return 4.0f * std::sin(z / 200.0f);
+}
+
+Engine::Physics::BoxCollider* Trigger(Engine::GameObject& go, Engine::Vector3 size) {
+    auto* box = go.AddComponent<Engine::Physics::BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    return box;
+}
+
+// `count` track objects, one every `spacing` metres from z = 30, cycling money, booster, speed area and a
+// gate with its obstacle (the obstacle stands off the road so the police never crashes into it).
+void AddTrackObjects(Engine::Scene& scene, int count, float spacing) {
+    auto* track = Engine::GameObject::Create("Track", &scene);
+    for (int i = 0; i < count; ++i) {
+        const float z = 30.0f + spacing * static_cast<float>(i);
+        const Engine::Vector3 at{RoadX(z), 0.0f, z};
+        const std::string name = "Item" + std::to_string(i);
+        switch (i % 4) {
+        case 0: {
+            auto* money = Engine::GameObject::Create(name, *track);
+            money->AddComponent<Vennor::World::Money>();
+            auto* coin = Engine::GameObject::Create("Coin", *money);
+            coin->SetTag(Vennor::World::Money::MoneyTag);
+            coin->GetTransform().SetPosition(at);
+            Trigger(*coin, {1, 1, 1});
+            break;
+        }
+        case 1: {
+            auto* go = Engine::GameObject::Create(name, *track);
+            go->GetTransform().SetPosition(at);
+            Trigger(*go, {8, 4, 1});
+            go->AddComponent<Vennor::World::SpeedBooster>();
+            break;
+        }
+        case 2: {
+            auto* go = Engine::GameObject::Create(name, *track);
+            go->GetTransform().SetPosition(at);
+            Trigger(*go, {8, 4, 4});
+            go->AddComponent<Vennor::World::AdjustSpeedArea>()->modifySpeed = 1.1f;
+            break;
+        }
+        default: {
+            auto* group = Engine::GameObject::Create(name, *track);
+            auto* obstacle = Engine::GameObject::Create("Obstacle", *group);
+            obstacle->GetTransform().SetPosition({at.x + 20.0f, 0.0f, z});
+            obstacle->AddComponent<Engine::Render::AutoRotate>();
+            obstacle->AddComponent<Vennor::World::Obstacle>();
+            auto* gateObject = Engine::GameObject::Create("Gate", *group);
+            gateObject->SetTag(Vennor::World::ObstacleGate::GateTag);
+            gateObject->GetTransform().SetPosition(at);
+            Trigger(*gateObject, {8, 6, 1});
+            auto* label =
+                Engine::GameObject::Create("Label", *gateObject)->AddComponent<Engine::Render::WorldText>();
+            auto* gate = gateObject->AddComponent<Vennor::World::ObstacleGate>();
+            gate->activeType = (i / 4) % 2 ? Vennor::World::ObstacleGate::ObstacleActiveType::OnExit
+                                           : Vennor::World::ObstacleGate::ObstacleActiveType::OnEnter;
+            gate->text = label;
+            break;
+        }
+        }
+    }
+}
+
+template <typename T> void AddModule(Engine::GameObject& parent, const char* name) {
+    Engine::GameObject::Create(name, parent)->AddComponent<T>();
+}
+
+// The bootstrap with the modules the game manager calls, then a game scene with the level template and
+// the track objects; the finger goes down on the first chase frame and stays down.
+class Chase {
+public:
+    Chase(int trackObjects, float spacing)
+        : _runtime(Engine::RuntimeOptions{
+              .contentDir = BenchContent(), .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
+        Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, 1);
+        Engine::SceneManager::RegisterScene("Boot", [](Engine::Scene& scene) {
+            auto* root = Engine::GameObject::Create("Tollan", &scene);
+            auto* manager = root->AddComponent<Tollan::Core::TollanManager>();
+            manager->debugMode = false;
+            manager->debugControl = false;
+            root->AddComponent<Tollan::Core::TollanTimeManager>();
+            auto* loaderObject = Engine::GameObject::Create("SceneLoader", *root);
+            auto* loader = loaderObject->AddComponent<Tollan::Modules::SceneLoaderSystem::SceneLoader>();
+            loader->fadeGroup = Engine::GameObject::Create("Cover", *loaderObject, true)
+                                    ->AddComponent<Engine::UI::CanvasGroup>();
+            AddModule<Tollan::Modules::LevelsSystem::LevelsManager>(*root, "LevelsManager");
+            AddModule<Tollan::Modules::ScoreSystem::ScoreManager>(*root, "ScoreManager");
+            AddModule<Tollan::Modules::WalletSystem::WalletsManager>(*root, "WalletsManager");
+            AddModule<Tollan::Modules::ColorSystem::ColorManager>(*root, "ColorManager");
+            AddModule<Tollan::Modules::SoundSystem::SoundManager>(*root, "SoundManager");
+        });
+        Engine::SceneManager::LoadScene("Boot");
+        Engine::SceneManager::RegisterScene("Game", [trackObjects, spacing](Engine::Scene& scene) {
+            Engine::GameObject::Create("GameManager", &scene)->AddComponent<GameManager>();
+            auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)
+                                     ->AddComponent<Vennor::Core::LevelManager>();
+            auto& content = Engine::ContentDatabase::Get();
+            Engine::GameObject* prefab = content.FindPrefab("BenchLevel");
+            if (!prefab) throw std::runtime_error("tests/data/bench has no prefab BenchLevel");
+            levelManager->level.emplace_back(prefab->GetComponent<Vennor::Core::Level>());
+            levelManager->roadMaterial = content.FindAsset<Engine::Render::Material>("Road");
+            levelManager->roadLineMaterial = content.FindAsset<Engine::Render::Material>("RoadLine");
+            AddTrackObjects(scene, trackObjects, spacing);
+        });
+        Engine::SceneManager::LoadScene("Game");
+        _runtime.Frame(FrameTime);
+        auto* manager = Vennor::Core::LevelManager::TryInstance();
+        if (!manager || !manager->PlayerController() || !manager->Thief())
+            throw std::runtime_error("the bench level did not spawn its police vehicle and thief");
+        _police = manager->PlayerController();
+        _thief = manager->Thief();
+        // A finger held in the middle of the screen starts the chase and drives.
+        auto& input = _runtime.GetInput();
+        input.QueuePointerPosition({360.0f, 640.0f});
+        input.QueueMouseButton(0, true);
+        _runtime.Frame(FrameTime);
+        if (!InChase()) throw std::runtime_error("the held finger did not start the chase");
+    }
+
+    bool InChase() const {
+        return GameManager::Instance().CurrentState() == GameState::InGame && _police->IsMouseDown() &&
+               _police->IsAlive() && _thief->IsAlive();
+    }
+    Engine::Runtime& Runtime() { return _runtime; }
+    float PoliceZ() const { return _police->GetTransform().Position().z; }
+    float ThiefZ() const { return _thief->GetTransform().Position().z; }
+
+private:
+    Engine::Runtime _runtime;
+    Vennor::Player::PlayerController* _police = nullptr;
+    Vennor::World::Thief* _thief = nullptr;
+};
+
+} // namespace

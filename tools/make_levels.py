@@ -539,6 +539,15 @@ def hud(root):
     ], rect={})
 
 
+def ground(points):
+    xs = [p[0] for p in points]
+    zs = [p[2] for p in points]
+    margin = 150
+    size = [round(max(xs) - min(xs) + 2 * margin), 0.1, round(max(zs) - min(zs) + 2 * margin)]
+    centre = [round((max(xs) + min(xs)) / 2, 2), -0.1, round((max(zs) + min(zs)) / 2, 2)]
+    return box_mesh("Ground", size, "ChaseGround", position=centre)
+
+
 def build_level(n, level, root=None):
     root = root or f"Level{n}"
     points = road_points(level)
@@ -580,7 +589,7 @@ def build_level(n, level, root=None):
                                comp("MeshFilter", kind="Generated"), comp("MeshRenderer", sharedMaterial="ChaseRoadLine")]),
         ]),
         obj("ThiefSpawn", position=placed(curve, THIEF_HEAD_START)[0]),
-        box_mesh("Ground", [600, 0.1, 600], "ChaseGround", position=[0, -0.1, curve.at(curve.length / 2)[2]]),
+        ground(points),
         cut_scene(root, curve, level["cut"]),
         police(root, POLICE_SPEED),
         th,
@@ -680,8 +689,20 @@ def dump(path, data, header=None):
     with open(path, "w") as f:
         if header:
             f.write(header + "\n")
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        f.write(compact(data) + "\n")
+
+
+def compact(value, indent=0, width=110):
+    """JSON with anything that fits in `width` columns on one line, the rest opened up two spaces a level."""
+    flat = json.dumps(value, separators=(", ", ": "))
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        items = [f"{pad}{json.dumps(k)}: {compact(v, indent + 2, width)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + compact(v, indent + 2, width) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
 # -------------------------------------------------------------------------------------------- game scene
@@ -721,7 +742,7 @@ def build_game_scene(out):
                     ], rect=rect([0, 0.5], [0, 0], [44, 44])),
                 ], rect=rect([0, 1], [30, -40], [420, 50], pivot=[0, 1])),
                 obj("StartPrompt", [text("HOLD TO CHASE", 44, "#FFFFFF")],
-                    rect=rect([0.5, 0], [0, 300], [600, 80]), active=False),
+                    rect=rect([0.5, 0], [0, 240], [600, 70]), active=False),
             ], rect=stretch()),
             obj("PolicePanel", [comp("PolicePanel", cardPoint="Canvas/PolicePanel/CardPoint", card=f"{card}:ThiefCard")], [
                 obj("CardPoint", rect=rect([0, 0.5], [360, -226], [10, 10])),

@@ -35,7 +35,7 @@ for target in "${TARGETS[@]}"; do
   [ -x "$exe" ] || { echo "fuzz: no target $target" >&2; exit 2; }
   # A working corpus outside the tree: what the run adds is not committed by accident.
   work="$BUILD/corpus/$target"; findings="$BUILD/findings/$target"
-  mkdir -p "$work" "$findings"
+  rm -rf "$findings"; mkdir -p "$work" "$findings"
   cp -n "$ROOT/fuzz/corpus/$target/"* "$work/" 2>/dev/null
   regressions=("$ROOT/fuzz/regressions/$target/"*)
   if [ -e "${regressions[0]}" ]; then

@@ -170,7 +170,14 @@ TEST_F(ChaseEndToEnd, LevelThreeIsWonByThreeHacksOfTheDetectDurationEach) {
     auto& slots = SceneObject<Vennor::UI::GameUI>();
     ASSERT_EQ(slots.Slots().size(), 3u);
     EXPECT_FLOAT_EQ(CardAlpha(), 1.0f);
-    EXPECT_EQ(SceneObject<Vennor::UI::ThiefCard>().nameText->GetText(), "THE TWINS");
+    {
+        auto& card = SceneObject<Vennor::UI::ThiefCard>();
+        EXPECT_EQ(card.nameText->GetText(), "THE TWINS");
+        ASSERT_NE(Manager().CurrentLevel()->ThiefAvatar(), nullptr);
+        EXPECT_EQ(card.avatarImage->GetSprite(), Manager().CurrentLevel()->ThiefAvatar());
+        for (size_t i = 0; i < card.stars.size(); ++i)
+            EXPECT_EQ(card.stars[i]->GetGameObject().ActiveSelf(), i < 2u) << "star " << i;
+    }
 
     const float detectDuration = Detector().detectDuration;
     std::vector<float> hackTimes; // seconds of uninterrupted detection before each hit

@@ -30,6 +30,7 @@ cmake --build "$BUILD" >"$BUILD.log" 2>&1 || { tail -n 30 "$BUILD.log" >&2; exit
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
+cd "$BUILD" || exit 2   # fork mode writes its worker logs into the current directory
 for target in "${TARGETS[@]}"; do
   exe="$BUILD/${target}_fuzzer"
   [ -x "$exe" ] || { echo "fuzz: no target $target" >&2; exit 2; }

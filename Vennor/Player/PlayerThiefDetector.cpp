@@ -80,6 +80,10 @@ void PlayerThiefDetector::Update() {
         return;
     }
 
+    // Until the opening cut scene hands the thief to the road it is hidden and its follower unplaced:
+    // there is no gap to measure, and nothing may be hacked.
+    if (!thief->GetGameObject().ActiveInHierarchy()) return;
+
     const bool targetLeft = thief->HasMoreTargetToHack();
     World::ThiefHackTarget* target = thief->CurrentHackTarget();
     _distance = static_cast<float>(curve->LengthBetween(ownFollower->Position(), thiefFollower->Position()));

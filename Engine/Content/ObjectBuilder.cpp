@@ -185,8 +185,7 @@ Object* ObjectBuilder::Resolve(ReferenceKind kind, const std::string& text, cons
     std::string path = text;
     std::string componentType;
     if (text.rfind("prefab:", 0) == 0) try {
-        GameObject* prefab = ContentDatabase::Get().FindPrefab(text.substr(7));
-        if (kind == ReferenceKind::GameObject) return prefab;
+        if (kind == ReferenceKind::GameObject) return ContentDatabase::Get().FindPrefab(text.substr(7));
         path.clear();
         // A component of a template: "prefab:Name:Type".
         std::string rest = text.substr(7);

@@ -4,6 +4,7 @@
 #include "Engine/Content/ObjectBuilder.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Core/World.h"
 
 #include <fstream>
 #include <sstream>
@@ -33,8 +34,16 @@ std::string LineAndColumn(const std::string& text, size_t offset) {
 } // namespace
 
 Json ParseContentText(const std::string& text, const std::string& fileLabel) {
+    // Deeper nesting than any content needs is refused while parsing: walking or freeing such a value
+    // would recurse past the stack.
+    constexpr int kMaxDepth = 128;
+    auto depthGuard = [&](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxDepth)
+            throw ContentError(fileLabel + ": values are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return true;
+    };
     try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+        return Json::parse(text, depthGuard, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line ...".
@@ -42,6 +51,11 @@ Json ParseContentText(const std::string& text, const std::string& fileLabel) {
         std::string detail = colon == std::string::npos ? what : what.substr(colon);
         throw ContentError(fileLabel + ":" + std::to_string(e.byte) + ": " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
                            ": " + detail);
+    } catch (const ContentError&) {
+        throw;
+    } catch (const Json::exception& e) {
+        // Numbers past the range of a double and the like: still a content error naming the file.
+        throw ContentError(fileLabel + ": " + e.what());
     }
 }
 
@@ -101,11 +115,21 @@ Json DumpObject(const GameObject& object) {
     return out;
 }
 
+namespace {
+// A template's root is written as "prefab:Name", as content files refer to it.
+bool IsTemplateRoot(const GameObject& go) {
+    return !go.Parent() && World::HasCurrent() && go.GetScene() == &World::Current().TemplateScene();
+}
+} // namespace
+
 std::string DescribeReference(const Object* target) {
     if (!target) return {};
-    if (auto* go = dynamic_cast<const GameObject*>(target)) return go->Path();
-    if (auto* c = dynamic_cast<const Component*>(target))
-        return c->GetGameObject().Path() + ":" + (c->Type() ? c->Type()->name : std::string("?"));
+    if (auto* go = dynamic_cast<const GameObject*>(target)) return IsTemplateRoot(*go) ? "prefab:" + go->Name() : go->Path();
+    if (auto* c = dynamic_cast<const Component*>(target)) {
+        const GameObject& owner = c->GetGameObject();
+        std::string where = IsTemplateRoot(owner) ? "prefab:" + owner.Name() : owner.Path();
+        return where + ":" + (c->Type() ? c->Type()->name : std::string("?"));
+    }
     return target->Name();
 }
 

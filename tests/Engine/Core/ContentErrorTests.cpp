@@ -16,6 +16,11 @@ struct BadContent {
     const char* message; // what the error must say (with the file name in front)
 };
 
+const char* DeeplyNested() {
+    static const std::string text = "{\"objects\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
+    return text.c_str();
+}
+
 class ContentErrors : public CoreTests::CoreFixture, public ::testing::WithParamInterface<BadContent> {};
 
 TEST_P(ContentErrors, NameTheFileThePathAndWhatIsWrong) {
@@ -52,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"unknown key", R"({"objects":[{"name":"A","colour":1}]})", "unknown key \"colour\""},
         BadContent{"missing prefab", R"({"objects":[{"name":"A","prefab":"NoSuchTemplate"}]})", "no template named \"NoSuchTemplate\""},
         BadContent{"escaping prefab", R"({"objects":[{"name":"A","prefab":"../secrets"}]})", "is not a valid template name"},
+        BadContent{"deep nesting", DeeplyNested(),
+                   "nested deeper than 128 levels"},
         BadContent{"huge int", R"({"objects":[{"name":"A","layer":99999999999}]})", "outside the range of a 32-bit integer"}),
     [](const auto& info) {
         std::string n = info.param.label;

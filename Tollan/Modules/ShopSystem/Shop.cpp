@@ -44,6 +44,7 @@ void Shop::Setup(ShopManager&) {
             "is selected",
             Name(), shopID, stored, count);
         stored = 0;
+        SaveStore::SaveInt(StoreKey(), stored); // store the fix, so the warning is not repeated every boot
     }
     SetSelectedItemIndex(stored);
     RaiseSelectedItemChanged();

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Puts the menus, the shop and the levels menu into scenes/Game.json.
+
+The menus (snippets/menus.json) go under the interface root "Canvas", which gets the UIManager. The shop
+and levels canvases (snippets/shop_and_levels.json) become two more menus, "Shop" and "Levels", under
+Canvas/Menus, each with a close button, and the start menu gets the buttons that open them. Re-running it
+gives the same scene.
+"""
+import copy
+import json
+import os
+import re
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+
+def load(path):
+    text = open(path, encoding="utf-8").read()
+    header = []
+    for line in text.splitlines():
+        if line.strip().startswith("//"):
+            header.append(line)
+        else:
+            break
+    return header, json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
+
+
+def rename_paths(node, old, new):
+    """Rewrites every reference that starts at `old` (an object path) to start at `new`."""
+    if isinstance(node, dict):
+        return {k: (v if k == "name" else rename_paths(v, old, new)) for k, v in node.items()}
+    if isinstance(node, list):
+        return [rename_paths(v, old, new) for v in node]
+    if isinstance(node, str) and (node == old or node.startswith(old + "/") or node.startswith(old + ":")):
+        return new + node[len(old):]
+    return node
+
+
+def child(obj, name):
+    for c in obj.get("children", []):
+        if c.get("name") == name:
+            return c
+    raise SystemExit(f"no object {name!r} under {obj.get('name')!r}")
+
+
+def as_menu(canvas_obj, menu_name, path):
+    """A shop or levels canvas as a closable menu at `path`."""
+    obj = copy.deepcopy(canvas_obj)
+    obj["components"] = [c for c in obj["components"] if c["type"] not in ("Canvas", "CanvasScaler")]
+    obj["rect"] = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+    obj["components"] += [
+        {"type": "Image", "fields": {"color": [0.08, 0.1, 0.14, 0.92]}},
+        {"type": "CanvasGroup", "fields": {"alpha": 1}},
+        {"type": "Menu", "fields": {"menuName": menu_name, "fadeGroup": path + ":CanvasGroup", "setAsLastChild": True,
+                                     "deactivateAtStart": True, "resetPosAtStart": True}},
+    ]
+    obj.setdefault("children", []).append({
+        "name": "CloseButton",
+        "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 40], "sizeDelta": [260, 90]},
+        "components": [
+            {"type": "Image", "fields": {"color": "#2F5D8A"}},
+            {"type": "Button", "fields": {"targetGraphic": path + "/CloseButton:Image"}},
+            {"type": "MenuButton", "fields": {"button": path + "/CloseButton:Button", "text": "Back", "clickSound": True,
+                                              "menuButtonType": "CloseMe", "toOpen": [], "toClose": []}},
+            {"type": "ButtonAnimation"},
+        ],
+        "children": [{"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                      "components": [{"type": "Text", "fields": {"text": "Back", "fontSize": 40, "alignment": "MiddleCenter",
+                                                                 "color": "#FFFFFF", "raycastTarget": False}}]}],
+    })
+    return obj
+
+
+def opener(template, name, label, menu_name, offset_y):
+    """A start-menu button like the settings button that opens another menu."""
+    button = copy.deepcopy(template)
+    old = "Canvas/Menus/Start/" + template["name"]
+    button = rename_paths(button, old, "Canvas/Menus/Start/" + name)
+    button["name"] = name
+    button["rect"]["anchoredPosition"] = [-30, offset_y]
+    for c in button["components"]:
+        if c["type"] == "MenuButton":
+            c["fields"]["text"] = label
+            c["fields"]["toOpen"] = [menu_name]
+        if c["type"] == "MoveAnimationItem":
+            c["fields"]["from"] = [-30, 150, 0]
+            c["fields"]["to"] = [-30, offset_y, 0]
+    for c in button["children"][0]["components"]:
+        if c["type"] == "Text":
+            c["fields"]["text"] = label
+    return button
+
+
+def main():
+    scene_path = os.path.join(ROOT, "scenes", "Game.json")
+    header, scene = load(scene_path)
+    _, menus = load(os.path.join(ROOT, "snippets", "menus.json"))
+    _, shop_levels = load(os.path.join(ROOT, "snippets", "shop_and_levels.json"))
+
+    canvas = next(o for o in scene["objects"] if o["name"] == "Canvas")
+    if not any(c["type"] == "UIManager" for c in canvas["components"]):
+        canvas["components"].append({"type": "UIManager"})
+    canvas["children"] = [c for c in canvas.get("children", []) if c["name"] != "Menus"]
+    menus_obj = copy.deepcopy(menus["objects"][0])
+    canvas["children"].append(menus_obj)
+
+    for source, menu_name in (("ShopCanvas", "Shop"), ("LevelsCanvas", "Levels")):
+        obj = next(o for o in shop_levels["objects"] if o["name"] == source)
+        path = "Canvas/Menus/" + source
+        menus_obj["children"].append(as_menu(rename_paths(obj, source, path), menu_name, path))
+
+    start = child(menus_obj, "Start")
+    settings = child(start, "SettingsButton")
+    start["children"] += [opener(settings, "ShopButton", "Garage", "Shop", -140),
+                          opener(settings, "LevelsButton", "Levels", "Levels", -250)]
+    for c in start["components"]:
+        if c["type"] == "MenuAnimation":
+            for key in ("openAnimation", "closeAnimation"):
+                c["fields"][key] += ["Canvas/Menus/Start/ShopButton:MoveAnimationItem",
+                                     "Canvas/Menus/Start/LevelsButton:MoveAnimationItem"]
+
+    with open(scene_path, "w", encoding="utf-8") as out:
+        for line in header:
+            out.write(line + "\n")
+        json.dump(scene, out, indent=1, ensure_ascii=False)
+        out.write("\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -10,12 +10,14 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 namespace Engine {
 
 struct SdlBackend::Impl {
+    std::vector<float> simulationMs, drawingMs;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::uint64_t lastCounter = 0;
@@ -160,8 +162,15 @@ bool SdlBackend::Step() {
     std::uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(now - _impl->lastCounter) / static_cast<float>(SDL_GetPerformanceFrequency());
     _impl->lastCounter = now;
+    double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     _runtime.Frame(dt);
+    std::uint64_t simulated = SDL_GetPerformanceCounter();
     Present();
+    std::uint64_t drawn = SDL_GetPerformanceCounter();
+    if (_impl->simulationMs.size() < 100000) {
+        _impl->simulationMs.push_back(static_cast<float>((simulated - now) * 1000.0 / frequency));
+        _impl->drawingMs.push_back(static_cast<float>((drawn - simulated) * 1000.0 / frequency));
+    }
     // Pace to the target frame rate when the swap does not (no vsync, off-screen).
     int target = Application::TargetFrameRate();
     if (target > 0) {
@@ -182,6 +191,15 @@ std::uint64_t SdlBackend::Run(std::uint64_t maxFrames, const std::function<void(
     }
     _runtime.Quit();
     return frames;
+}
+
+SdlBackend::FrameTimes SdlBackend::MedianFrameTimes() const {
+    auto median = [](std::vector<float> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return static_cast<double>(v[v.size() / 2]);
+    };
+    return {median(_impl->simulationMs), median(_impl->drawingMs), static_cast<int>(_impl->simulationMs.size())};
 }
 
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {

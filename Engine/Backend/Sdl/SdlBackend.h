@@ -48,6 +48,14 @@ public:
     int DrawableWidth() const;
     int DrawableHeight() const;
 
+    // Medians over the frames run so far, in milliseconds: simulation (input and the engine frame) and
+    // drawing (the renderer and the buffer swap, which waits for the GPU or the software rasteriser).
+    struct FrameTimes {
+        double simulationMs = 0, drawingMs = 0;
+        int frames = 0;
+    };
+    FrameTimes MedianFrameTimes() const;
+
 private:
     void PumpEvents();
     void Present();

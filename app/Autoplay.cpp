@@ -38,7 +38,7 @@ void Autoplay::Press(bool down) {
 void Autoplay::AfterFrame() {
     using Tollan::Core::GameManager;
     using Tollan::Core::GameState;
-    if (Finished() || !GameManager::HasInstance()) return;
+    if (!GameManager::HasInstance() || (Finished() && _phase != Phase::Over)) return;
     float dt = Engine::Time::UnscaledDeltaTime();
     _phaseTime += dt;
     GameState state = GameManager::Instance().CurrentState();
@@ -64,11 +64,14 @@ void Autoplay::AfterFrame() {
             Press(false);
             ++_played;
             if (state == GameState::Win) ++_wins;
-            Engine::Log::Info("Autoplay: level result {} after {:.1f} s ({} of {} played, {} won)",
-                              state == GameState::Win ? "Win" : "Lose", _levelTime, _played, _levels > 0 ? _levels : 0, _wins);
+            if (_levels > 0)
+                Engine::Log::Info("Autoplay: level result {} after {:.1f} s ({} of {} played, {} won)",
+                                  state == GameState::Win ? "Win" : "Lose", _levelTime, _played, _levels, _wins);
+            else
+                Engine::Log::Info("Autoplay: level result {} after {:.1f} s ({} played, {} won)",
+                                  state == GameState::Win ? "Win" : "Lose", _levelTime, _played, _wins);
             _phase = Phase::Over;
             _phaseTime = 0;
-            if (Finished()) Engine::Application::Quit();
             break;
         }
         if (_levelTime > kLevelTimeout) {
@@ -87,6 +90,11 @@ void Autoplay::AfterFrame() {
         }
         break;
     case Phase::Over:
+        // The result screen stays up a moment, after the last level too, so a person watching sees it.
+        if (_phaseTime > kRestartDelay && Finished()) {
+            Engine::Application::Quit();
+            break;
+        }
         if (_phaseTime > kRestartDelay) {
             GameManager::Instance().RestartGame();
             _phase = Phase::Waiting;

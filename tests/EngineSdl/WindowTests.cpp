@@ -79,6 +79,33 @@ TEST(Window, OffScreenRenderingDrawsTheSplashScreen) {
     fs::remove_all(dir);
 }
 
+// What a player sees, in three screenshots of the real game (off-screen, fixed seed): the start menu, the
+// chase under way, and the result card after the bot won the first level.
+TEST(Window, ScreenshotsShowTheStartMenuTheChaseAndTheResultCard) {
+    fs::path dir = TempDir("screens");
+    auto shoot = [&](const std::string& name, const std::string& options) {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Game() + " --seed 1 " + options +
+                          " --screenshot " + (dir / (name + ".png")).string() + " --data-dir " + (dir / name).string() +
+                          " > " + (dir / (name + ".log")).string() + " 2>&1";
+        EXPECT_EQ(RunShell(cmd), 0) << "see " << (dir / (name + ".log"));
+        Picture p;
+        EXPECT_TRUE(p.Load(dir / (name + ".png"))) << name;
+        return p;
+    };
+    // The start menu's buttons (#2F5D8A) in the top-right corner.
+    Picture start = shoot("start", "--frames 40");
+    int startButtons = start.CountNear(0x2F, 0x5D, 0x8A, 12);
+    EXPECT_GT(startButtons, 500) << "the start menu's buttons";
+    // Under way: the 3D scene is drawn and the start menu has closed.
+    Picture chase = shoot("chase", "--autoplay --frames 240");
+    EXPECT_GT(chase.DistinctColours(), 20) << "the road, vehicles and interface";
+    EXPECT_LT(chase.CountNear(0x2F, 0x5D, 0x8A, 12), startButtons / 4) << "the start menu is gone";
+    // The win card's green "Next Level" button (#3C9D5D) once the bot has won level 1.
+    Picture result = shoot("result", "--autoplay --levels 1");
+    EXPECT_GT(result.CountNear(0x3C, 0x9D, 0x5D, 40), 1000) << "the result card";
+    fs::remove_all(dir);
+}
+
 // Starts Xvfb on a free display for the test's lifetime.
 class Xvfb {
 public:

@@ -3,6 +3,8 @@
 // the frame count comes from an in-process boot of the same content, and the process runs exactly that
 // many frames and quits: its time is start-up, boot and the normal quit (an upper bound of start to
 // PreGame). A one-frame run next to it shows the share that is process start, loading and quit alone.
+#include "HeadlessBenchmarkMain.h"
+
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Runtime.h"
@@ -124,13 +126,4 @@ BENCHMARK(BM_ProcessOneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // Headless, as the game runs with --headless: no sound device.
-    Engine::Audio::AudioSettings audio;
-    audio.backend = Engine::Audio::BackendChoice::Recorder;
-    Engine::Audio::AudioSystem::Configure(audio);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VENNOR_HEADLESS_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // boosters, speed areas, gates with their obstacles) on which one chase lasts the whole run.
 // Reports the median, 99th percentile and slowest frame, and heap allocations per steady-state frame.
 #include "AllocationCounter.h"
+#include "HeadlessBenchmarkMain.h"
 #include "ChaseBenchWorld.h"
 
 #include "Vennor/Core/Level.h"
@@ -223,13 +224,4 @@ BENCHMARK(BM_ShippedChaseFrame)->Arg(10)->Iterations(10000)->Unit(benchmark::kMi
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // Headless, as the game runs with --headless: no sound device.
-    Engine::Audio::AudioSettings audio;
-    audio.backend = Engine::Audio::BackendChoice::Recorder;
-    Engine::Audio::AudioSystem::Configure(audio);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VENNOR_HEADLESS_BENCHMARK_MAIN()

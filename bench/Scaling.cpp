@@ -2,6 +2,7 @@
 // (money, boosters, speed areas, gates with their obstacles) spread over the first 3.6 km, the police
 // vehicle driven by a held finger. Reports the median frame and its cost per track object.
 #include "AllocationCounter.h"
+#include "HeadlessBenchmarkMain.h"
 #include "ChaseBenchWorld.h"
 
 #include "Vennor/Core/Level.h"
@@ -86,13 +87,4 @@ BENCHMARK(BM_ChaseFrameScaling)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // Headless, as the game runs with --headless: no sound device.
-    Engine::Audio::AudioSettings audio;
-    audio.backend = Engine::Audio::BackendChoice::Recorder;
-    Engine::Audio::AudioSystem::Configure(audio);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VENNOR_HEADLESS_BENCHMARK_MAIN()

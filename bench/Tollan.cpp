@@ -1,5 +1,6 @@
 // The framework's costs: a state broadcast, a save of every dirty module, and booting to the first PreGame.
 #include "AllocationCounter.h"
+#include "HeadlessBenchmarkMain.h"
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentDatabase.h"
@@ -118,13 +119,4 @@ BENCHMARK(BM_BootToPreGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // Headless, as the game runs with --headless: no sound device.
-    Engine::Audio::AudioSettings audio;
-    audio.backend = Engine::Audio::BackendChoice::Recorder;
-    Engine::Audio::AudioSystem::Configure(audio);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VENNOR_HEADLESS_BENCHMARK_MAIN()

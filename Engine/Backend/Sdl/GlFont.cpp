@@ -1,5 +1,7 @@
 #include "Engine/Backend/Sdl/GlFont.h"
 
+#include "Engine/Backend/Sdl/GlTextures.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -11,11 +13,7 @@ constexpr int kCount = 224; // 32..255
 constexpr int kAtlas = 1024;
 } // namespace
 
-Font::~Font() {
-    if (_texture) glDeleteTextures(1, &_texture);
-}
-
-bool Font::Load(const std::filesystem::path& file, std::string& error) {
+bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "the font " + file.string() + " cannot be read";
@@ -33,23 +31,34 @@ bool Font::Load(const std::filesystem::path& file, std::string& error) {
 
     std::vector<unsigned char> bitmap(static_cast<size_t>(kAtlas) * kAtlas);
     _baked.resize(kCount);
-    if (stbtt_BakeFontBitmap(data.data(), 0, BakeSize, bitmap.data(), kAtlas, kAtlas, kFirst, kCount, _baked.data()) == 0) {
+    int rows = stbtt_BakeFontBitmap(data.data(), 0, BakeSize, bitmap.data(), kAtlas, kAtlas, kFirst, kCount, _baked.data());
+    if (rows == 0) {
         error = "the font " + file.string() + " could not be baked";
         return false;
     }
+    // Only the rows the glyphs use go to the atlas, as white with the coverage for alpha.
+    if (rows < 0) rows = kAtlas;
+    std::vector<unsigned char> rgba(static_cast<size_t>(kAtlas) * rows * 4);
+    for (size_t i = 0; i < static_cast<size_t>(kAtlas) * rows; ++i) {
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = bitmap[i];
+    }
+    std::optional<AtlasRegion> region = atlas.Add(rgba.data(), kAtlas, rows);
+    if (!region) {
+        error = "the font " + file.string() + " does not fit the texture atlas";
+        return false;
+    }
+    _page = region->page;
+    // Baked texture coordinates are fractions of the bake bitmap; map them into the region.
+    float su = (region->u1 - region->u0), sv = (region->v1 - region->v0) * static_cast<float>(kAtlas) / static_cast<float>(rows);
     _glyphs.resize(kCount);
     for (int i = 0; i < kCount; ++i) {
         float x = 0, y = 0;
         stbtt_aligned_quad q;
         stbtt_GetBakedQuad(_baked.data(), kAtlas, kAtlas, i, &x, &y, &q, 1);
-        _glyphs[i] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, _baked[i].xadvance};
+        _glyphs[i] = {q.x0, q.y0, q.x1, q.y1, region->u0 + q.s0 * su, region->v0 + q.t0 * sv,
+                      region->u0 + q.s1 * su, region->v0 + q.t1 * sv, _baked[i].xadvance};
     }
-    glGenTextures(1, &_texture);
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return true;
 }
 

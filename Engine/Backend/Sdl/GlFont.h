@@ -1,7 +1,6 @@
 #pragma once
 #include "Engine/Core/Math.h"
 
-#include <epoxy/gl.h>
 #include <stb_truetype.h>
 
 #include <filesystem>
@@ -10,15 +9,18 @@
 
 namespace Engine::Gl {
 
-// A font baked once into a single-channel atlas (printable ASCII and Latin-1), scaled per label.
+class TextureAtlas;
+
+// A font baked once (printable ASCII and Latin-1) into the renderer's atlas, scaled per label.
 class Font {
 public:
     static constexpr float BakeSize = 48.0f;
 
-    ~Font();
-    bool Load(const std::filesystem::path& file, std::string& error);
-    bool Loaded() const { return _texture != 0; }
-    GLuint Texture() const { return _texture; }
+    // Bakes the glyphs and places them in the atlas.
+    bool Load(const std::filesystem::path& file, TextureAtlas& atlas, std::string& error);
+    bool Loaded() const { return !_glyphs.empty(); }
+    // The atlas page holding the glyphs.
+    int Page() const { return _page; }
 
     struct Glyph {
         float x0, y0, x1, y1; // quad in pixels at bake size, y down from the baseline
@@ -33,7 +35,7 @@ public:
     float Ascent(float fontSize) const { return _ascent * fontSize / BakeSize; }
 
 private:
-    GLuint _texture = 0;
+    int _page = 0;
     std::vector<stbtt_bakedchar> _baked;
     std::vector<Glyph> _glyphs;
     float _ascent = BakeSize * 0.8f;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Backend/Sdl/GlFont.h"
 #include "Engine/Backend/Sdl/GlShaders.h"
+#include "Engine/Backend/Sdl/GlTextures.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 
 #include <memory>
@@ -10,12 +11,17 @@
 namespace Engine::Render {
 class Mesh;
 }
+namespace Engine::UI {
+struct DrawItem;
+class Image;
+} // namespace Engine::UI
 
 namespace Engine::Gl {
 
-// Draws the scene: sky gradient, lit flat-coloured meshes, lines, particles and world-space text through
-// the main camera, then the interface on top (images with fill, text through a real font, alpha groups,
-// sibling order), batched so the interface costs few draw calls.
+// Draws the scene: sky gradient, lit flat-coloured meshes, lines, particles, world sprites and world-space
+// text through the main camera, the off-screen target arrows, then the interface on top (images with their
+// sprites, sliced and filled, text through a real font, alpha groups, sibling order). Every picture lives in
+// one texture atlas, so the interface and the world's pictures cost a draw call per atlas page.
 class GlRenderer : public IFrameRenderer {
 public:
     GlRenderer();
@@ -31,6 +37,9 @@ public:
     };
     const Stats& LastFrame() const { return _stats; }
 
+    // The atlas and image files, for tests and tools that draw without the content database's folder.
+    ImageCache& Images() { return _images; }
+
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -40,20 +49,43 @@ private:
     struct QuadVertex {
         float x, y, u, v, r, g, b, a;
     };
+    struct WorldVertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
     const GpuMesh& Upload(const Render::Mesh& mesh, bool dynamic);
     void DrawSky(int width, int height);
     void DrawWorld(int width, int height);
+    void DrawArrows(int width, int height);
     void DrawInterface(int width, int height);
-    void PushQuad(float x0, float y0, float x1, float y1, const Color& c, float u0 = 0, float v0 = 0, float u1 = 0,
-                  float v1 = 0);
+    void DrawImage(const UI::DrawItem& item, const UI::Image* image);
+
+    // Switches the screen batch to an atlas page, drawing what was queued for the previous one.
+    void UsePage(int page);
+    // A region that samples the current page's white block: flat colour.
+    AtlasRegion White() const;
+    void PushQuad(float x0, float y0, float x1, float y1, const Color& c, float u0, float v0, float u1, float v1);
+    void PushQuad(float x0, float y0, float x1, float y1, const Color& c) { PushQuad(x0, y0, x1, y1, c, White()); }
+    void PushQuad(float x0, float y0, float x1, float y1, const Color& c, const AtlasRegion& r) {
+        PushQuad(x0, y0, x1, y1, c, r.u0, r.v0, r.u1, r.v1);
+    }
+    void PushVertex(float x, float y, float u, float v, const Color& c) { _quads.push_back({x, y, u, v, c.r, c.g, c.b, c.a}); }
     void PushText(const std::string& text, float x, float y, float width, float height, float fontSize, int anchor,
                   const Color& color);
-    void FlushQuads(int width, int height, bool textured);
+    void FlushQuads(int width, int height);
+    void PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, const Color& c, bool flipX, bool flipY);
+    void FlushWorld(const Matrix4& viewProjection);
 
-    ShaderProgram _lit, _quad;
+    ShaderProgram _lit, _quad, _sprite;
+    TextureAtlas _atlas;
+    ImageCache _images{_atlas};
     Font _font;
-    GLuint _quadVao = 0, _quadVbo = 0;
+    GLuint _quadVao = 0, _quadVbo = 0, _worldVao = 0, _worldVbo = 0;
     std::vector<QuadVertex> _quads;
+    int _quadPage = 0;
+    std::vector<WorldVertex> _world;
+    int _worldPage = 0;
+    Matrix4 _worldViewProjection{1.0f};
+    int _width = 0, _height = 0;
     std::unordered_map<const Render::Mesh*, GpuMesh> _meshes;
     GpuMesh _scratch; // generated meshes and ribbons, re-uploaded each frame
     Stats _stats;

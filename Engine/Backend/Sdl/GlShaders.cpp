@@ -44,15 +44,28 @@ void main() {
 }
 )";
 
+// Atlas texels are premultiplied; so is the output (blend with ONE, ONE_MINUS_SRC_ALPHA).
 const char* const kQuadFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uUseTexture;
 out vec4 outColor;
 void main() {
-    float coverage = uUseTexture == 1 ? texture(uTexture, vUv).r : 1.0;
-    outColor = vec4(vColor.rgb, vColor.a * coverage);
+    outColor = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+}
+)";
+
+const char* const kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 

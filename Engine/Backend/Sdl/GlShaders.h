@@ -24,8 +24,10 @@ private:
 // Lit, flat-coloured meshes: one directional light plus ambient.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-// Screen-space quads for the interface, text and sky: position in pixels, uv, colour, optional texture.
+// Screen-space quads for the interface, text and sky: position in pixels, uv in the atlas, colour.
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
+// World-space pictures (sprites, particles) through the camera, with the quad fragment stage.
+extern const char* const kSpriteVertex;
 
 } // namespace Engine::Gl

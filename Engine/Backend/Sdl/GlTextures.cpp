@@ -1,0 +1,203 @@
+#include "Engine/Backend/Sdl/GlTextures.h"
+
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Core/Log.h"
+#include "Engine/UI/Graphic.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace Engine::Gl {
+
+namespace {
+constexpr int kWhite = 4; // side of each page's white block
+
+int MaxTextureSize() {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size > 0 ? size : 2048;
+}
+
+// Premultiplies and surrounds the picture with copies of its edge pixels.
+std::vector<unsigned char> Padded(const unsigned char* rgba, int w, int h, int gutter) {
+    int pw = w + 2 * gutter, ph = h + 2 * gutter;
+    std::vector<unsigned char> out(static_cast<size_t>(pw) * ph * 4);
+    for (int y = 0; y < ph; ++y) {
+        int sy = std::clamp(y - gutter, 0, h - 1);
+        for (int x = 0; x < pw; ++x) {
+            int sx = std::clamp(x - gutter, 0, w - 1);
+            const unsigned char* s = rgba + (static_cast<size_t>(sy) * w + sx) * 4;
+            unsigned char* d = &out[(static_cast<size_t>(y) * pw + x) * 4];
+            unsigned a = s[3];
+            d[0] = static_cast<unsigned char>((s[0] * a + 127) / 255);
+            d[1] = static_cast<unsigned char>((s[1] * a + 127) / 255);
+            d[2] = static_cast<unsigned char>((s[2] * a + 127) / 255);
+            d[3] = static_cast<unsigned char>(a);
+        }
+    }
+    return out;
+}
+
+// A content path that stays inside the content folder: relative, with no ".." step.
+bool StaysInside(const std::filesystem::path& p) {
+    if (p.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+} // namespace
+
+TextureAtlas::~TextureAtlas() {
+    for (Page& p : _pages)
+        if (p.texture) glDeleteTextures(1, &p.texture);
+}
+
+void TextureAtlas::EnsurePage() {
+    if (_pages.empty()) NewPage(PageSize, PageSize);
+}
+
+int TextureAtlas::NewPage(int minWidth, int minHeight) {
+    Page page;
+    page.width = std::max(PageSize, minWidth);
+    page.height = std::max(PageSize, minHeight);
+    std::vector<unsigned char> clear(static_cast<size_t>(page.width) * page.height * 4, 0);
+    for (int y = 0; y < kWhite; ++y)
+        std::fill_n(&clear[static_cast<size_t>(y) * page.width * 4], kWhite * 4, 255);
+    glGenTextures(1, &page.texture);
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The white block opens the first shelf.
+    page.shelfX = kWhite;
+    page.shelfHeight = kWhite;
+    _pages.push_back(page);
+    return static_cast<int>(_pages.size()) - 1;
+}
+
+bool TextureAtlas::Fits(const Page& page, int w, int h) const {
+    if (page.shelfX + w <= page.width && page.shelfY + h <= page.height) return true;
+    return w <= page.width && page.shelfY + page.shelfHeight + h <= page.height;
+}
+
+Vector2 TextureAtlas::WhiteUv(int page) const {
+    const Page& p = _pages[static_cast<size_t>(page)];
+    return {kWhite * 0.5f / static_cast<float>(p.width), kWhite * 0.5f / static_cast<float>(p.height)};
+}
+
+std::optional<AtlasRegion> TextureAtlas::Add(const unsigned char* rgba, int width, int height) {
+    int pw = width + 2 * Gutter, ph = height + 2 * Gutter;
+    int limit = MaxTextureSize();
+    if (width <= 0 || height <= 0 || pw > limit || ph + kWhite > limit) return std::nullopt;
+    EnsurePage();
+    int index = static_cast<int>(_pages.size()) - 1;
+    if (!Fits(_pages[static_cast<size_t>(index)], pw, ph)) index = NewPage(pw, ph + kWhite);
+    Page& page = _pages[static_cast<size_t>(index)];
+    if (page.shelfX + pw > page.width || page.shelfY + ph > page.height) {
+        // Next shelf.
+        page.shelfY += page.shelfHeight;
+        page.shelfX = 0;
+        page.shelfHeight = 0;
+    }
+    int x = page.shelfX, y = page.shelfY;
+    page.shelfX += pw;
+    page.shelfHeight = std::max(page.shelfHeight, ph);
+
+    std::vector<unsigned char> pixels = Padded(rgba, width, height, Gutter);
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+
+    AtlasRegion r;
+    r.page = index;
+    r.width = width;
+    r.height = height;
+    float fw = static_cast<float>(page.width), fh = static_cast<float>(page.height);
+    r.u0 = static_cast<float>(x + Gutter) / fw;
+    r.v0 = static_cast<float>(y + Gutter) / fh;
+    r.u1 = static_cast<float>(x + Gutter + width) / fw;
+    r.v1 = static_cast<float>(y + Gutter + height) / fh;
+    return r;
+}
+
+std::filesystem::path ImageCache::ContentDirectory() const {
+    return _contentDir.empty() ? ContentDatabase::Get().ContentDirectory() : _contentDir;
+}
+
+const AtlasRegion* ImageCache::Image(const std::string& relativePath) {
+    std::filesystem::path rel(relativePath);
+    std::filesystem::path full = ContentDirectory() / rel;
+    std::string key = full.lexically_normal().string();
+    if (auto it = _images.find(key); it != _images.end()) return it->second ? &*it->second : nullptr;
+
+    auto fail = [&](const std::string& why) -> const AtlasRegion* {
+        Log::Error("The image file \"{}\" cannot be drawn: {}", relativePath, why);
+        _images[key] = std::nullopt;
+        return nullptr;
+    };
+    if (!StaysInside(rel)) return fail("image paths are relative to the content folder and stay inside it");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) return fail("there is no such file in " + ContentDirectory().string());
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(full.string().c_str(), &w, &h, &channels, 4);
+    if (!data) return fail(std::string("it is not a readable image (") + stbi_failure_reason() + ")");
+    std::optional<AtlasRegion> region = _atlas.Add(data, w, h);
+    stbi_image_free(data);
+    if (!region) return fail(fmt::format("{}x{} pixels is larger than the renderer can hold", w, h));
+    return &*(_images[key] = region);
+}
+
+std::optional<ImageCache::SpriteRegion> ImageCache::ForSprite(const UI::Sprite& sprite) {
+    if (sprite.texture.empty()) {
+        if (_reported.insert("sprite:" + sprite.Name()).second)
+            Log::Error("Sprite \"{}\" names no image file (its texture is empty)", sprite.Name());
+        return std::nullopt;
+    }
+    const AtlasRegion* image = Image(sprite.texture);
+    if (!image) return std::nullopt;
+    SpriteRegion out{*image, {static_cast<float>(image->width), static_cast<float>(image->height)}};
+    float w = static_cast<float>(image->width), h = static_cast<float>(image->height);
+    Vector4 cut = sprite.rect;
+    if (cut.z <= 0 || cut.w <= 0) return out;
+    // Clamp the cut to the file; say once when it had to be.
+    float x0 = std::clamp(cut.x, 0.0f, w), y0 = std::clamp(cut.y, 0.0f, h);
+    float x1 = std::clamp(cut.x + cut.z, 0.0f, w), y1 = std::clamp(cut.y + cut.w, 0.0f, h);
+    if ((x0 != cut.x || y0 != cut.y || x1 != cut.x + cut.z || y1 != cut.y + cut.w) &&
+        _reported.insert("rect:" + sprite.Name() + "|" + sprite.texture).second)
+        Log::Error("Sprite \"{}\": its rect [{}, {}, {}, {}] reaches outside {} ({}x{} pixels)", sprite.Name(), cut.x,
+                   cut.y, cut.z, cut.w, sprite.texture, image->width, image->height);
+    if (x1 - x0 < 1 || y1 - y0 < 1) return std::nullopt;
+    // The cut counts rows from the file's bottom; the atlas keeps the top row first.
+    AtlasRegion& r = out.region;
+    float du = image->u1 - image->u0, dv = image->v1 - image->v0;
+    r.u0 = image->u0 + du * x0 / w;
+    r.u1 = image->u0 + du * x1 / w;
+    r.v0 = image->v0 + dv * (h - y1) / h;
+    r.v1 = image->v0 + dv * (h - y0) / h;
+    out.pixelSize = {x1 - x0, y1 - y0};
+    return out;
+}
+
+std::optional<ImageCache::SpriteRegion> ImageCache::ForName(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    if (auto* sprite = ContentDatabase::Get().FindAsset<UI::Sprite>(name)) return ForSprite(*sprite);
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    bool looksLikeFile = lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg") ||
+                         lower.ends_with(".tga") || lower.ends_with(".bmp");
+    if (!looksLikeFile) {
+        if (_reported.insert("name:" + name).second)
+            Log::Error("There is no sprite asset or image file named \"{}\" to draw", name);
+        return std::nullopt;
+    }
+    const AtlasRegion* image = Image(name);
+    if (!image) return std::nullopt;
+    return SpriteRegion{*image, {static_cast<float>(image->width), static_cast<float>(image->height)}};
+}
+
+} // namespace Engine::Gl

@@ -1,0 +1,94 @@
+#pragma once
+#include "Engine/Core/Math.h"
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Engine::UI {
+class Sprite;
+}
+
+namespace Engine::Gl {
+
+// Where a picture sits in the atlas: its page and its texture coordinates (v0 is the picture's top row).
+struct AtlasRegion {
+    int page = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int width = 0, height = 0; // pixels
+};
+
+// Every picture the renderer draws (the font's glyphs, the sprites' image files, generated shapes) packed
+// into a few large RGBA pages with premultiplied alpha, so the interface batches break only when a page
+// changes. Each page starts with a white block: plain colour quads sample it and share the batch.
+class TextureAtlas {
+public:
+    static constexpr int PageSize = 2048;
+    static constexpr int Gutter = 2; // edge pixels repeated around each picture so filtering never bleeds
+
+    TextureAtlas() = default;
+    ~TextureAtlas();
+    TextureAtlas(const TextureAtlas&) = delete;
+    TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+    // Copies straight-alpha RGBA pixels (rows top first) into a page; empty when the picture is larger than
+    // the driver allows.
+    std::optional<AtlasRegion> Add(const unsigned char* rgba, int width, int height);
+    GLuint PageTexture(int page) const { return _pages[static_cast<size_t>(page)].texture; }
+    int PageCount() const { return static_cast<int>(_pages.size()); }
+    // The centre of a page's white block.
+    Vector2 WhiteUv(int page) const;
+    // Makes the first page (the renderer samples it from the first frame).
+    void EnsurePage();
+
+private:
+    struct Page {
+        GLuint texture = 0;
+        int width = 0, height = 0;
+        int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    };
+    int NewPage(int minWidth, int minHeight);
+    bool Fits(const Page& page, int w, int h) const;
+    std::vector<Page> _pages;
+};
+
+// The image files of the content folder, decoded with stb_image and placed in the atlas once per file.
+// A file that is missing, undecodable or outside the content folder logs one error naming it and stays
+// unavailable: callers draw their flat colour instead.
+class ImageCache {
+public:
+    explicit ImageCache(TextureAtlas& atlas) : _atlas(atlas) {}
+
+    // An image file by its path relative to the content folder; null when it cannot be used.
+    const AtlasRegion* Image(const std::string& relativePath);
+
+    // A sprite's picture: its file, cut to its rect (x, y, width, height in pixels from the bottom-left of
+    // the file; zero size takes the whole file). A rect outside the file logs an error once and is clamped.
+    struct SpriteRegion {
+        AtlasRegion region;
+        Vector2 pixelSize; // the cut's size in texture pixels
+    };
+    std::optional<SpriteRegion> ForSprite(const UI::Sprite& sprite);
+
+    // A name as designers give it to world sprites and arrows: a sprite asset's name, else an image file
+    // relative to the content folder. Empty (with one error naming it) when it is neither.
+    std::optional<SpriteRegion> ForName(const std::string& name);
+
+    // Where image files are looked up; the content database's folder unless set.
+    void SetContentDirectory(std::filesystem::path dir) { _contentDir = std::move(dir); }
+
+private:
+    std::filesystem::path ContentDirectory() const;
+    TextureAtlas& _atlas;
+    std::filesystem::path _contentDir;
+    std::unordered_map<std::string, std::optional<AtlasRegion>> _images; // empty: failed, reported
+    std::unordered_set<std::string> _reported; // sprite cuts and names already logged as wrong
+};
+
+} // namespace Engine::Gl

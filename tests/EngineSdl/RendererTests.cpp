@@ -1,0 +1,245 @@
+// Draws small scenes built by code with the real renderer in an off-screen window (Mesa) and reads the
+// pixels back: sprite images, sliced and filled images, the off-screen arrow, world sprites, broken files.
+#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Sdl/SdlBackend.h"
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/TargetIndicator.h"
+#include "Engine/Render/TextAndSprites.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Graphic.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSize = 200;
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    // (x, y) from the bottom-left, as the interface counts.
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4]; }
+    bool Near(int x, int y, Color c, int tolerance = 40) const {
+        const unsigned char* p = At(x, y);
+        return std::abs(p[0] - c.r * 255) < tolerance && std::abs(p[1] - c.g * 255) < tolerance &&
+               std::abs(p[2] - c.b * 255) < tolerance;
+    }
+    // Pixels of a colour inside [x0, x1) x [y0, y1).
+    int Count(Color c, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += Near(x, y, c) ? 1 : 0;
+        return n;
+    }
+};
+
+const Color kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kYellow(1, 1, 0, 1), kWhite(1, 1, 1, 1),
+    kBlack(0, 0, 0, 1), kMagenta(1, 0, 1, 1);
+
+class Renderer : public ::testing::Test {
+protected:
+    Runtime rt{{.contentDir = VENNOR_TEST_DATA_DIR "/render-sdl", .inMemoryStorage = true, .randomSeed = 1}};
+    std::unique_ptr<SdlBackend> window;
+    std::unique_ptr<Gl::GlRenderer> renderer;
+    GameObject* canvas = nullptr;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window = std::make_unique<SdlBackend>(rt, WindowOptions{.width = kSize, .height = kSize, .vsync = false});
+        if (!window->Open()) GTEST_SKIP() << "no off-screen OpenGL: " << window->Error();
+        renderer = std::make_unique<Gl::GlRenderer>();
+        std::string error;
+        ASSERT_TRUE(renderer->Initialise(error)) << error;
+        window->SetRenderer(renderer.get());
+        // A black sky, so whatever the interface draws stands out.
+        auto* cameraObject = GameObject::Create("Camera");
+        cameraObject->SetTag(Render::Camera::MainCameraTag);
+        cameraObject->AddComponent<Render::Camera>()->backgroundColor = kBlack;
+        canvas = GameObject::Create("Canvas", nullptr, true);
+        canvas->AddComponent<UI::Canvas>();
+    }
+    void TearDown() override {
+        renderer.reset(); // before the window's context goes
+        window.reset();
+    }
+
+    // An image over [x, x + w] x [y, y + h] of the screen (the canvas has scale 1).
+    UI::Image* AddImage(const std::string& sprite, float x, float y, float w, float h, Color color = kWhite) {
+        auto* go = GameObject::Create(sprite.empty() ? "Plain" : sprite, *canvas, true);
+        auto* rect = go->GetRectTransform();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+        rect->sizeDelta = {w, h};
+        rect->SetAnchoredPosition({x, y});
+        auto* image = go->AddComponent<UI::Image>();
+        image->color = color;
+        if (!sprite.empty()) image->SetSprite(sprite);
+        return image;
+    }
+
+    Pixels Shoot() {
+        window->Step();
+        window->Step();
+        fs::path file = fs::temp_directory_path() / ("vennor-renderer-" + std::to_string(::getpid()) + ".png");
+        EXPECT_TRUE(window->SaveScreenshot(file));
+        Pixels p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 4);
+        if (data) {
+            p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+            stbi_image_free(data);
+        }
+        fs::remove(file);
+        EXPECT_EQ(p.width, kSize);
+        return p;
+    }
+};
+
+// The file's pixels land the right way up, a cut takes its part counted from the file's bottom-left, and the
+// image's colour multiplies the picture.
+TEST_F(Renderer, ImagesDrawTheirSpritesPixelsTheRightWayUp) {
+    AddImage("Quadrants", 0, 0, 100, 100);
+    AddImage("GreenCorner", 100, 0, 50, 50);
+    AddImage("BlueCorner", 150, 0, 50, 50);
+    AddImage("Quadrants", 100, 100, 100, 100, Color(0, 1, 1, 1));
+    Pixels p = Shoot();
+    EXPECT_TRUE(p.Near(25, 75, kRed)) << "top-left";
+    EXPECT_TRUE(p.Near(75, 75, kBlue)) << "top-right";
+    EXPECT_TRUE(p.Near(25, 25, kGreen)) << "bottom-left";
+    EXPECT_TRUE(p.Near(75, 25, kYellow)) << "bottom-right";
+    // Inside the cuts (their edges blend with the file's next pixels, as filtering does).
+    EXPECT_EQ(p.Count(kGreen, 105, 5, 145, 45), 1600) << "the bottom-left cut is all green";
+    EXPECT_EQ(p.Count(kBlue, 155, 5, 195, 45), 1600) << "the top-right cut is all blue";
+    // Cyan tint: red goes black, yellow goes green.
+    EXPECT_TRUE(p.Near(125, 175, kBlack));
+    EXPECT_TRUE(p.Near(175, 125, kGreen));
+}
+
+// A sliced image keeps its 6-pixel corners however large it is drawn; the edges and the middle stretch.
+// Stretched whole, the red corners would cover 60 pixels of a side.
+TEST_F(Renderer, SlicedImagesKeepTheirCorners) {
+    UI::Image* frame = AddImage("Frame", 20, 20, 160, 160);
+    frame->type = UI::ImageType::Sliced;
+    Pixels p = Shoot();
+    for (auto [x, y] : {std::pair{22, 22}, {177, 22}, {22, 177}, {177, 177}}) EXPECT_TRUE(p.Near(x, y, kRed)) << x << "," << y;
+    for (auto [x, y] : {std::pair{40, 22}, {22, 100}, {177, 150}, {100, 177}}) EXPECT_TRUE(p.Near(x, y, kGreen)) << x << "," << y;
+    EXPECT_TRUE(p.Near(100, 100, kWhite));
+    EXPECT_TRUE(p.Near(40, 40, kWhite)) << "the middle starts right after the corner";
+}
+
+// Radial fills cover their share of the rectangle, starting where their origin says and turning the way
+// they are told.
+TEST_F(Renderer, RadialFillsCoverTheirShareFromTheirOrigin) {
+    struct Case {
+        UI::FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        Vector2 filled, empty; // points of the unit square
+    };
+    const Case cases[] = {
+        {UI::FillMethod::Radial360, 0, true, 0.25f, {0.2f, 0.2f}, {0.8f, 0.2f}},   // from 6 o'clock towards 9
+        {UI::FillMethod::Radial360, 0, false, 0.25f, {0.8f, 0.2f}, {0.2f, 0.2f}},  // from 6 o'clock towards 3
+        {UI::FillMethod::Radial360, 2, true, 0.5f, {0.8f, 0.5f}, {0.2f, 0.5f}},    // from 12 o'clock, right half
+        {UI::FillMethod::Radial360, 0, true, 0.75f, {0.2f, 0.8f}, {0.8f, 0.2f}},   // all but the bottom-right
+        {UI::FillMethod::Radial180, 0, true, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},  // about the bottom's middle
+        {UI::FillMethod::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},     // about the bottom-left
+        {UI::FillMethod::Radial90, 2, false, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},    // about the top-right
+    };
+    for (const Case& c : cases) {
+        UI::Image* image = AddImage("", 50, 50, 100, 100);
+        image->type = UI::ImageType::Filled;
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        image->fillClockwise = c.clockwise;
+        image->SetFillAmount(c.amount);
+        Pixels p = Shoot();
+        std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) + (c.clockwise ? " clockwise " : " anticlockwise ") +
+                           std::to_string(c.amount);
+        EXPECT_NEAR(p.Count(kWhite, 50, 50, 150, 150) / 10000.0, c.amount, 0.03) << what;
+        EXPECT_TRUE(p.Near(50 + static_cast<int>(c.filled.x * 100), 50 + static_cast<int>(c.filled.y * 100), kWhite)) << what;
+        EXPECT_FALSE(p.Near(50 + static_cast<int>(c.empty.x * 100), 50 + static_cast<int>(c.empty.y * 100), kWhite)) << what;
+        EXPECT_EQ(p.Count(kWhite, 0, 0, kSize, 50), 0) << what << ": nothing outside the rectangle";
+        Destroy(&image->GetGameObject());
+    }
+}
+
+// A marked object to the camera's right gets an arrow at the right edge, at mid height; a loadable arrow
+// sprite replaces the drawn triangle.
+TEST_F(Renderer, OffScreenTargetsGetAnArrowAtTheEdge) {
+    struct Case {
+        std::string arrowSprite;
+        Color color, expected;
+    };
+    for (const Case& c : {Case{"", kMagenta, kMagenta}, Case{"BlueCorner", kWhite, kBlue}, Case{"NoSuchSprite", kMagenta, kMagenta}}) {
+        auto* target = GameObject::Create("Target");
+        target->GetTransform().SetPosition({100, 0, 10});
+        auto* marker = target->AddComponent<Render::TargetIndicator>();
+        marker->color = c.color;
+        marker->arrowSprite = c.arrowSprite;
+        marker->edgeMargin = 20;
+        Pixels p = Shoot();
+        EXPECT_GT(p.Count(c.expected, 160, 80, kSize, 120), 50) << c.arrowSprite << ": the arrow at the right edge";
+        EXPECT_EQ(p.Count(c.expected, 0, 0, 150, kSize), 0) << c.arrowSprite << ": and nowhere else";
+        // The drawn arrow points right: its tip column has colour, the column behind its base is wider.
+        if (c.arrowSprite.empty()) EXPECT_LT(p.Count(kMagenta, 190, 0, 192, kSize), p.Count(kMagenta, 172, 0, 174, kSize));
+        // Moved into view, it goes.
+        target->GetTransform().SetPosition({0, 0, 10});
+        p = Shoot();
+        EXPECT_EQ(p.Count(c.expected, 0, 0, kSize, kSize), 0) << c.arrowSprite << ": in view";
+        Destroy(target);
+    }
+}
+
+// A sprite renderer in front of the camera shows its picture in the world, flipped when asked.
+TEST_F(Renderer, WorldSpritesShowTheirPicture) {
+    auto* board = GameObject::Create("Board");
+    board->GetTransform().SetPosition({0, 0, 5});
+    auto* sprite = board->AddComponent<Render::SpriteRenderer>();
+    sprite->sprite = "Quadrants";
+    sprite->size = {4, 4};
+    Pixels p = Shoot();
+    EXPECT_TRUE(p.Near(85, 115, kRed) || p.Near(115, 115, kRed)) << "the picture is drawn";
+    bool redLeft = p.Near(85, 115, kRed);
+    sprite->flipX = true;
+    p = Shoot();
+    EXPECT_EQ(p.Near(85, 115, kRed), !redLeft) << "flipX mirrors it";
+}
+
+// A sprite whose file is missing, undecodable or outside the content folder logs one error naming the file
+// and draws its flat colour, frame after frame.
+TEST_F(Renderer, BrokenImageFilesAreReportedOnceAndDrawFlat) {
+    struct Case {
+        std::string sprite, file, reason;
+    };
+    for (const Case& c : {Case{"Broken", "images/broken.png", "not a readable image"},
+                          Case{"Missing", "images/none.png", "no such file"},
+                          Case{"Outside", "../render-sdl/images/quadrants.png", "stay inside"}}) {
+        LogCapture log;
+        UI::Image* image = AddImage(c.sprite, 50, 50, 100, 100, kGreen);
+        Pixels p = Shoot();
+        Shoot();
+        int errors = 0;
+        for (const std::string& line : log.Texts(LogSeverity::Error))
+            if (line.find(c.file) != std::string::npos) {
+                ++errors;
+                EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+            }
+        EXPECT_EQ(errors, 1) << c.sprite << ": one error naming " << c.file;
+        EXPECT_GT(p.Count(kGreen, 50, 50, 150, 150), 9500) << c.sprite << ": the flat colour";
+        Destroy(&image->GetGameObject());
+    }
+}
+
+} // namespace

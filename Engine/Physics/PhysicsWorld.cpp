@@ -312,8 +312,9 @@ struct PhysicsWorld::Impl {
         const GameObject* o = r.owner;
         for (int i = 0; i < r.chainLength; ++i, o = o->Parent()) {
             const Link& l = r.chain[i];
+            if (o != l.object) return false; // reparented (o may be null: fewer ancestors now)
             const Transform& t = o->GetTransform();
-            if (o != l.object || !(t.LocalPosition() == l.position) || !(t.LocalRotation() == l.rotation) ||
+            if (!(t.LocalPosition() == l.position) || !(t.LocalRotation() == l.rotation) ||
                 !(t.LocalScale() == l.scale))
                 return false;
         }

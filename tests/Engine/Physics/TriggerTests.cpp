@@ -288,6 +288,7 @@ TEST_F(PhysicsFixture, VolumesChangedWithoutMovingTheirObjectEnterAndLeave) {
          },
          enter},
         {"given to a far parent", [&] { gate->SetParent(far, false); }, exit},
+        {"back at the scene root", [&] { gate->SetParent(nullptr, false); }, enter},
     };
     for (const Change& change : changes) {
         Journal().clear();

@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -150,6 +151,12 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 } // namespace
 
 struct PhysicsWorld::Impl {
+    struct Link {
+        const GameObject* object = nullptr;
+        Vector3 position{0}, scale{1};
+        Quaternion rotation{1, 0, 0, 0};
+    };
+    static constexpr int ChainCapacity = 4;
     struct ColliderRec {
         Collider* collider = nullptr;
         GameObject* owner = nullptr;
@@ -164,9 +171,15 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;
         int group = 0;
         float thinnestHalf = 0;
-        Vector3 placedPos{0}, placedScale{1};
+        Vector3 placedPos{0}, placedScale{1}, placedCenter{0};
         Quaternion placedRot{1, 0, 0, 0};
         bool placed = false;
+        // The local placements of the object and its ancestors when it was placed: while they read the
+        // same, so does its world pose, and the step need not work it out again.
+        std::array<Link, ChainCapacity> chain;
+        int chainLength = 0; // 0: unknown (or deeper than the capacity), always worked out
+        // When its volume last changed (placement, shape, role, membership), on the world's change clock.
+        std::uint64_t changedAt = 0;
         btTransform stepTransform; // where it was at the end of the last step, for sweeps
         bool hasStepTransform = false;
     };
@@ -218,6 +231,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Component*, std::shared_ptr<Detail::LifeToken>>> receivers;
     bool delivering = false;
     size_t deliverIndex = 0; // the event being delivered
+    // Counts changes to volumes. A pair whose volumes both changed no later than `confirmedAt` (when the
+    // overlaps were last worked out) still overlaps exactly as it did then.
+    std::uint64_t changeClock = 0;
+    std::uint64_t confirmedAt = 0;
 
     Impl() {
         dispatcher.setNearCallback(&NearCallback);
@@ -259,6 +276,7 @@ struct PhysicsWorld::Impl {
         Rigidbody* rb = FindBody(*r.collider, same);
         int body = rb ? rb->_slot : -1;
         if (body == r.body && same == r.sameObjectAsBody) return;
+        Changed(r);
         if (r.body >= 0) bodies[r.body].shapeDirty = true;
         r.body = body;
         r.sameObjectAsBody = rb && same;
@@ -273,6 +291,36 @@ struct PhysicsWorld::Impl {
             if (colliders[i].collider) ResolveAttachment(static_cast<int>(i));
     }
 
+    void Changed(ColliderRec& r) { r.changedAt = ++changeClock; }
+
+    void RecordChain(ColliderRec& r) {
+        int n = 0;
+        for (const GameObject* o = r.owner; o; o = o->Parent(), ++n) {
+            if (n == ChainCapacity) {
+                r.chainLength = 0;
+                return;
+            }
+            const Transform& t = o->GetTransform();
+            r.chain[n] = {o, t.LocalPosition(), t.LocalScale(), t.LocalRotation()};
+        }
+        r.chainLength = n;
+    }
+
+    // True when the object and its ancestors are the ones recorded, with the same local placements.
+    static bool SameChain(const ColliderRec& r) {
+        if (r.chainLength == 0) return false;
+        const GameObject* o = r.owner;
+        for (int i = 0; i < r.chainLength; ++i, o = o->Parent()) {
+            const Link& l = r.chain[i];
+            if (o != l.object) return false; // reparented (o may be null: fewer ancestors now)
+            const Transform& t = o->GetTransform();
+            if (!(t.LocalPosition() == l.position) || !(t.LocalRotation() == l.rotation) ||
+                !(t.LocalScale() == l.scale))
+                return false;
+        }
+        return o == nullptr;
+    }
+
     int WantedGroup(const ColliderRec& r) const {
         return (!r.trigger && r.body < 0) ? (ProxyGroup | StaticSolidGroup) : ProxyGroup;
     }
@@ -281,12 +329,16 @@ struct PhysicsWorld::Impl {
     void UpdateMembership(int slot) {
         ColliderRec& r = colliders[slot];
         if (!r.valid) {
-            if (r.inWorld) world.removeCollisionObject(r.object.get());
+            if (r.inWorld) {
+                world.removeCollisionObject(r.object.get());
+                Changed(r);
+            }
             r.inWorld = false;
             return;
         }
         int group = WantedGroup(r);
         if (r.inWorld && group == r.group) return;
+        Changed(r);
         if (r.inWorld) world.removeCollisionObject(r.object.get());
         bool staticSolid = (group & StaticSolidGroup) != 0;
         int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -303,9 +355,14 @@ struct PhysicsWorld::Impl {
     void SyncCollider(int slot) {
         ColliderRec& r = colliders[slot];
         Collider& c = *r.collider;
-        Pose pose = WorldPose(*r.owner);
         ShapeDesc desc;
         std::string error;
+        // Most volumes stand still: when nothing on the way to the root moved and the fields are as
+        // they were, there is nothing to do.
+        if (r.valid && r.placed && SameChain(r) && c.isTrigger == r.trigger && c.center == r.placedCenter &&
+            c.Describe(glm::abs(r.placedScale), desc, error) && desc == r.shapeDesc)
+            return;
+        Pose pose = WorldPose(*r.owner);
         if (!c.Describe(glm::abs(pose.scale), desc, error)) {
             if (error != r.lastError) {
                 Log::Error(error);
@@ -313,6 +370,7 @@ struct PhysicsWorld::Impl {
             }
             if (r.valid) {
                 r.valid = false;
+                Changed(r);
                 UpdateMembership(slot);
                 QueueExitsFor(slot);
                 if (r.body >= 0) bodies[r.body].shapeDirty = true;
@@ -333,10 +391,12 @@ struct PhysicsWorld::Impl {
             r.shapeDesc = desc;
             r.thinnestHalf = ThinnestHalf(desc);
             r.placed = false;
+            Changed(r);
             if (r.body >= 0) bodies[r.body].shapeDirty = true;
         }
         if (trigger != r.trigger) {
             r.trigger = trigger;
+            Changed(r);
             if (r.body >= 0) bodies[r.body].shapeDirty = true;
         }
         r.valid = true;
@@ -347,14 +407,18 @@ struct PhysicsWorld::Impl {
     void Place(int slot, const Pose& pose) {
         ColliderRec& r = colliders[slot];
         if (!r.inWorld) return;
+        RecordChain(r);
+        const Vector3& center = r.collider->center;
         if (r.placed && pose.position == r.placedPos && pose.rotation == r.placedRot &&
-            pose.scale == r.placedScale)
+            pose.scale == r.placedScale && center == r.placedCenter)
             return;
         r.placedPos = pose.position;
         r.placedRot = pose.rotation;
         r.placedScale = pose.scale;
+        r.placedCenter = center;
         r.placed = true;
-        Vector3 world = pose.position + pose.rotation * (r.collider->center * pose.scale);
+        Changed(r);
+        Vector3 world = pose.position + pose.rotation * (center * pose.scale);
         r.object->setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(world)));
         this->world.updateSingleAabb(r.object.get());
     }
@@ -583,11 +647,18 @@ struct PhysicsWorld::Impl {
             auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
             if (a->getUserIndex2() != ProxyTag || b->getUserIndex2() != ProxyTag) continue;
             int sa = a->getUserIndex(), sb = b->getUserIndex();
-            if (!Qualifies(sa, sb) || !Touching(sa, sb)) continue;
-            current.push_back(PairKey(sa, sb));
+            if (!Qualifies(sa, sb)) continue;
+            const std::uint64_t key = PairKey(sa, sb);
+            // Neither volume changed since the overlaps were last worked out: the pair is as it was.
+            const bool same =
+                colliders[sa].changedAt <= confirmedAt && colliders[sb].changedAt <= confirmedAt;
+            if (same ? !std::binary_search(overlaps.begin(), overlaps.end(), key) : !Touching(sa, sb))
+                continue;
+            current.push_back(key);
         }
         std::sort(current.begin(), current.end());
         current.erase(std::unique(current.begin(), current.end()), current.end());
+        confirmedAt = changeClock;
 
         // A volume that moved further than its own thickness may have jumped over a thin trigger.
         for (size_t i = 0; i < colliders.size(); ++i) {
@@ -753,6 +824,7 @@ void PhysicsWorld::Add(Collider& collider) {
     r.object = std::make_unique<btCollisionObject>();
     r.object->setUserIndex(slot);
     r.object->setUserIndex2(ProxyTag);
+    m.Changed(r);
     collider._slot = slot;
     bool same = false;
     Rigidbody* rb = m.FindBody(collider, same);
@@ -827,6 +899,7 @@ void PhysicsWorld::Remove(Rigidbody& body) {
         if (r.collider && r.body == slot) {
             r.body = -1;
             r.sameObjectAsBody = false;
+            m.Changed(r);
             m.UpdateMembership(static_cast<int>(i));
         }
     }

@@ -17,6 +17,8 @@ double Clamp01(double p) {
 } // NaN reads as 0
 // A guard against a spacing far too fine for the road (a typo): the strip is built coarser.
 constexpr int MaxIntervals = 1 << 16;
+// Sections reserved up front at most; a longer strip grows its buffers geometrically.
+constexpr int MaxReserved = 1 << 13;
 } // namespace
 
 PathSpline* PathStrip::Spline() const {
@@ -43,8 +45,7 @@ void PathStrip::Rebuild() {
 }
 
 const Render::Mesh& PathStrip::Mesh() const {
-    Inputs now = CurrentInputs();
-    if (!_built || !(now == _builtFrom)) Build(now);
+    Refresh(CurrentInputs());
     return *_mesh;
 }
 
@@ -57,61 +58,124 @@ void PathStrip::Awake() {
 }
 
 void PathStrip::LateUpdate() {
-    Inputs now = CurrentInputs();
-    if (!_built || !(now == _builtFrom)) Build(now);
+    Refresh(CurrentInputs());
+}
+
+void PathStrip::Refresh(const Inputs& now) const {
+    if (_built && now == _builtFrom) return;
+    Inputs endMoved = now;
+    endMoved.clipTo = _builtFrom.clipTo;
+    // A non-empty strip whose end alone moved keeps its sections up to there.
+    if (_built && _rights.size() >= 2 && endMoved == _builtFrom &&
+        Clamp01(now.clipTo) > Clamp01(now.clipFrom))
+        MoveEnd(now);
+    else
+        Build(now);
 }
 
 void PathStrip::Build(const Inputs& in) const {
-    auto mesh = std::make_shared<Render::Mesh>();
-    double from = Clamp01(in.clipFrom), to = Clamp01(in.clipTo);
-    // Reading the curve may build it, which changes its revision: record the revision after that.
+    Render::Mesh& mesh = *_mesh;
+    mesh.positions.clear();
+    mesh.normals.clear();
+    mesh.uvs.clear();
+    mesh.indices.clear();
+    _rights.clear();
+    const double from = Clamp01(in.clipFrom), to = Clamp01(in.clipTo);
+    // Reading the curve may build it, which changes its revision: Finish records the revision after that.
     const RoadCurve* curve = in.spline ? &in.spline->Curve() : nullptr;
+    if (curve && !curve->IsDegenerate() && to > from && in.width > 0 && in.sampleSpacing > 0) {
+        const double length = curve->Length();
+        _step = std::max(static_cast<double>(in.sampleSpacing), length / MaxIntervals) / length;
+        _margin = 1e-3 * _step; // no sliver of a quad next to an end
+        _toLocal = glm::inverse(in.toWorld);
+        _toLocalRotation = glm::inverse(GetTransform().Rotation());
+        _half = 0.5f * in.width;
+        _heightOffset = in.heightOffset;
+        _uvPerPercent = length / in.width;
+
+        // Room for the rest of the road (within reason), so a path growing to its end allocates only here.
+        const auto sections = static_cast<size_t>(std::min((1.0 - from) / _step + 3.0, double(MaxReserved)));
+        mesh.positions.reserve(2 * sections);
+        mesh.normals.reserve(2 * sections);
+        mesh.uvs.reserve(2 * sections);
+        mesh.indices.reserve(6 * sections);
+        _rights.reserve(sections);
+
+        AddSection(*curve, from);
+        _firstGrid = static_cast<long long>(std::floor(from / _step)) + 1;
+        while (GridPercent(_firstGrid) <= from + _margin)
+            ++_firstGrid;
+        _nextGrid = _firstGrid;
+        while (GridPercent(_nextGrid) < to - _margin)
+            AddSection(*curve, GridPercent(_nextGrid++));
+        AddSection(*curve, to);
+    }
+    Finish(in);
+}
+
+// The sections that stood at or beyond the new end go, the grid points up to it come, then the end.
+// The result is the one a full build gives.
+void PathStrip::MoveEnd(const Inputs& in) const {
+    const RoadCurve& curve = in.spline->Curve();
+    if (in.spline->Revision() != _builtFrom.splineRevision)
+        return Build(in); // the curve was rebuilt just now
+    const double to = Clamp01(in.clipTo);
+    DropSection();
+    while (_nextGrid > _firstGrid && GridPercent(_nextGrid - 1) >= to - _margin) {
+        DropSection();
+        --_nextGrid;
+    }
+    while (GridPercent(_nextGrid) < to - _margin)
+        AddSection(curve, GridPercent(_nextGrid++));
+    AddSection(curve, to);
+    Finish(in);
+}
+
+void PathStrip::Finish(const Inputs& in) const {
     _builtFrom = in;
     if (in.spline) _builtFrom.splineRevision = in.spline->Revision();
     _built = true;
     ++_revision;
-
-    if (curve && !curve->IsDegenerate() && to > from && in.width > 0 && in.sampleSpacing > 0) {
-        const double length = (to - from) * curve->Length();
-        const int intervals =
-            std::clamp(static_cast<int>(std::ceil(length / in.sampleSpacing)), 1, MaxIntervals);
-        const Matrix4 toLocal = glm::inverse(in.toWorld);
-        const Quaternion toLocalRotation = glm::inverse(GetTransform().Rotation());
-        const float half = 0.5f * in.width;
-        Vector3 lastRight(1, 0, 0);
-        mesh->positions.reserve(2 * (intervals + 1));
-        mesh->normals.reserve(2 * (intervals + 1));
-        mesh->uvs.reserve(2 * (intervals + 1));
-        for (int i = 0; i <= intervals; ++i) {
-            double percent = i == intervals ? to : from + (to - from) * i / intervals;
-            auto sample = curve->Evaluate(percent);
-            // Across the road, level with the world; where the road runs straight up, the last good one.
-            Vector3 across = glm::cross(Vector3(0, 1, 0), sample.direction);
-            float size = glm::length(across);
-            Vector3 right = size > 1e-4f ? across / size : lastRight;
-            lastRight = right;
-            Vector3 normal = glm::normalize(glm::cross(sample.direction, right));
-            Vector3 center = sample.position + normal * in.heightOffset;
-            mesh->positions.push_back(Vector3(toLocal * Vector4(center - right * half, 1.0f)));
-            mesh->positions.push_back(Vector3(toLocal * Vector4(center + right * half, 1.0f)));
-            Vector3 localNormal = glm::normalize(toLocalRotation * normal);
-            mesh->normals.push_back(localNormal);
-            mesh->normals.push_back(localNormal);
-            // Along the road the texture is fixed to the road (one repeat per width), so clipping does
-            // not make it slide.
-            float v = static_cast<float>(percent * curve->Length() / in.width);
-            mesh->uvs.push_back({0.0f, v});
-            mesh->uvs.push_back({1.0f, v});
-        }
-        // Two triangles a quad, wound so that cross(b - a, c - a) points along the normal.
-        mesh->indices.reserve(6 * intervals);
-        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(intervals); ++i) {
-            std::uint32_t left = 2 * i, right = left + 1, nextLeft = left + 2, nextRight = left + 3;
-            mesh->indices.insert(mesh->indices.end(), {left, nextLeft, nextRight, left, nextRight, right});
-        }
-    }
-    _mesh = std::move(mesh);
     if (auto* filter = GetComponent<Render::MeshFilter>()) filter->SetMesh(_mesh);
+}
+
+void PathStrip::AddSection(const RoadCurve& curve, double percent) const {
+    Render::Mesh& mesh = *_mesh;
+    auto sample = curve.Evaluate(percent);
+    // Across the road, level with the world; where the road runs straight up, the last good one.
+    Vector3 across = glm::cross(Vector3(0, 1, 0), sample.direction);
+    float size = glm::length(across);
+    Vector3 right = size > 1e-4f ? across / size : (_rights.empty() ? Vector3(1, 0, 0) : _rights.back());
+    Vector3 normal = glm::normalize(glm::cross(sample.direction, right));
+    Vector3 center = sample.position + normal * _heightOffset;
+    const auto nextLeft = static_cast<std::uint32_t>(mesh.positions.size()), nextRight = nextLeft + 1;
+    mesh.positions.push_back(Vector3(_toLocal * Vector4(center - right * _half, 1.0f)));
+    mesh.positions.push_back(Vector3(_toLocal * Vector4(center + right * _half, 1.0f)));
+    Vector3 localNormal = glm::normalize(_toLocalRotation * normal);
+    mesh.normals.push_back(localNormal);
+    mesh.normals.push_back(localNormal);
+    // Along the road the texture is fixed to the road (one repeat per width), so clipping does not make
+    // it slide.
+    float v = static_cast<float>(percent * _uvPerPercent);
+    mesh.uvs.push_back({0.0f, v});
+    mesh.uvs.push_back({1.0f, v});
+    // Two triangles a quad back to the previous section, wound so that cross(b - a, c - a) points along
+    // the normal.
+    if (!_rights.empty()) {
+        const std::uint32_t lastLeft = nextLeft - 2, lastRight = nextLeft - 1;
+        mesh.indices.insert(mesh.indices.end(),
+                            {lastLeft, nextLeft, nextRight, lastLeft, nextRight, lastRight});
+    }
+    _rights.push_back(right);
+}
+
+void PathStrip::DropSection() const {
+    Render::Mesh& mesh = *_mesh;
+    mesh.positions.resize(mesh.positions.size() - 2);
+    mesh.normals.resize(mesh.normals.size() - 2);
+    mesh.uvs.resize(mesh.uvs.size() - 2);
+    if (!mesh.indices.empty()) mesh.indices.resize(mesh.indices.size() - 6);
+    _rights.pop_back();
 }
 
 std::vector<std::string> PathStrip::Validate() const {

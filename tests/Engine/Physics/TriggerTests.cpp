@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace PhysicsTests {
 
 std::vector<std::string>& Journal() {
@@ -231,6 +233,72 @@ TEST_F(PhysicsFixture, VolumeTurnedSolidStillPairsWithTriggersAndStaticsFollowTh
     car->GetComponent<Engine::Physics::SphereCollider>()->isTrigger = false;
     Frames();
     EXPECT_THAT(Journal(), UnorderedElementsAre("Gate.Enter(Car)", "Car.Enter(Gate)"));
+}
+
+// Nothing moves the two objects themselves: a volume changed in place (its offset, size or role) or
+// carried by an ancestor still enters and leaves at the step of the change, and a pair that stays as it
+// is stays overlapping without a word.
+TEST_F(PhysicsFixture, VolumesChangedWithoutMovingTheirObjectEnterAndLeave) {
+    auto* holder = Engine::GameObject::Create("Holder");
+    auto* far = Engine::GameObject::Create("Far");
+    far->GetTransform().SetPosition({100, 0, 0});
+    auto* gate = Engine::GameObject::Create("Gate", *holder);
+    gate->AddComponent<TriggerLog>();
+    auto* box = Box(gate, {1, 1, 1}, true);
+    auto* car = Mover("Car", {2, 0, 0});
+    auto* sphere = car->GetComponent<Engine::Physics::SphereCollider>();
+    Frames(2);
+    ASSERT_THAT(Journal(), IsEmpty());
+
+    const std::vector<std::string> enter{"Gate.Enter(Car)", "Car.Enter(Gate)"};
+    const std::vector<std::string> exit{"Gate.Exit(Car)", "Car.Exit(Gate)"};
+    const std::vector<std::string> none;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const std::vector<std::string>& expected;
+    };
+    const Change changes[] = {
+        {"offset onto the car",
+         [&] {
+             box->center = {2, 0, 0};
+         },
+         enter},
+        {"nothing", [] {}, none},
+        {"offset off the car",
+         [&] {
+             box->center = {0.5f, 0, 0};
+         },
+         exit},
+        {"grown over the car",
+         [&] {
+             box->size = {4, 1, 1};
+         },
+         enter},
+        {"both solid", [&] { box->isTrigger = sphere->isTrigger = false; }, exit},
+        {"trigger again", [&] { box->isTrigger = true; }, enter},
+        {"ancestor moved away",
+         [&] {
+             holder->GetTransform().SetPosition({0, 0, 5});
+         },
+         exit},
+        {"ancestor back",
+         [&] {
+             holder->GetTransform().SetPosition({0, 0, 0});
+         },
+         enter},
+        {"given to a far parent", [&] { gate->SetParent(far, false); }, exit},
+        {"back at the scene root", [&] { gate->SetParent(nullptr, false); }, enter},
+    };
+    for (const Change& change : changes) {
+        Journal().clear();
+        change.make();
+        Frames();
+        EXPECT_THAT(Journal(), ::testing::UnorderedElementsAreArray(change.expected)) << change.what;
+        Journal().clear();
+        Frames(2);
+        EXPECT_THAT(Journal(), IsEmpty()) << "after " << change.what;
+    }
 }
 
 } // namespace

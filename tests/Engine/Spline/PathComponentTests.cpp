@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Engine;
 using namespace Engine::Spline;
@@ -163,17 +164,23 @@ TEST_F(PathComponents, StripCoversTheClipRangeInItsOwnSpaceAndFollowsClipChanges
     auto* filter = Find("Marking")->GetComponent<Render::MeshFilter>();
     const Transform& t = strip->GetTransform();
 
+    // Sections at both ends and every 1.5 units along the road from its start between them.
     auto check = [&](double from, double to) {
         const Render::Mesh& mesh = strip->Mesh();
         ASSERT_EQ(mesh.CheckConsistency(), "");
         EXPECT_EQ(&filter->GetMesh(), &mesh) << "the object's MeshFilter draws the strip";
-        int intervals = int(std::ceil((to - from) * road->Length() / 1.5));
-        ASSERT_EQ(mesh.VertexCount(), 2 * (intervals + 1));
-        ASSERT_EQ(mesh.TriangleCount(), 2 * intervals);
-        for (int i = 0; i <= intervals; ++i) {
+        const double step = 1.5 / road->Length();
+        std::vector<double> percents{from};
+        for (int k = 1; k * step < to; ++k)
+            if (k * step > from + 1e-3 * step && k * step < to - 1e-3 * step) percents.push_back(k * step);
+        percents.push_back(to);
+        const int sections = static_cast<int>(percents.size());
+        ASSERT_EQ(mesh.VertexCount(), 2 * sections);
+        ASSERT_EQ(mesh.TriangleCount(), 2 * (sections - 1));
+        for (int i = 0; i < sections; ++i) {
             Vector3 left = t.TransformPoint(mesh.positions[2 * i]),
                     right = t.TransformPoint(mesh.positions[2 * i + 1]);
-            double percent = from + (to - from) * i / intervals;
+            double percent = percents[i];
             Vector3 center = road->EvaluatePosition(percent) + Vector3(0, 0.05f, 0);
             EXPECT_NEAR(Distance(left, right), 2.0, 1e-4);
             EXPECT_LT(Distance(0.5f * (left + right), center), 1e-3) << "cross-section " << i;
@@ -216,6 +223,59 @@ TEST_F(PathComponents, StripCoversTheClipRangeInItsOwnSpaceAndFollowsClipChanges
     road->GetTransform().SetPosition(road->GetTransform().Position() + Vector3(0, 0, 10));
     road->Rebuild();
     check(0.25, 0.75);
+}
+
+// A travelled path grows at its end every frame; only the sections there change, and the result must be
+// the strip a full build gives, whichever way the end moves (on to a grid point, just short of one, back).
+TEST_F(PathComponents, StripGrownAtItsEndMatchesAFullBuild) {
+    Load(RoadScene);
+    auto* road = Find("Road")->GetComponent<PathSpline>();
+    auto* strip = Find("Marking")->GetComponent<PathStrip>();
+    const double step = 1.5 / road->Length();
+    strip->SetClipFrom(0.1);
+    strip->SetClipTo(0.1);
+    Frames(1);
+    EXPECT_TRUE(strip->Mesh().Empty());
+    const Render::Mesh* mesh = &strip->Mesh();
+
+    const double ends[] = {0.1 + 1e-7,
+                           0.13,
+                           0.131,
+                           10 * step,
+                           10 * step + 1e-4 * step,
+                           10 * step + 0.01 * step,
+                           0.3,
+                           12 * step + 1e-4 * step,
+                           0.12,
+                           0.1 + 0.5 * step,
+                           0.6,
+                           0.95,
+                           1.0,
+                           0.42};
+    for (double end : ends) {
+        strip->SetClipTo(end);
+        auto revision = strip->Revision();
+        Frames(1);
+        EXPECT_GT(strip->Revision(), revision);
+        ASSERT_EQ(&strip->Mesh(), mesh) << "the mesh is refilled, not replaced";
+        const Render::Mesh grown = *mesh;
+        strip->Rebuild();
+        EXPECT_EQ(grown.positions, mesh->positions) << "to " << end;
+        EXPECT_EQ(grown.normals, mesh->normals) << "to " << end;
+        EXPECT_EQ(grown.uvs, mesh->uvs) << "to " << end;
+        EXPECT_EQ(grown.indices, mesh->indices) << "to " << end;
+        EXPECT_EQ(mesh->CheckConsistency(), "");
+    }
+    // Emptied and grown again from its start.
+    strip->SetClipTo(0.05);
+    Frames(1);
+    EXPECT_TRUE(strip->Mesh().Empty());
+    strip->SetClipTo(0.2);
+    Frames(1);
+    const Render::Mesh grown = *mesh;
+    strip->Rebuild();
+    EXPECT_EQ(grown.positions, mesh->positions);
+    EXPECT_EQ(grown.indices, mesh->indices);
 }
 
 TEST_F(PathComponents, CopiesBuildTheirCurveWhereTheyArePlaced) {

@@ -72,8 +72,8 @@ void AudioSystem::OnFrameStart() { _backend->Update(Time::UnscaledDeltaTime()); 
 
 void AudioSystem::OnLateUpdate() {
     // A source may drop out while we walk (its voices all ended).
-    auto sources = _sources;
-    for (AudioSource* source : sources)
+    _walk.assign(_sources.begin(), _sources.end());
+    for (AudioSource* source : _walk)
         if (std::find(_sources.begin(), _sources.end(), source) != _sources.end()) source->SyncVoices();
 }
 

@@ -59,6 +59,7 @@ private:
     RecorderBackend* _recorder = nullptr;
     VoiceId _nextVoice = 1;
     std::vector<AudioSource*> _sources;
+    std::vector<AudioSource*> _walk; // copy of _sources for the frame walk, kept to spare an allocation
 };
 
 } // namespace Engine::Audio

@@ -11,7 +11,7 @@ FingerLayer& FingerLayer::Current() {
     return Runtime::Current().GetSystem<FingerLayer>();
 }
 
-std::vector<Finger*> FingerLayer::ActiveFingers() const {
+const std::vector<Finger*>& FingerLayer::ActiveFingers() const {
     return _active;
 }
 
@@ -100,8 +100,10 @@ void FingerLayer::OnFrameStart() {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
             if (Finger* g = Find(t.fingerId)) Up(*g, t.position);
     }
-    // Touches that left the input without an end.
-    for (Finger* f : std::vector<Finger*>(_active)) {
+    // Touches that left the input without an end. Walk a copy (kept between frames, so no allocation once
+    // warm), as each finger-up takes the finger out of the active list.
+    _walk.assign(_active.begin(), _active.end());
+    for (Finger* f : _walk) {
         if (f->IsMouse()) continue;
         bool present = std::any_of(touches.begin(), touches.end(),
                                    [&](const Touch& t) { return t.fingerId == f->_index; });

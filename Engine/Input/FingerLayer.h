@@ -37,8 +37,9 @@ public:
 
     Event<Finger&>& OnFingerDown() { return _onFingerDown; }
     Event<Finger&>& OnFingerUp() { return _onFingerUp; }
-    // Fingers down now, in the order they went down.
-    std::vector<Finger*> ActiveFingers() const;
+    // Fingers down now, in the order they went down. The list changes with the next finger event: copy it
+    // to keep it.
+    const std::vector<Finger*>& ActiveFingers() const;
 
 private:
     Finger* Find(int index) const;
@@ -49,6 +50,7 @@ private:
 
     std::vector<std::unique_ptr<Finger>> _pool;
     std::vector<Finger*> _active;
+    std::vector<Finger*> _walk;
     Event<Finger&> _onFingerDown;
     Event<Finger&> _onFingerUp;
 };

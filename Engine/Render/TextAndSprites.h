@@ -3,6 +3,7 @@
 #include "Engine/Tween/Targets.h"
 
 #include <string>
+#include <string_view>
 
 namespace Engine::Render {
 
@@ -21,7 +22,10 @@ public:
     }
 
     const std::string& Text() const { return text; }
-    void SetText(std::string value) { text = std::move(value); }
+    // Nothing happens when the text is already this one.
+    void SetText(std::string_view value) {
+        if (text != value) text.assign(value);
+    }
     Color GetColor() const { return color; }
     void SetColor(const Color& value) { color = value; }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Runtime.h"
+#include "Engine/UI/ComponentCast.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Layout.h"
 #include "Engine/UI/Screen.h"
@@ -38,13 +39,13 @@ RectTransform& Canvas::Rect() const {
 }
 
 float Canvas::ScaleFactor() const {
-    auto* scaler = GetComponent<CanvasScaler>();
+    auto* scaler = Detail::Find<CanvasScaler>(GetGameObject());
     return scaler && scaler->Enabled() ? scaler->ScaleFactor() : 1.0f;
 }
 
 bool Canvas::IsRootCanvas() const {
     for (GameObject* p = GetGameObject().Parent(); p; p = p->Parent())
-        if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled()) return false;
+        if (auto* c = Detail::Find<Canvas>(*p); c && c->Enabled()) return false;
     return true;
 }
 
@@ -56,12 +57,20 @@ void Canvas::RefreshRootRect() {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
-    // Enabling order (hierarchy order for a loaded scene), then by sort order.
-    for (Canvas* c : EnabledCanvases())
-        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    RootCanvasesInDrawOrder(out);
     return out;
+}
+
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
+    // Enabling order (hierarchy order for a loaded scene), then by sort order. Insertion sort: a handful
+    // of canvases, and std::stable_sort would take a buffer from the heap.
+    for (Canvas* c : EnabledCanvases()) {
+        if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+        out.push_back(c);
+        for (size_t i = out.size() - 1; i > 0 && out[i - 1]->sortOrder > out[i]->sortOrder; --i)
+            std::swap(out[i - 1], out[i]);
+    }
 }
 
 void Canvas::ForceUpdateCanvases() {
@@ -71,8 +80,22 @@ void Canvas::ForceUpdateCanvases() {
         Canvas* c = canvases[i];
         if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
         c->RefreshRootRect();
-        UpdateLayout(c->GetGameObject());
+        c->UpdateLayoutIfChanged();
     }
+}
+
+void Canvas::UpdateLayoutIfChanged() {
+    static std::vector<std::uint32_t> before;
+    before.clear();
+    AppendLayoutInputs(GetGameObject(), before);
+    if (_layoutSettled && before == _layoutInputs) return;
+    UpdateLayout(GetGameObject());
+    ++_layoutPasses;
+    _layoutInputs.clear();
+    AppendLayoutInputs(GetGameObject(), _layoutInputs);
+    // A pass can leave work for the next (a fitter measures children that a group then resizes), and the
+    // next frame's pass must still run; only a pass that changed nothing lets the canvas rest.
+    _layoutSettled = _layoutInputs == before;
 }
 
 float CanvasScaler::ScaleFactor() const {
@@ -102,27 +125,23 @@ void CanvasGroup::SetAlpha(float value) {
 }
 
 GroupState ApplyGroups(const GameObject& object, GroupState state) {
-    auto groups = object.GetComponents<CanvasGroup>();
-    for (CanvasGroup* g : groups)
-        if (g->Enabled() && g->ignoreParentGroups) state = GroupState{};
-    for (CanvasGroup* g : groups) {
-        if (!g->Enabled()) continue;
-        state.alpha *= g->Alpha();
-        state.interactable = state.interactable && g->interactable;
-        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
-    }
+    Detail::ForEach<CanvasGroup>(object, [&](CanvasGroup& g) {
+        if (g.Enabled() && g.ignoreParentGroups) state = GroupState{};
+    });
+    Detail::ForEach<CanvasGroup>(object, [&](CanvasGroup& g) {
+        if (!g.Enabled()) return;
+        state.alpha *= g.Alpha();
+        state.interactable = state.interactable && g.interactable;
+        state.blocksRaycasts = state.blocksRaycasts && g.blocksRaycasts;
+    });
     return state;
 }
 
 GroupState EffectiveGroupState(const GameObject& object) {
-    // Apply from the top down so that a group ignoring its parents cuts off what lies above it.
-    std::vector<const GameObject*> chain;
-    for (const GameObject* o = &object; o; o = o->Parent())
-        chain.push_back(o);
-    GroupState state;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        state = ApplyGroups(**it, state);
-    return state;
+    // Apply from the top down (the parent's state first) so that a group ignoring its parents cuts off
+    // what lies above it.
+    const GameObject* parent = object.Parent();
+    return ApplyGroups(object, parent ? EffectiveGroupState(*parent) : GroupState{});
 }
 
 } // namespace Engine::UI

@@ -3,6 +3,7 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/Tween/Targets.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine::UI {
@@ -40,9 +41,22 @@ public:
 
     // Active, enabled root canvases in drawing order (lowest sortOrder first).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    // The same into a list the caller keeps (cleared first), for per-frame walks.
+    static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
     // Root rectangles, content-size fitters and layout groups of every canvas, brought up to date. The event
-    // system runs it at the start of each frame and the draw-list walk runs it before collecting.
+    // system runs it at the start of each frame and the draw-list walk runs it before collecting. A canvas
+    // whose layout inputs (AppendLayoutInputs) are what its last pass settled on is not laid out again.
     static void ForceUpdateCanvases();
+
+    // Layout passes run over this root canvas so far (a measure of the work saved).
+    std::uint64_t LayoutPasses() const { return _layoutPasses; }
+
+private:
+    void UpdateLayoutIfChanged();
+
+    std::vector<std::uint32_t> _layoutInputs; // what the last pass left
+    bool _layoutSettled = false;              // the last pass changed nothing it read
+    std::uint64_t _layoutPasses = 0;
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };

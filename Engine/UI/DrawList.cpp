@@ -1,5 +1,6 @@
 #include "Engine/UI/DrawList.h"
 
+#include "Engine/UI/ComponentCast.h"
 #include "Engine/UI/Selectable.h"
 
 namespace Engine::UI {
@@ -9,19 +10,18 @@ struct Walk {
     const Canvas& canvas;
     float scale;
     std::vector<DrawItem>& out;
-    std::vector<float> groupAlpha;
 
     void Visit(const GameObject& o, GroupState inherited) {
         if (!o.ActiveSelf() || o.IsDestroyRequested()) return;
         GroupState state = ApplyGroups(o, inherited);
         for (auto& c : o.Components()) {
             if (c->IsDestroyRequested() || !c->Enabled()) continue;
-            if (auto* s = dynamic_cast<Selectable*>(c.get()))
+            if (auto* s = Detail::As<Selectable>(c.get()))
                 if (Graphic* g = s->targetGraphic.Get()) g->SetTint(s->CurrentTint());
         }
         for (auto& c : o.Components()) {
             if (c->IsDestroyRequested() || !c->Enabled()) continue;
-            auto* g = dynamic_cast<const Graphic*>(c.get());
+            const Graphic* g = Detail::As<Graphic>(c.get());
             if (!g) continue;
             RectTransform* r = o.GetRectTransform();
             if (!r) continue;
@@ -33,8 +33,9 @@ struct Walk {
                                item.rect.height * scale};
             item.blocksRaycasts = state.blocksRaycasts;
             item.interactable = state.interactable;
+            // The groups' alpha waits in the colour until the tints are final (see CollectCanvas).
+            item.color.a = state.alpha;
             out.push_back(item);
-            groupAlpha.push_back(state.alpha);
         }
         for (auto& child : o.Children())
             Visit(*child, state);
@@ -44,7 +45,7 @@ struct Walk {
 
 void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& out) {
     size_t first = out.size();
-    Walk walk{canvas, canvas.IsScreenSpace() ? canvas.ScaleFactor() : 1.0f, out, {}};
+    Walk walk{canvas, canvas.IsScreenSpace() ? canvas.ScaleFactor() : 1.0f, out};
     // Groups above the canvas (rare, but they multiply too).
     const GameObject& root = canvas.GetGameObject();
     GroupState above = root.Parent() ? EffectiveGroupState(*root.Parent()) : GroupState{};
@@ -54,16 +55,23 @@ void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& out) {
         const Graphic& g = *out[i].graphic;
         const Color& c = g.GetColor();
         const Color& t = g.Tint();
-        out[i].color = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * walk.groupAlpha[i - first]};
+        out[i].color = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * out[i].color.a};
     }
 }
 
 std::vector<DrawItem> CollectDrawList() {
-    Canvas::ForceUpdateCanvases();
     std::vector<DrawItem> out;
-    for (Canvas* c : Canvas::RootCanvasesInDrawOrder())
-        CollectCanvas(*c, out);
+    CollectDrawList(out);
     return out;
+}
+
+void CollectDrawList(std::vector<DrawItem>& out) {
+    Canvas::ForceUpdateCanvases();
+    out.clear();
+    static std::vector<Canvas*> canvases;
+    Canvas::RootCanvasesInDrawOrder(canvases);
+    for (Canvas* c : canvases)
+        CollectCanvas(*c, out);
 }
 
 } // namespace Engine::UI

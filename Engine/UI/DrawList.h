@@ -22,6 +22,8 @@ struct DrawItem {
 // ascending sortOrder, within a canvas parent before children and children in sibling order (so a later
 // sibling draws above an earlier one). Brings the layout up to date first.
 std::vector<DrawItem> CollectDrawList();
+// The same into a list the caller keeps (cleared first): no allocation once it has grown.
+void CollectDrawList(std::vector<DrawItem>& out);
 
 // The items of one canvas, in drawing order (no layout update).
 void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& out);

@@ -7,7 +7,6 @@
 #include "Engine/UI/DrawList.h"
 
 #include <algorithm>
-#include <set>
 
 namespace Engine::UI {
 
@@ -16,14 +15,16 @@ EventSystem& EventSystem::Current() {
 }
 
 namespace {
-std::vector<GameObject*> Raycast(Vector2 screen, bool firstOnly) {
-    std::vector<GameObject*> hits;
-    auto canvases = Canvas::RootCanvasesInDrawOrder();
+// Every raycast-target object at the point, topmost first (only the topmost with firstOnly), into `hits`.
+void Raycast(Vector2 screen, bool firstOnly, std::vector<GameObject*>& hits) {
+    hits.clear();
+    // Scratch kept between calls: hit-testing every frame allocates nothing once warm.
+    static std::vector<Canvas*> canvases;
+    static std::vector<DrawItem> items;
+    Canvas::RootCanvasesInDrawOrder(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Canvas& canvas = **it;
         if (!canvas.IsScreenSpace()) continue;
-        // Scratch kept between calls: hit-testing every frame allocates nothing once warm.
-        static std::vector<DrawItem> items;
         items.clear();
         CollectCanvas(canvas, items);
         Vector2 p = canvas.ScreenToCanvas(screen);
@@ -32,17 +33,9 @@ std::vector<GameObject*> Raycast(Vector2 screen, bool firstOnly) {
             GameObject* o = &item->graphic->GetGameObject();
             if (std::find(hits.begin(), hits.end(), o) != hits.end()) continue;
             hits.push_back(o);
-            if (firstOnly) return hits;
+            if (firstOnly) return;
         }
     }
-    return hits;
-}
-
-std::vector<Ref<GameObject>> ChainOf(GameObject* hit) {
-    std::vector<Ref<GameObject>> chain;
-    for (GameObject* o = hit; o; o = o->Parent())
-        chain.emplace_back(o);
-    return chain;
 }
 
 bool Contains(const std::vector<Ref<GameObject>>& chain, GameObject* o) {
@@ -55,7 +48,8 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPoint) const {
     std::uint64_t frame = Time::FrameCount();
     for (auto& c : _raycastCache)
         if (c.frame == frame && c.point == screenPoint) return c.hit.Get();
-    auto hits = Raycast(screenPoint, true);
+    static std::vector<GameObject*> hits;
+    Raycast(screenPoint, true, hits);
     GameObject* top = hits.empty() ? nullptr : hits.front();
     auto& slot = _raycastCache[_raycastCacheNext++ % _raycastCache.size()];
     slot = {frame, screenPoint, Ref<GameObject>(top)};
@@ -63,7 +57,9 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPoint) const {
 }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) const {
-    return Raycast(screenPoint, false);
+    std::vector<GameObject*> hits;
+    Raycast(screenPoint, false, hits);
+    return hits;
 }
 
 bool EventSystem::IsPointOverInterface(Vector2 screenPoint) const {
@@ -84,9 +80,9 @@ void EventSystem::OnFrameStart() {
     Canvas::ForceUpdateCanvases();
     InputState& input = Runtime::Current().GetInput();
 
-    std::set<int> present;
+    _present.clear();
     for (const Touch& t : input.Touches()) {
-        present.insert(t.fingerId);
+        _present.push_back(t.fingerId);
         auto [it, fresh] = _pointers.try_emplace(t.fingerId);
         PointerState& p = it->second;
         if (fresh) {
@@ -103,7 +99,8 @@ void EventSystem::OnFrameStart() {
     }
     // Touches gone from the input: finish what they left open, then forget them.
     for (auto it = _pointers.begin(); it != _pointers.end();) {
-        if (it->first == MousePointerId || present.count(it->first)) {
+        if (it->first == MousePointerId ||
+            std::find(_present.begin(), _present.end(), it->first) != _present.end()) {
             ++it;
             continue;
         }
@@ -200,15 +197,22 @@ void EventSystem::Release(PointerState& p, GameObject* hit) {
 }
 
 void EventSystem::UpdateHover(PointerState& p, GameObject* hit) {
-    auto chain = ChainOf(hit);
-    auto old = std::move(p.hovered);
-    p.hovered = chain;
+    // The new chain and the old one in lists kept between calls: hovering allocates nothing once warm.
+    // Both stay put while the handlers run (they cannot reach back into the hover update).
+    std::vector<Ref<GameObject>>& chain = _hoverChain;
+    std::vector<Ref<GameObject>>& old = _hoverOld;
+    chain.clear();
+    for (GameObject* o = hit; o; o = o->Parent())
+        chain.emplace_back(o);
+    old.swap(p.hovered);
+    p.hovered.assign(chain.begin(), chain.end());
     for (auto& r : old)
         if (GameObject* o = r.Get(); o && !Contains(chain, o))
             ExecuteOn<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(p.data); });
     for (auto& r : chain)
         if (GameObject* o = r.Get(); o && !Contains(old, o))
             ExecuteOn<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(p.data); });
+    old.clear();
 }
 
 } // namespace Engine::UI

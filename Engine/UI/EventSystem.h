@@ -75,6 +75,9 @@ private:
 
     std::map<int, PointerState> _pointers;
     Vector2 _lastMouse{0.0f};
+    // Scratch of the frame walk and the hover update, kept so a frame allocates nothing once warm.
+    std::vector<int> _present;
+    std::vector<Ref<GameObject>> _hoverChain, _hoverOld;
 };
 
 } // namespace Engine::UI

@@ -3,6 +3,9 @@
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/Log.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/ComponentCast.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +26,7 @@ RectTransform& Graphic::Rect() const {
 
 Canvas* Graphic::GetCanvas() const {
     for (GameObject* o = &GetGameObject(); o; o = o->Parent())
-        if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) return c;
+        if (auto* c = Detail::Find<Canvas>(*o); c && c->Enabled()) return c;
     return nullptr;
 }
 
@@ -83,10 +86,25 @@ Text::Measurer& CurrentMeasurer() {
     static Text::Measurer measurer;
     return measurer;
 }
+std::uint32_t& MeasurerCount() {
+    static std::uint32_t count = 0;
+    return count;
+}
 } // namespace
+
+void Text::SetNumber(int value, std::string_view suffix) {
+    char buffer[64];
+    auto end = fmt::format_to_n(buffer, sizeof buffer, "{}{}", value, suffix);
+    SetText(std::string_view(buffer, std::min(end.size, sizeof buffer)));
+}
 
 void Text::SetMeasurer(Measurer measurer) {
     CurrentMeasurer() = std::move(measurer);
+    ++MeasurerCount();
+}
+
+std::uint32_t Text::MeasurerVersion() {
+    return MeasurerCount();
 }
 
 Vector2 Text::PreferredSize() const {

@@ -4,8 +4,10 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/Tween/Targets.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Engine::UI {
 
@@ -129,10 +131,17 @@ public:
     }
 
     const std::string& GetText() const { return text; }
-    void SetText(std::string value) { text = std::move(value); }
+    // Nothing happens when the text is already this one (labels refreshed every frame stay cheap).
+    void SetText(std::string_view value) {
+        if (text != value) text.assign(value);
+    }
+    // An integer (and a suffix such as a unit), formatted without touching the heap.
+    void SetNumber(int value, std::string_view suffix = {});
 
     using Measurer = std::function<Vector2(const Text&)>;
     static void SetMeasurer(Measurer measurer);
+    // Counts measurer changes, so a cached layout knows its text sizes are stale.
+    static std::uint32_t MeasurerVersion();
     Vector2 PreferredSize() const override;
 };
 

@@ -1,7 +1,13 @@
 #include "Engine/UI/Layout.h"
 
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/ComponentCast.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <deque>
+#include <string_view>
 
 namespace Engine::UI {
 
@@ -14,10 +20,34 @@ ENGINE_REGISTER_COMPONENT(ContentSizeFitter)
 namespace {
 
 template <typename T> T* EnabledComponent(const GameObject& o) {
-    for (T* c : o.GetComponents<T>())
-        if (c->Enabled()) return c;
-    return nullptr;
+    return Detail::FindEnabled<T>(o);
 }
+
+// A list borrowed for one call and given back at its end. A group's preferred size asks for its
+// children's, so the calls nest: one list per depth, kept between frames so layout allocates nothing once
+// warm. A deque, so a deeper list joining does not move the ones in use.
+template <typename T> class Scratch {
+public:
+    Scratch() : _index(Depth()++) {
+        if (Pool().size() <= _index) Pool().emplace_back();
+        Get().clear();
+    }
+    ~Scratch() { --Depth(); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T>& Get() { return Pool()[_index]; }
+
+private:
+    static std::deque<std::vector<T>>& Pool() {
+        static std::deque<std::vector<T>> pool;
+        return pool;
+    }
+    static size_t& Depth() {
+        static size_t depth = 0;
+        return depth;
+    }
+    size_t _index;
+};
 
 // Puts a child at `pos` from the content's top-left corner along one axis (y grows downwards), with `size`.
 void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
@@ -59,6 +89,12 @@ Vector2 PreferredSizeOf(const GameObject& object) {
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> out;
+    LayoutChildren(out);
+    return out;
+}
+
+void LayoutGroup::LayoutChildren(std::vector<RectTransform*>& out) const {
+    out.clear();
     for (auto& child : GetGameObject().Children()) {
         if (!child->ActiveSelf() || child->IsDestroyRequested()) continue;
         RectTransform* r = child->GetRectTransform();
@@ -66,7 +102,6 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
         if (auto* e = EnabledComponent<LayoutElement>(*child); e && e->ignoreLayout) continue;
         out.push_back(r);
     }
-    return out;
 }
 
 float LayoutGroup::AlignmentX() const {
@@ -85,7 +120,9 @@ Vector2 HorizontalOrVerticalLayoutGroup::ChildSize(RectTransform& child) const {
 
 Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
     int main = _vertical ? 1 : 0, cross = 1 - main;
-    auto children = LayoutChildren();
+    Scratch<RectTransform*> list;
+    auto& children = list.Get();
+    LayoutChildren(children);
     Vector2 size{0.0f};
     for (RectTransform* c : children) {
         Vector2 s = ChildSize(*c);
@@ -99,7 +136,9 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
 void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
     RectTransform* own = GetGameObject().GetRectTransform();
     if (!own) return;
-    auto children = LayoutChildren();
+    Scratch<RectTransform*> list;
+    auto& children = list.Get();
+    LayoutChildren(children);
     if (children.empty()) return;
     if (reverseArrangement) std::reverse(children.begin(), children.end());
     int main = _vertical ? 1 : 0, cross = 1 - main;
@@ -112,7 +151,8 @@ void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
     bool controlCross = cross == 0 ? childControlWidth : childControlHeight;
     bool expandCross = cross == 0 ? childForceExpandWidth : childForceExpandHeight;
 
-    std::vector<Vector2> sizes;
+    Scratch<Vector2> sizeList;
+    auto& sizes = sizeList.Get();
     float total = spacing * static_cast<float>(children.size() - 1);
     for (RectTransform* c : children) {
         sizes.push_back(ChildSize(*c));
@@ -162,7 +202,9 @@ std::pair<int, int> GridLayoutGroup::GridSize(int n) const {
 }
 
 Vector2 GridLayoutGroup::PreferredSize() const {
-    int n = static_cast<int>(LayoutChildren().size());
+    Scratch<RectTransform*> list;
+    LayoutChildren(list.Get());
+    int n = static_cast<int>(list.Get().size());
     int cols = 0, rows = 0;
     if (n > 0) {
         if (constraint == GridConstraint::Flexible) {
@@ -183,7 +225,9 @@ Vector2 GridLayoutGroup::PreferredSize() const {
 void GridLayoutGroup::ApplyLayout() {
     RectTransform* own = GetGameObject().GetRectTransform();
     if (!own) return;
-    auto children = LayoutChildren();
+    Scratch<RectTransform*> list;
+    auto& children = list.Get();
+    LayoutChildren(children);
     int n = static_cast<int>(children.size());
     if (n == 0) return;
     auto [cols, rows] = GridSize(n);
@@ -223,15 +267,187 @@ void ContentSizeFitter::Apply() {
 }
 
 namespace {
+// The enabled fitters and layout groups, so finding what a canvas's layout depends on needs no walk of the
+// whole interface.
+std::vector<Component*>& Participants() {
+    static std::vector<Component*> participants;
+    return participants;
+}
+void Join(Component* c) {
+    if (std::find(Participants().begin(), Participants().end(), c) == Participants().end())
+        Participants().push_back(c);
+}
+void Leave(Component* c) {
+    std::erase(Participants(), c);
+}
+} // namespace
+
+LayoutGroup::~LayoutGroup() {
+    Leave(this);
+}
+void LayoutGroup::OnEnable() {
+    Join(this);
+}
+void LayoutGroup::OnDisable() {
+    Leave(this);
+}
+ContentSizeFitter::~ContentSizeFitter() {
+    Leave(this);
+}
+void ContentSizeFitter::OnEnable() {
+    Join(this);
+}
+void ContentSizeFitter::OnDisable() {
+    Leave(this);
+}
+
+namespace {
+struct Words {
+    std::vector<std::uint32_t>& out;
+    void Add(std::uint32_t w) { out.push_back(w); }
+    void Add(int v) { Add(static_cast<std::uint32_t>(v)); }
+    void Add(bool v) { Add(static_cast<std::uint32_t>(v)); }
+    void Add(float v) { Add(std::bit_cast<std::uint32_t>(v)); }
+    void Add(const void* p) {
+        auto v = reinterpret_cast<std::uintptr_t>(p);
+        Add(static_cast<std::uint32_t>(v));
+        Add(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32));
+    }
+    void Add(Vector2 v) {
+        Add(v.x);
+        Add(v.y);
+    }
+    void Add(const Engine::Rect& r) {
+        Add(r.x);
+        Add(r.y);
+        Add(r.width);
+        Add(r.height);
+    }
+    void Add(std::string_view text) {
+        // FNV-1a, with the length: equal texts give equal words.
+        std::uint32_t h = 2166136261u;
+        for (char ch : text)
+            h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+        Add(h);
+        Add(static_cast<std::uint32_t>(text.size()));
+    }
+    // A rectangle's own settings and where it lands.
+    void AddRect(const GameObject& o) {
+        const RectTransform* r = o.GetRectTransform();
+        Add(r != nullptr);
+        if (!r) return;
+        Add(r->anchorMin);
+        Add(r->anchorMax);
+        Add(r->pivot);
+        Add(r->sizeDelta);
+        Add(r->AnchoredPosition());
+        Add(Vector2(r->LocalScale().x, r->LocalScale().y));
+        Add(r->CanvasRect());
+    }
+    // What PreferredSizeOf reads: the layout element and the first enabled graphic.
+    void AddSizeSources(const GameObject& o) {
+        if (auto* e = Detail::FindEnabled<LayoutElement>(o)) {
+            Add(static_cast<const void*>(e));
+            Add(e->ignoreLayout);
+            Add(e->preferredWidth);
+            Add(e->preferredHeight);
+        } else {
+            Add(0u);
+        }
+        auto* g = Detail::FindEnabled<Graphic>(o);
+        Add(static_cast<const void*>(g));
+        if (const Text* text = g ? Detail::As<Text>(g) : nullptr) {
+            Add(std::string_view(text->text));
+            Add(std::string_view(text->font));
+            Add(text->fontSize);
+            Add(text->lineSpacing);
+            Add(Text::MeasurerVersion());
+        } else if (const Image* image = g ? Detail::As<Image>(g) : nullptr) {
+            const Sprite* sprite = image->GetSprite();
+            Add(static_cast<const void*>(sprite));
+            if (sprite) Add(sprite->size);
+        }
+    }
+};
+
+const GameObject* RootCanvasObjectOf(const GameObject& o) {
+    const GameObject* root = nullptr;
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (auto* c = Detail::Find<Canvas>(*p); c && c->Enabled()) root = p;
+    return root;
+}
+} // namespace
+
+void LayoutGroup::AppendSettings(std::vector<std::uint32_t>& out) const {
+    Words w{out};
+    w.Add(padding.left);
+    w.Add(padding.right);
+    w.Add(padding.top);
+    w.Add(padding.bottom);
+    w.Add(static_cast<int>(childAlignment));
+}
+
+void HorizontalOrVerticalLayoutGroup::AppendSettings(std::vector<std::uint32_t>& out) const {
+    LayoutGroup::AppendSettings(out);
+    Words w{out};
+    w.Add(spacing);
+    w.Add(childControlWidth);
+    w.Add(childControlHeight);
+    w.Add(childForceExpandWidth);
+    w.Add(childForceExpandHeight);
+    w.Add(reverseArrangement);
+    w.Add(_vertical);
+}
+
+void GridLayoutGroup::AppendSettings(std::vector<std::uint32_t>& out) const {
+    LayoutGroup::AppendSettings(out);
+    Words w{out};
+    w.Add(cellSize);
+    w.Add(spacing);
+    w.Add(static_cast<int>(startCorner));
+    w.Add(static_cast<int>(startAxis));
+    w.Add(static_cast<int>(constraint));
+    w.Add(constraintCount);
+}
+
+void AppendLayoutInputs(const GameObject& canvasRoot, std::vector<std::uint32_t>& out) {
+    Words w{out};
+    w.AddRect(canvasRoot);
+    w.Add(Text::MeasurerVersion());
+    for (Component* c : Participants()) {
+        const GameObject& o = c->GetGameObject();
+        if (!c->IsActiveAndEnabled() || RootCanvasObjectOf(o) != &canvasRoot) continue;
+        w.Add(static_cast<const void*>(c));
+        if (auto* group = Detail::As<LayoutGroup>(c)) group->AppendSettings(out);
+        if (auto* fitter = Detail::As<ContentSizeFitter>(c)) {
+            w.Add(static_cast<int>(fitter->horizontalFit));
+            w.Add(static_cast<int>(fitter->verticalFit));
+        }
+        w.AddRect(o);
+        w.AddSizeSources(o);
+        if (const GameObject* parent = o.Parent()) w.AddRect(*parent);
+        for (auto& child : o.Children()) {
+            w.Add(static_cast<const void*>(child.get()));
+            w.Add(child->ActiveSelf());
+            w.Add(child->IsDestroyRequested());
+            w.AddRect(*child);
+            w.AddSizeSources(*child);
+        }
+    }
+}
+
+namespace {
 void FitBottomUp(GameObject& o) {
     for (auto& child : o.Children())
         if (child->ActiveSelf()) FitBottomUp(*child);
-    for (auto* f : o.GetComponents<ContentSizeFitter>())
-        if (f->Enabled()) f->Apply();
+    Detail::ForEach<ContentSizeFitter>(o, [](ContentSizeFitter& f) {
+        if (f.Enabled()) f.Apply();
+    });
 }
 void LayoutTopDown(GameObject& o) {
-    for (auto* g : o.GetComponents<LayoutGroup>())
-        if (g->Enabled()) g->ApplyLayout();
+    Detail::ForEach<LayoutGroup>(o, [](LayoutGroup& g) {
+        if (g.Enabled()) g.ApplyLayout();
+    });
     for (auto& child : o.Children())
         if (child->ActiveSelf()) LayoutTopDown(*child);
 }

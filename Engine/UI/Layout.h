@@ -3,6 +3,9 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/UI/Graphic.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Engine::UI {
 
 // Insets of a layout's content from its rectangle's edges, in canvas units.
@@ -35,11 +38,15 @@ public:
 // sizes it controls.
 class LayoutGroup : public Component {
 public:
+    ~LayoutGroup() override;
     RectPadding padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
     static void DeclareFields(FieldList<LayoutGroup>& f) {
         f("padding", &LayoutGroup::padding)("childAlignment", &LayoutGroup::childAlignment);
     }
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     // The size the group needs for its children (content plus padding).
     virtual Vector2 PreferredSize() const = 0;
@@ -48,6 +55,11 @@ public:
 
     // The children that take part, in sibling order.
     std::vector<RectTransform*> LayoutChildren() const;
+    // The same into a list the caller keeps (cleared first).
+    void LayoutChildren(std::vector<RectTransform*>& out) const;
+
+    // Appends the designer settings the placement depends on (see LayoutInputs).
+    virtual void AppendSettings(std::vector<std::uint32_t>& out) const;
 
 protected:
     float AlignmentX() const; // 0 left, 0.5 centre, 1 right
@@ -76,6 +88,7 @@ public:
 
     Vector2 PreferredSize() const override;
     void ApplyLayout() override;
+    void AppendSettings(std::vector<std::uint32_t>& out) const override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : _vertical(vertical) {}
@@ -127,6 +140,7 @@ public:
 
     Vector2 PreferredSize() const override;
     void ApplyLayout() override;
+    void AppendSettings(std::vector<std::uint32_t>& out) const override;
     std::vector<std::string> Validate() const override;
 
     // Columns and rows for n children in the current rectangle.
@@ -146,6 +160,9 @@ public:
     static void DeclareFields(FieldList<ContentSizeFitter>& f) {
         f("horizontalFit", &ContentSizeFitter::horizontalFit)("verticalFit", &ContentSizeFitter::verticalFit);
     }
+    ~ContentSizeFitter() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Apply();
 };
 
@@ -155,6 +172,12 @@ Vector2 PreferredSizeOf(const GameObject& object);
 
 // Fitters bottom-up, then layout groups top-down, over one active subtree.
 void UpdateLayout(GameObject& root);
+
+// Everything the layout of a root canvas reads and writes, as a list of words: the root rectangle and, for
+// each enabled fitter and layout group under the canvas, its settings, its object's and its parent's
+// rectangles, and each child's rectangle, flags, layout element and what its preferred size comes from
+// (text, font size, sprite). Two equal lists mean a layout pass would find what the last one left.
+void AppendLayoutInputs(const GameObject& canvasRoot, std::vector<std::uint32_t>& out);
 
 } // namespace Engine::UI
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/ComponentCast.h"
 
 namespace Engine::UI {
 
@@ -27,7 +28,7 @@ namespace {
 const Canvas* ScreenCanvasOf(const GameObject& o) {
     const Canvas* found = nullptr;
     for (const GameObject* p = &o; p; p = p->Parent())
-        if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled())
+        if (auto* c = Detail::Find<Canvas>(*p); c && c->Enabled())
             found = c; // the outermost one is the root
     return found && found->IsScreenSpace() ? found : nullptr;
 }

@@ -166,8 +166,7 @@ void PlayerController::OnFingerUp(Engine::Fingers::Finger& finger) {
 
 void PlayerController::Update() {
     _isMouseDown = _currentFinger != nullptr;
-    if (auto* text = speedText.Get())
-        text->SetText(fmt::format("{}", Engine::Mathf::RoundToInt(_currentSpeed * 2.0f)));
+    if (auto* text = speedText.Get()) text->SetNumber(Engine::Mathf::RoundToInt(_currentSpeed * 2.0f));
     if (!_isGameOn || !_isAlive) return;
 
     World::SpeedBooster* booster = CurrentSpeedBooster();

@@ -142,7 +142,8 @@ void PlayerThiefDetector::SetBeamEnd(const Engine::Vector3& end) {
 }
 
 void PlayerThiefDetector::ShowDistance() {
-    if (auto* text = dstToThiefText.Get()) text->SetText(FormatDistance(_distance));
+    // The same words as FormatDistance, without building a string each frame.
+    if (auto* text = dstToThiefText.Get()) text->SetNumber(Engine::Mathf::RoundToInt(_distance), "m");
     if (auto* needle = jaugePointer.Get())
         needle->GetGameObject().GetTransform().SetLocalEulerAngles(
             Engine::Vector3(0.0f, 0.0f, NeedleAngle(_distance)));

@@ -3,6 +3,8 @@
 
 #include "Engine/UI/Layout.h"
 
+#include <functional>
+
 namespace UiTests {
 namespace {
 
@@ -94,6 +96,82 @@ TEST_F(UiFixture, ContentSizeFitterGrowsAStripWithItsPages) {
     Frame();
     EXPECT_FLOAT_EQ(r->Size().x, 1420);
     EXPECT_FLOAT_EQ(Min(page2).x, 720);
+}
+
+// Layout runs again only when something it reads or writes has changed, and then gives what a fresh pass
+// gives; a canvas left alone is not laid out, whatever happens on another one.
+TEST_F(UiFixture, LayoutRunsOnlyWhenItsCanvasChanged) {
+    // A row whose width follows its children: a label (sized by its text), a box, and a hidden box.
+    auto* row = Box(*canvasObject, "Row", {0, 100});
+    auto* r = row->GetRectTransform();
+    r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+    layout->childControlWidth = true;
+    layout->spacing = 10;
+    row->AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
+    auto* label = Box(*row, "Label", {1, 1})->AddComponent<Text>();
+    label->fontSize = 20;
+    label->SetText("abcd");
+    auto* box = Box(*row, "Box", {60, 50});
+    auto* hidden = Box(*row, "Hidden", {30, 30});
+    hidden->SetActive(false);
+
+    auto* otherObject = GameObject::Create("Other", nullptr, true);
+    auto* other = otherObject->AddComponent<Canvas>();
+    other->sortOrder = 1;
+    Box(*otherObject, "Grid", {300, 300})->AddComponent<GridLayoutGroup>();
+
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i)
+            Frame();
+    };
+    settle();
+    const auto rested = canvas->LayoutPasses(), otherRested = other->LayoutPasses();
+    EXPECT_GT(rested, 0u);
+    settle();
+    EXPECT_EQ(canvas->LayoutPasses(), rested);
+    EXPECT_EQ(other->LayoutPasses(), otherRested);
+    EXPECT_FLOAT_EQ(r->Size().x, 40 + 10 + 60); // an estimated glyph is half the font size wide
+
+    auto rects = [&] {
+        std::vector<Rect> out;
+        for (GameObject* o : {row, &label->GetGameObject(), box, hidden})
+            out.push_back(o->GetRectTransform()->CanvasRect());
+        return out;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        float width; // of the row afterwards
+    } changes[] = {
+        {"text", [&] { label->SetText("abcdefgh"); }, 80 + 10 + 60},
+        {"font size", [&] { label->fontSize = 10; }, 40 + 10 + 60},
+        {"activation", [&] { hidden->SetActive(true); }, 40 + 10 + 60 + 10 + 30},
+        {"sibling order", [&] { box->SetAsFirstSibling(); }, 40 + 10 + 60 + 10 + 30},
+        {"layout setting", [&] { layout->spacing = 0; }, 40 + 60 + 30},
+        {"child size", [&] { hidden->GetRectTransform()->sizeDelta.x = 50; }, 40 + 60 + 50},
+        {"layout element", [&] { box->AddComponent<LayoutElement>()->preferredWidth = 20; }, 40 + 20 + 50},
+        {"moved child", [&] { box->GetRectTransform()->SetAnchoredPosition({500, 500}); }, 40 + 20 + 50},
+        {"disabled fitter", [&] { row->GetComponent<ContentSizeFitter>()->SetEnabled(false); }, 40 + 20 + 50},
+    };
+    for (auto& change : changes) {
+        const auto passes = canvas->LayoutPasses();
+        change.apply();
+        settle();
+        EXPECT_GT(canvas->LayoutPasses(), passes) << change.what;
+        EXPECT_FLOAT_EQ(r->Size().x, change.width) << change.what;
+        // What the passes left is what a fresh pass gives, and the canvas rests again.
+        auto left = rects();
+        UpdateLayout(*canvasObject);
+        EXPECT_EQ(rects().size(), left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+            EXPECT_EQ(rects()[i].Min(), left[i].Min()) << change.what << " " << i;
+        const auto now = canvas->LayoutPasses();
+        settle();
+        EXPECT_EQ(canvas->LayoutPasses(), now) << change.what;
+    }
+    EXPECT_EQ(box->GetRectTransform()->CanvasRect().Min(), Vector2(0, 50)); // put back in its row
+    EXPECT_EQ(other->LayoutPasses(), otherRested);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "Engine/Core/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -13,8 +15,26 @@ namespace Engine::Tween {
 
 namespace {
 
-enum Flags : std::uint8_t { Unscaled = 1, Started = 2, HasFrom = 4, Nested = 8 };
+// PlainFloat: a float written in place with no owner to outlive, so writing it runs no user code and
+// needs no liveness check.
+enum Flags : std::uint8_t { Unscaled = 1, Started = 2, HasFrom = 4, Nested = 8, PlainFloat = 16 };
 enum State : std::uint8_t { Free = 0, Running = 1, Completed = 2, Killed = 3 };
+
+// The fast update lane in one test of the clock's last four bytes (ease, kind, flags, state): a linear
+// kind (Float to Color), started, not inside a sequence, running.
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(Detail::TweenClock, ease) == 12 && offsetof(Detail::TweenClock, kind) == 13 &&
+              offsetof(Detail::TweenClock, flags) == 14 && offsetof(Detail::TweenClock, state) == 15);
+static_assert(static_cast<int>(ValueKind::Color) == 3);
+constexpr std::uint32_t LaneMask = 0xFCu << 8 | std::uint32_t{Started | Nested} << 16 | 0xFFu << 24;
+constexpr std::uint32_t LaneValue = std::uint32_t{Started} << 16 | std::uint32_t{Running} << 24;
+
+inline bool InFastLane(const Detail::TweenClock& c) {
+    std::uint32_t word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&c) + offsetof(Detail::TweenClock, ease),
+                sizeof word);
+    return (word & LaneMask) == LaneValue;
+}
 enum Placement { PlaceJoin, PlaceAppend, PlaceInsert };
 
 std::vector<TweenManager*>& Registry() {
@@ -25,10 +45,6 @@ std::vector<TweenManager*>& Registry() {
 std::uint32_t NextSerial() {
     static std::uint32_t next = 1;
     return next++;
-}
-
-bool IsLinear(ValueKind k) {
-    return k <= ValueKind::Color;
 }
 
 bool UsesParams(Ease e) {
@@ -77,11 +93,11 @@ int Width(ValueKind k) {
 }
 
 // A binding without an apply function writes the floats straight into its context (a value in place).
-inline void Write(const Detail::TweenCore& c, const float* v) {
+inline void Write(const Detail::TweenValues& c, ValueKind kind, const float* v) {
     if (c.apply)
         c.apply(c.context, v);
     else if (c.context)
-        std::memcpy(c.context, v, sizeof(float) * Width(c.kind));
+        std::memcpy(c.context, v, sizeof(float) * Width(kind));
 }
 
 float SanitizeDelta(float dt) {
@@ -132,7 +148,7 @@ TweenManager::TweenManager() : _serial(NextSerial()) {
 }
 
 TweenManager::~TweenManager() {
-    for (std::uint32_t i = 0; i < _cores.size(); ++i) {
+    for (std::uint32_t i = 0; i < _clocks.size(); ++i) {
         Slot& s = SlotAt(i);
         s.onComplete = nullptr;
         if (s.destroyStorage) s.destroyStorage(s.storage);
@@ -170,10 +186,11 @@ TweenManager* TweenHandle::Manager() const {
 // Pool
 
 void TweenManager::Reserve(int count) {
-    while (static_cast<int>(_cores.size()) < count) {
-        std::size_t old = _cores.size();
+    while (static_cast<int>(_clocks.size()) < count) {
+        std::size_t old = _clocks.size();
         std::size_t add = std::max<std::size_t>(1u << ChunkShift, old); // doubling, whole chunks
-        _cores.resize(old + add, Detail::TweenCore{});
+        _clocks.resize(old + add, Detail::TweenClock{});
+        _values.resize(old + add, Detail::TweenValues{});
         for (std::size_t c = 0; c < add; c += (1u << ChunkShift))
             _slots.push_back(std::make_unique<Slot[]>(1u << ChunkShift));
         // Rebuild the free ring in order (oldest first), then the new slots.
@@ -189,7 +206,7 @@ void TweenManager::Reserve(int count) {
 }
 
 std::uint32_t TweenManager::Allocate() {
-    if (_freeCount == 0) Reserve(static_cast<int>(_cores.size()) + 1);
+    if (_freeCount == 0) Reserve(static_cast<int>(_clocks.size()) + 1);
     std::uint32_t index = _free[_freeHead];
     _freeHead = (_freeHead + 1) % _free.size();
     --_freeCount;
@@ -210,8 +227,8 @@ void TweenManager::Release(std::uint32_t index) {
         s.destroyStorage = nullptr;
         destroy(s.storage);
     }
-    _cores[index].state = Free;
-    _cores[index].life = nullptr;
+    _clocks[index].state = Free;
+    _values[index].life = nullptr;
     _free[(_freeHead + _freeCount) % _free.size()] = index;
     ++_freeCount;
 }
@@ -226,22 +243,23 @@ void TweenManager::Activate(std::uint32_t index, ValueKind kind, const float* en
     s.life = std::move(binding.life);
     s.read = binding.read;
     s.children.clear();
-    Detail::TweenCore& c = _cores[index];
-    std::memset(c.from, 0, sizeof c.from);
+    Detail::TweenValues& v = _values[index];
+    std::memset(v.from, 0, sizeof v.from);
     if (end)
-        std::memcpy(c.to, end, sizeof c.to);
+        std::memcpy(v.to, end, sizeof v.to);
     else
-        std::memset(c.to, 0, sizeof c.to);
-    c.apply = binding.apply;
-    c.context = binding.context;
-    c.life = s.life.get();
+        std::memset(v.to, 0, sizeof v.to);
+    v.apply = binding.apply;
+    v.context = binding.context;
+    v.life = s.life.get();
+    Detail::TweenClock& c = _clocks[index];
     c.position = 0;
     c.duration = SanitizeSeconds(duration, "duration");
     c.inverseDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
     c.ease = kind == ValueKind::Punch ? Ease::Linear : _defaultEase;
     s.easeParams = DefaultParams(c.ease);
     c.kind = kind;
-    c.flags = 0;
+    c.flags = kind == ValueKind::Float && !v.apply && v.context && !v.life ? PlainFloat : 0;
     c.state = Running;
     _roots.push_back(index);
 }
@@ -255,8 +273,8 @@ TweenHandle TweenManager::HandleOf(std::uint32_t index) const {
 }
 
 bool TweenManager::Valid(const TweenHandle& h) const {
-    return h._manager == _serial && h._index < _cores.size() &&
-           SlotAt(h._index).generation == h._generation && _cores[h._index].state == Running;
+    return h._manager == _serial && h._index < _clocks.size() &&
+           SlotAt(h._index).generation == h._generation && _clocks[h._index].state == Running;
 }
 
 TweenHandle TweenManager::Create(ValueKind kind, const float* end, float duration, Detail::Binding binding) {
@@ -271,7 +289,7 @@ TweenHandle TweenManager::CreatePunch(const Vector3& punch, float duration, int 
                        std::clamp(std::isfinite(elasticity) ? elasticity : 1.0f, 0.0f, 1.0f)};
     std::uint32_t index = Allocate();
     Activate(index, ValueKind::Punch, values, duration, std::move(binding));
-    _cores[index].from[3] = static_cast<float>(std::max(1, vibrato));
+    _values[index].from[3] = static_cast<float>(std::max(1, vibrato));
     return HandleOf(index);
 }
 
@@ -284,7 +302,7 @@ Sequence TweenManager::CreateSequence() {
 int TweenManager::ActiveCount() const {
     int n = 0;
     for (std::uint32_t i : _roots)
-        if (_cores[i].state == Running && !(_cores[i].flags & Nested)) ++n;
+        if (_clocks[i].state == Running && !(_clocks[i].flags & Nested)) ++n;
     return n;
 }
 
@@ -292,24 +310,25 @@ int TweenManager::ActiveCount() const {
 // Running
 
 void TweenManager::StartTween(std::uint32_t index) {
-    Detail::TweenCore& c = _cores[index];
+    Detail::TweenClock& c = _clocks[index];
     c.flags |= Started;
-    if (c.kind == ValueKind::Sequence) return;
+    const ValueKind kind = c.kind;
+    if (kind == ValueKind::Sequence) return;
     if (!(c.flags & HasFrom)) {
         Detail::ReadFn read = SlotAt(index).read;
-        if (read || (!c.apply && c.context)) {
+        const Detail::TweenValues& values = _values[index];
+        if (read || (!values.apply && values.context)) {
             float v[4] = {0, 0, 0, 0};
             if (read)
-                read(c.context, v); // may run user code: fetch the core again afterwards
+                read(values.context, v); // may run user code: fetch the values again afterwards
             else
-                std::memcpy(v, c.context, sizeof(float) * Width(c.kind));
-            Detail::TweenCore& again = _cores[index];
-            int n = again.kind == ValueKind::Punch ? 3 : 4;
-            std::memcpy(again.from, v, sizeof(float) * n);
+                std::memcpy(v, values.context, sizeof(float) * Width(kind));
+            int n = kind == ValueKind::Punch ? 3 : 4;
+            std::memcpy(_values[index].from, v, sizeof(float) * n);
         }
     }
-    Detail::TweenCore& t = _cores[index];
-    if (t.kind == ValueKind::Rotation) {
+    Detail::TweenValues& t = _values[index];
+    if (kind == ValueKind::Rotation) {
         // q and -q are the same rotation; pick the end that is the shorter way round.
         float dot = t.from[0] * t.to[0] + t.from[1] * t.to[1] + t.from[2] * t.to[2] + t.from[3] * t.to[3];
         if (dot < 0.0f)
@@ -319,9 +338,10 @@ void TweenManager::StartTween(std::uint32_t index) {
 }
 
 void TweenManager::ApplyValue(std::uint32_t index, float e) {
-    const Detail::TweenCore& c = _cores[index];
+    const Detail::TweenValues& c = _values[index];
+    const ValueKind kind = _clocks[index].kind;
     float v[4];
-    switch (c.kind) {
+    switch (kind) {
     case ValueKind::Rotation:
         Slerp(c.from, c.to, e, v);
         break;
@@ -337,17 +357,18 @@ void TweenManager::ApplyValue(std::uint32_t index, float e) {
             v[i] = c.from[i] + (c.to[i] - c.from[i]) * e;
         break;
     }
-    Write(c, v);
+    Write(c, kind, v);
 }
 
 void TweenManager::ApplyEnd(std::uint32_t index) {
-    const Detail::TweenCore& c = _cores[index];
-    if (c.kind == ValueKind::Sequence || (c.life && !c.life->alive)) return;
-    if (c.kind == ValueKind::Punch) {
+    const Detail::TweenValues& c = _values[index];
+    const ValueKind kind = _clocks[index].kind;
+    if (kind == ValueKind::Sequence || (c.life && !c.life->alive)) return;
+    if (kind == ValueKind::Punch) {
         float v[4] = {c.from[0], c.from[1], c.from[2], 0.0f};
-        Write(c, v);
+        Write(c, kind, v);
     } else {
-        Write(c, c.to);
+        Write(c, kind, c.to);
     }
 }
 
@@ -376,34 +397,54 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     Ease eases[Block];
     float progress[Block];
     int queued = 0;
+    std::uint8_t plain = PlainFloat; // stays set while every tween of the block is a plain float
+    const float dt[2] = {scaledDt, unscaledDt};
+    static_assert(Unscaled == 1);
 
     // Tweens created during this loop are appended past `count` and wait for the next update.
+    // The arrays are reached through locals, fetched again after anything that may run user code (which
+    // may create tweens and so grow them).
     const std::size_t count = _roots.size();
+    const std::uint32_t* roots = _roots.data();
+    Detail::TweenClock* clocks = _clocks.data();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t index = _roots[i];
-        Detail::TweenCore& c = _cores[index];
-        if (c.state != Running || (c.flags & Nested)) continue;
-        c.position += (c.flags & Unscaled) ? unscaledDt : scaledDt;
-        if (c.position < 0.0f) continue;
-        if ((c.flags & Started) && IsLinear(c.kind) && c.position < c.duration) {
-            const float p = std::min(c.position * c.inverseDuration, 1.0f); // rounding may pass 1
-            pending[queued] = index;
-            eases[queued] = c.ease;
-            progress[queued] = p;
-            if (++queued == Block) {
-                ApplyBlock(pending, eases, progress, queued);
-                queued = 0;
+        const std::uint32_t index = roots[i];
+        Detail::TweenClock& c = clocks[index];
+        if (InFastLane(c)) [[likely]] {
+            const float position = c.position + dt[c.flags & Unscaled];
+            c.position = position;
+            if (position < 0.0f) continue; // a delay set after the start
+            if (position < c.duration) {
+                pending[queued] = index;
+                eases[queued] = c.ease;
+                progress[queued] = std::min(position * c.inverseDuration, 1.0f); // rounding may pass 1
+                plain &= c.flags;
+                if (++queued == Block) {
+                    ApplyBlock(pending, eases, progress, queued, plain != 0);
+                    queued = 0;
+                    plain = PlainFloat;
+                    roots = _roots.data();
+                    clocks = _clocks.data();
+                }
+                continue;
             }
-            continue;
+        } else {
+            if (c.state != Running || (c.flags & Nested)) continue;
+            c.position += dt[c.flags & Unscaled];
+            if (c.position < 0.0f) continue;
         }
-        ApplyBlock(pending, eases, progress, queued);
+        ApplyBlock(pending, eases, progress, queued, plain != 0);
         queued = 0;
-        Goto(index, _cores[index].position);
+        plain = PlainFloat;
+        Goto(index, _clocks[index].position);
+        roots = _roots.data();
+        clocks = _clocks.data();
     }
-    ApplyBlock(pending, eases, progress, queued);
+    ApplyBlock(pending, eases, progress, queued, plain != 0);
 }
 
-void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count) {
+void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count,
+                              bool plainFloats) {
     if (count == 0) return;
     // One curve for the whole block unless the kinds differ or take parameters (each has its own).
     bool uniform = !UsesParams(eases[0]);
@@ -416,9 +457,18 @@ void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, f
         for (int k = 0; k < count; ++k)
             progress[k] = Detail::EvaluateClamped(eases[k], progress[k], SlotAt(pending[k]).easeParams);
     }
+    if (plainFloats) {
+        // No setter runs and no owner can die while these are written, so none needs checking.
+        for (int k = 0; k < count; ++k) {
+            const Detail::TweenValues& c = _values[pending[k]];
+            *static_cast<float*>(c.context) = c.from[0] + (c.to[0] - c.from[0]) * progress[k];
+        }
+        return;
+    }
     for (int k = 0; k < count; ++k) {
-        const Detail::TweenCore& c = _cores[pending[k]];
-        if (c.state != Running) continue; // killed by an earlier setter
+        const Detail::TweenClock& clock = _clocks[pending[k]];
+        if (clock.state != Running) continue; // killed by an earlier setter
+        const Detail::TweenValues& c = _values[pending[k]];
         if (c.life && !c.life->alive) {
             EndTree(pending[k]); // the target is gone: drop silently
             continue;
@@ -426,7 +476,7 @@ void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, f
         const float e = progress[k];
         if (!c.apply) { // a value in place: write just its floats
             float* out = static_cast<float*>(c.context);
-            switch (c.kind) {
+            switch (clock.kind) {
             case ValueKind::Color:
                 out[3] = c.from[3] + (c.to[3] - c.from[3]) * e;
                 [[fallthrough]];
@@ -448,9 +498,10 @@ void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, f
 }
 
 bool TweenManager::Goto(std::uint32_t index, float position) {
-    Detail::TweenCore& c = _cores[index];
+    Detail::TweenClock& c = _clocks[index];
     if (c.state != Running) return false;
-    if (c.life && !c.life->alive) {
+    const Engine::Detail::LifeToken* life = _values[index].life;
+    if (life && !life->alive) {
         EndTree(index);
         return false;
     }
@@ -459,9 +510,9 @@ bool TweenManager::Goto(std::uint32_t index, float position) {
     if (c.kind == ValueKind::Sequence) return AdvanceSequence(index, position);
     if (!(c.flags & Started)) {
         StartTween(index);
-        if (_cores[index].state != Running) return false;
+        if (_clocks[index].state != Running) return false;
     }
-    const Detail::TweenCore& t = _cores[index];
+    const Detail::TweenClock& t = _clocks[index];
     float p = position < t.duration ? position * t.inverseDuration : 1.0f;
     if (p >= 1.0f) {
         ApplyEnd(index);
@@ -473,18 +524,18 @@ bool TweenManager::Goto(std::uint32_t index, float position) {
 }
 
 bool TweenManager::AdvanceSequence(std::uint32_t index, float position) {
-    _cores[index].flags |= Started;
+    _clocks[index].flags |= Started;
     // At the end every child is driven past its own end, whatever rounding start + duration had.
-    const bool finishing = position >= _cores[index].duration;
+    const bool finishing = position >= _clocks[index].duration;
     // Children are sorted by start, so every tween a long frame jumps over still gets its end value and
     // its completion, in timeline order.
     for (std::size_t j = 0; j < SlotAt(index).children.size(); ++j) {
         Child child = SlotAt(index).children[j];
         float local = finishing ? std::numeric_limits<float>::infinity() : position - child.start;
         if (local < 0.0f) break;
-        if (_cores[child.index].state != Running) continue;
+        if (_clocks[child.index].state != Running) continue;
         Goto(child.index, local);
-        if (_cores[index].state != Running) return false; // a callback ended the sequence
+        if (_clocks[index].state != Running) return false; // a callback ended the sequence
     }
     if (finishing) {
         End(index, true);
@@ -494,7 +545,7 @@ bool TweenManager::AdvanceSequence(std::uint32_t index, float position) {
 }
 
 void TweenManager::End(std::uint32_t index, bool completed) {
-    Detail::TweenCore& c = _cores[index];
+    Detail::TweenClock& c = _clocks[index];
     if (c.state != Running) return;
     Slot& s = SlotAt(index);
     c.state = completed ? Completed : Killed;
@@ -513,25 +564,26 @@ void TweenManager::End(std::uint32_t index, bool completed) {
 
 void TweenManager::EndTree(std::uint32_t index) {
     End(index, false);
-    if (_cores[index].kind != ValueKind::Sequence) return;
+    if (_clocks[index].kind != ValueKind::Sequence) return;
     for (std::size_t j = 0; j < SlotAt(index).children.size(); ++j)
         EndTree(SlotAt(index).children[j].index);
 }
 
 void TweenManager::KillTween(std::uint32_t index, bool complete) {
-    const Detail::TweenCore& c = _cores[index];
-    if (!complete || (c.life && !c.life->alive)) {
+    const Detail::TweenClock& c = _clocks[index];
+    const Engine::Detail::LifeToken* life = _values[index].life;
+    if (!complete || (life && !life->alive)) {
         EndTree(index);
         return;
     }
     if (c.kind == ValueKind::Sequence) {
         AdvanceSequence(index, std::max(0.0f, c.duration));
-        if (_cores[index].state == Running) End(index, true);
+        if (_clocks[index].state == Running) End(index, true);
         return;
     }
     if (!(c.flags & Started)) {
         StartTween(index);
-        if (_cores[index].state != Running) return;
+        if (_clocks[index].state != Running) return;
     }
     ApplyEnd(index);
     End(index, true);
@@ -555,7 +607,7 @@ void TweenManager::Compact() {
     std::size_t write = 0;
     for (std::size_t read = 0; read < _roots.size(); ++read) {
         std::uint32_t index = _roots[read];
-        const Detail::TweenCore& c = _cores[index];
+        const Detail::TweenClock& c = _clocks[index];
         if (c.state == Running && !(c.flags & Nested))
             _roots[write++] = index;
         else if (!(c.flags & Nested) && c.state != Free)
@@ -573,7 +625,7 @@ int TweenManager::KillAll(const void* target, bool complete) {
     const std::size_t count = _roots.size();
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t index = _roots[i];
-        const Detail::TweenCore& c = _cores[index];
+        const Detail::TweenClock& c = _clocks[index];
         if (c.state != Running || (c.flags & Nested) || SlotAt(index).target != target) continue;
         KillTween(index, complete);
         ++killed;
@@ -585,7 +637,7 @@ int TweenManager::KillAll(const void* target, bool complete) {
 void TweenManager::Clear() {
     for (std::size_t i = 0; i < _roots.size(); ++i) {
         std::uint32_t index = _roots[i];
-        if (_cores[index].state == Running && !(_cores[index].flags & Nested)) EndTree(index);
+        if (_clocks[index].state == Running && !(_clocks[index].flags & Nested)) EndTree(index);
     }
     if (!_updating) Compact();
 }
@@ -602,24 +654,24 @@ void TweenManager::SetDelay(const TweenHandle& h, float seconds) {
         return;
     }
     seconds = SanitizeSeconds(seconds, "delay");
-    _cores[h._index].position += s.delay - seconds;
+    _clocks[h._index].position += s.delay - seconds;
     s.delay = seconds;
 }
 
 void TweenManager::SetEase(const TweenHandle& h, Ease ease, float overshoot, float period) {
-    if (!Valid(h) || _cores[h._index].kind == ValueKind::Sequence) return;
+    if (!Valid(h) || _clocks[h._index].kind == ValueKind::Sequence) return;
     if (static_cast<int>(ease) >= EaseCount) {
         Log::Warning("SetEase: {} is not an easing kind; keeping {}", static_cast<int>(ease),
-                     ToString(_cores[h._index].ease));
+                     ToString(_clocks[h._index].ease));
         return;
     }
-    _cores[h._index].ease = ease;
+    _clocks[h._index].ease = ease;
     SlotAt(h._index).easeParams = Sanitize(ease, {overshoot, period});
 }
 
 void TweenManager::SetUpdate(const TweenHandle& h, bool unscaled) {
     if (!Valid(h)) return;
-    auto& flags = _cores[h._index].flags;
+    auto& flags = _clocks[h._index].flags;
     flags = unscaled ? (flags | Unscaled) : (flags & ~Unscaled);
 }
 
@@ -629,12 +681,14 @@ void TweenManager::SetOnComplete(const TweenHandle& h, std::function<void()> cal
 
 void TweenManager::SetFrom(const TweenHandle& h, ValueKind given, const float* value) {
     if (!Valid(h)) return;
-    Detail::TweenCore& c = _cores[h._index];
-    bool euler = c.kind == ValueKind::Rotation && given == ValueKind::Vector3;
-    bool base = c.kind == ValueKind::Punch && given == ValueKind::Vector3;
-    if (c.kind != given && !euler && !base) {
-        Log::Error("From: a {} tween cannot start from a {} value; the start was not changed",
-                   KindName(c.kind), KindName(given));
+    Detail::TweenClock& clock = _clocks[h._index];
+    Detail::TweenValues& c = _values[h._index];
+    const ValueKind kind = clock.kind;
+    bool euler = kind == ValueKind::Rotation && given == ValueKind::Vector3;
+    bool base = kind == ValueKind::Punch && given == ValueKind::Vector3;
+    if (kind != given && !euler && !base) {
+        Log::Error("From: a {} tween cannot start from a {} value; the start was not changed", KindName(kind),
+                   KindName(given));
         return;
     }
     if (euler) {
@@ -643,20 +697,20 @@ void TweenManager::SetFrom(const TweenHandle& h, ValueKind given, const float* v
     } else {
         std::memcpy(c.from, value, sizeof(float) * (base ? 3 : 4));
     }
-    c.flags |= HasFrom;
+    clock.flags |= HasFrom;
     if (c.life && !c.life->alive) return;
     float v[4] = {c.from[0], c.from[1], c.from[2], base ? 0.0f : c.from[3]};
-    Write(c, v);
+    Write(c, kind, v);
 }
 
 bool TweenManager::Place(const TweenHandle& sequence, const TweenHandle& tween, int how, float at) {
     static const char* const names[] = {"Join", "Append", "Insert"};
     const char* op = names[how];
-    if (!Valid(sequence) || _cores[sequence._index].kind != ValueKind::Sequence) {
+    if (!Valid(sequence) || _clocks[sequence._index].kind != ValueKind::Sequence) {
         Log::Warning("Sequence.{}: the sequence is no longer active; nothing was added", op);
         return false;
     }
-    Detail::TweenCore& seq = _cores[sequence._index];
+    Detail::TweenClock& seq = _clocks[sequence._index];
     Slot& ss = SlotAt(sequence._index);
     if (seq.flags & Started) {
         Log::Warning("Sequence.{}: the sequence has already started; tweens are added before it starts", op);
@@ -675,7 +729,7 @@ bool TweenManager::Place(const TweenHandle& sequence, const TweenHandle& tween, 
         return false;
     }
     Slot& ts = SlotAt(tween._index);
-    Detail::TweenCore& t = _cores[tween._index];
+    Detail::TweenClock& t = _clocks[tween._index];
     if (ts.parent != 0) {
         Log::Warning("Sequence.{}: the tween is already inside a sequence", op);
         return false;
@@ -763,7 +817,7 @@ bool TweenHandle::IsActive() const {
 
 bool TweenHandle::IsComplete() const {
     TweenManager* m = Manager();
-    if (!m || _index >= m->_cores.size()) return false;
+    if (!m || _index >= m->_clocks.size()) return false;
     const auto& s = m->SlotAt(_index);
     std::uint32_t age = s.generation - _generation; // occupants since this one
     if (age == 0 || age > 64) return false;
@@ -772,17 +826,17 @@ bool TweenHandle::IsComplete() const {
 
 bool TweenHandle::IsSequence() const {
     TweenManager* m = Manager();
-    return m && m->Valid(*this) && m->_cores[_index].kind == ValueKind::Sequence;
+    return m && m->Valid(*this) && m->_clocks[_index].kind == ValueKind::Sequence;
 }
 
 float TweenHandle::Duration() const {
     TweenManager* m = Manager();
-    return m && m->Valid(*this) ? m->_cores[_index].duration : 0.0f;
+    return m && m->Valid(*this) ? m->_clocks[_index].duration : 0.0f;
 }
 
 float TweenHandle::Elapsed() const {
     TweenManager* m = Manager();
-    return m && m->Valid(*this) ? std::max(0.0f, m->_cores[_index].position) : 0.0f;
+    return m && m->Valid(*this) ? std::max(0.0f, m->_clocks[_index].position) : 0.0f;
 }
 
 Sequence Sequence::Join(const TweenHandle& tween) const {

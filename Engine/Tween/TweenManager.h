@@ -40,13 +40,10 @@ struct Binding {
 // Room for a getter and a setter captured by value in the tween's own pooled slot.
 inline constexpr std::size_t InlineCallableSize = 64;
 
-// The per-frame part of a tween, kept small and dense so updating thousands stays in cache.
-struct TweenCore {
-    float from[4];
-    float to[4];
-    ApplyFn apply;
-    void* context;
-    const Engine::Detail::LifeToken* life;
+// The per-frame part of a tween is split in two dense arrays: the clock (16 bytes, read and written every
+// frame) and the values (read only while running). Updating tens of thousands of tweens is bound by the
+// bytes it moves, and the write-back of the positions then touches only the clocks.
+struct TweenClock {
     float position; // seconds since the start; negative while the delay runs
     float duration;
     float inverseDuration; // 0 for a zero duration
@@ -54,6 +51,15 @@ struct TweenCore {
     ValueKind kind;
     std::uint8_t flags;
     std::uint8_t state;
+};
+static_assert(sizeof(TweenClock) == 16);
+
+struct TweenValues {
+    float from[4];
+    float to[4];
+    ApplyFn apply;
+    void* context;
+    const Engine::Detail::LifeToken* life;
 };
 
 } // namespace Detail
@@ -95,7 +101,7 @@ public:
     // Tweens and sequences running by themselves (not counting those inside sequences).
     int ActiveCount() const;
     // Slots in the pool, in use or free.
-    int PoolCapacity() const { return static_cast<int>(_cores.size()); }
+    int PoolCapacity() const { return static_cast<int>(_clocks.size()); }
     // Grows the pool so that `count` tweens can live at once without further allocation.
     void Reserve(int count);
 
@@ -146,7 +152,6 @@ private:
     TweenHandle HandleOf(std::uint32_t index) const;
     // True when the handle names a running tween or sequence of this manager.
     bool Valid(const TweenHandle& h) const;
-    Detail::TweenCore& Core(std::uint32_t index) { return _cores[index]; }
     Slot& SlotAt(std::uint32_t index) { return _slots[index >> ChunkShift][index & ChunkMask]; }
     const Slot& SlotAt(std::uint32_t index) const { return _slots[index >> ChunkShift][index & ChunkMask]; }
 
@@ -154,7 +159,9 @@ private:
     void ApplyValue(std::uint32_t index, float eased);
     void ApplyEnd(std::uint32_t index);
     // Eases and writes a block of running linear tweens gathered by Update (progress is eased in place).
-    void ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count);
+    // plainFloats: every tween of the block writes a float in place without an owner.
+    void ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count,
+                    bool plainFloats);
     // Moves a tween (or sequence) to `position` seconds after its start. Returns false once it has ended.
     bool Goto(std::uint32_t index, float position);
     bool AdvanceSequence(std::uint32_t index, float position);
@@ -177,7 +184,8 @@ private:
     static constexpr std::uint32_t ChunkMask = (1u << ChunkShift) - 1;
 
     std::uint32_t _serial;
-    std::vector<Detail::TweenCore> _cores;
+    std::vector<Detail::TweenClock> _clocks;
+    std::vector<Detail::TweenValues> _values;
     std::vector<std::unique_ptr<Slot[]>> _slots; // chunks, so slot addresses (and inline storage) never move
     std::vector<std::uint32_t> _free;            // ring of free slots, oldest first
     std::size_t _freeHead = 0, _freeCount = 0;

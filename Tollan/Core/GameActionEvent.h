@@ -1,4 +1,5 @@
 #pragma once
+#include "Tollan/Core/Detail/ListenerList.h"
 #include "Tollan/Core/GameState.h"
 #include "Tollan/Core/IGameActionListener.h"
 
@@ -20,5 +21,16 @@ public:
     static bool HasListener(const IGameActionListener* listener);
     static int ListenerCount();
 };
+
+namespace Detail {
+extern ListenerList<IGameActionListener> g_actionListeners;
+void WriteActionLine(GameAction action);
+} // namespace Detail
+
+inline void GameActionEvent::Trigger(GameAction action, bool useDebug) {
+    Detail::g_actionListeners.Walk([action](IGameActionListener& l) { l.OnGameAction(action); });
+    if (useDebug) [[unlikely]]
+        Detail::WriteActionLine(action);
+}
 
 } // namespace Tollan::Core

@@ -49,22 +49,35 @@ const char* ToString(GameAction action) {
     return "Unknown";
 }
 
+namespace Detail {
+// Constant-initialised: ready before any static initialiser or test runs, with no first-use check on
+// each broadcast, and destroyed only after every dynamically initialised object that might unregister.
+constinit ListenerList<IGameStateListener> g_stateListeners("GameStateEvent");
+constinit ListenerList<IGameActionListener> g_actionListeners("GameActionEvent");
+constinit GameState g_oldState = GameState::None;
+
+// The debug lines live out of line, away from the inline broadcasts.
+void WriteStateLine(GameState newState) {
+    if (TollanManager::DebugMode())
+        Engine::Log::Info("New State => <color=White>{}</Color> Old State => <color=White>{}</Color>",
+                          ToString(newState), ToString(g_oldState));
+}
+void WriteActionLine(GameAction action) {
+    if (TollanManager::DebugMode()) Engine::Log::Info("Action => <color=White>{}</Color>", ToString(action));
+}
+} // namespace Detail
+
 namespace {
-// Made on first use, so buses work from any static initialiser or test.
 Detail::ListenerList<IGameStateListener>& StateListeners() {
-    static Detail::ListenerList<IGameStateListener> list("GameStateEvent");
-    return list;
+    return Detail::g_stateListeners;
 }
 Detail::ListenerList<IGameActionListener>& ActionListeners() {
-    static Detail::ListenerList<IGameActionListener> list("GameActionEvent");
-    return list;
+    return Detail::g_actionListeners;
 }
-GameState g_oldState = GameState::None;
 } // namespace
-
 void GameStateEvent::Reset() {
     StateListeners().Reset();
-    g_oldState = GameState::None;
+    Detail::g_oldState = GameState::None;
 }
 void GameStateEvent::AddListener(IGameStateListener* listener) {
     StateListeners().Add(listener);
@@ -79,16 +92,7 @@ int GameStateEvent::ListenerCount() {
     return StateListeners().Count();
 }
 GameState GameStateEvent::OldState() {
-    return g_oldState;
-}
-
-void GameStateEvent::Trigger(GameState newState, bool useDebug) {
-    // The old state is read at each call: a nested broadcast changes it for the listeners after it.
-    StateListeners().Walk([newState](IGameStateListener& l) { l.OnGameStateChanged(newState, g_oldState); });
-    if (useDebug && TollanManager::DebugMode())
-        Engine::Log::Info("New State => <color=White>{}</Color> Old State => <color=White>{}</Color>",
-                          ToString(newState), ToString(g_oldState));
-    g_oldState = newState;
+    return Detail::g_oldState;
 }
 
 void GameActionEvent::Reset() {
@@ -105,12 +109,6 @@ bool GameActionEvent::HasListener(const IGameActionListener* listener) {
 }
 int GameActionEvent::ListenerCount() {
     return ActionListeners().Count();
-}
-
-void GameActionEvent::Trigger(GameAction action, bool useDebug) {
-    ActionListeners().Walk([action](IGameActionListener& l) { l.OnGameAction(action); });
-    if (useDebug && TollanManager::DebugMode())
-        Engine::Log::Info("Action => <color=White>{}</Color>", ToString(action));
 }
 
 } // namespace Tollan::Core

@@ -1,4 +1,5 @@
 #pragma once
+#include "Tollan/Core/Detail/ListenerList.h"
 #include "Tollan/Core/GameState.h"
 #include "Tollan/Core/IGameStateListener.h"
 
@@ -29,5 +30,22 @@ public:
     static bool HasListener(const IGameStateListener* listener);
     static int ListenerCount();
 };
+
+namespace Detail {
+// The bus's state (GameEvents.cpp). Broadcasts are inline, so walking the list costs the one virtual
+// call per listener and a counter check, and nothing else.
+extern ListenerList<IGameStateListener> g_stateListeners;
+extern GameState g_oldState;
+void WriteStateLine(GameState newState);
+} // namespace Detail
+
+inline void GameStateEvent::Trigger(GameState newState, bool useDebug) {
+    // The old state is read at each call: a nested broadcast changes it for the listeners after it.
+    Detail::g_stateListeners.Walk(
+        [newState](IGameStateListener& l) { l.OnGameStateChanged(newState, Detail::g_oldState); });
+    if (useDebug) [[unlikely]]
+        Detail::WriteStateLine(newState);
+    Detail::g_oldState = newState;
+}
 
 } // namespace Tollan::Core

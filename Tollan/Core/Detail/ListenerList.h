@@ -11,17 +11,18 @@ namespace Tollan::Core::Detail {
 
 // The listener list behind a bus: registration order, each listener at most once, walked in place.
 //
-// A broadcast walks the live list by index; every add or remove bumps a modification counter, and the
-// walk compares it before each step (and once after the last), so a change made by a listener stops the
-// broadcast with an InvalidOperationError instead of skipping or repeating someone. Nested walks of the
-// same list are fine as long as nobody changes it.
+// A broadcast walks the live list in place, with no copy; every add or remove bumps a modification
+// counter, and the walk compares it after each listener, so a change made by a listener stops the
+// broadcast with an InvalidOperationError instead of skipping or repeating someone. While the counter is
+// unchanged the storage has not moved, so the walk keeps the pointer it started with. Nested walks of
+// the same list are fine as long as nobody changes it.
 //
 // The list does not own its listeners. For listeners that are engine objects it keeps their life token:
 // a listener destroyed without unregistering is passed over (and dropped with a warning once no walk is
 // running) instead of being called through a dangling pointer.
 template <typename L> class ListenerList {
 public:
-    explicit ListenerList(const char* busName) : _busName(busName) {}
+    explicit constexpr ListenerList(const char* busName) : _busName(busName) {}
 
     void Reset() {
         _entries.clear();
@@ -61,18 +62,19 @@ public:
     // the walk; a change to the list raises InvalidOperationError at the next step.
     template <typename F> void Walk(F&& notify) {
         const std::uint64_t version = _version;
+        const Entry* const entries = _entries.data();
+        const std::size_t count = _entries.size();
         ++_depth;
         DepthGuard guard{*this};
-        for (std::size_t i = 0;; ++i) {
-            if (_version != version) ThrowModified();
-            if (i >= _entries.size()) break;
-            const Entry& entry = _entries[i];
-            if (!entry.Alive()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Entry& entry = entries[i];
+            if (entry.Alive()) [[likely]]
+                notify(*entry.listener);
+            else
                 _sawDestroyed = true;
-                continue;
-            }
-            L* listener = entry.listener; // the entry may move if the listener changes the list
-            notify(*listener);
+            // Past this point `entries` is only used when nothing was added or removed.
+            if (_version != version) [[unlikely]]
+                ThrowModified();
         }
     }
 
@@ -86,7 +88,8 @@ private:
     struct DepthGuard {
         ListenerList& list;
         ~DepthGuard() {
-            if (--list._depth == 0 && list._sawDestroyed) list.DropDestroyed();
+            if (--list._depth == 0 && list._sawDestroyed) [[unlikely]]
+                list.DropDestroyed();
         }
     };
 
@@ -102,7 +105,7 @@ private:
         return -1;
     }
 
-    void DropDestroyed() {
+    [[gnu::noinline, gnu::cold]] void DropDestroyed() {
         _sawDestroyed = false;
         const auto dropped = std::erase_if(_entries, [](const Entry& e) { return !e.Alive(); });
         if (dropped == 0) return;
@@ -113,7 +116,7 @@ private:
             _busName, dropped);
     }
 
-    [[noreturn]] void ThrowModified() const {
+    [[noreturn, gnu::noinline, gnu::cold]] void ThrowModified() const {
         throw Engine::InvalidOperationError(std::string(_busName) +
                                             ": a listener was added or removed during a broadcast; the "
                                             "broadcast was stopped");

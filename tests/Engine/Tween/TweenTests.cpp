@@ -5,6 +5,8 @@
 #include "Engine/Core/Time.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace Engine;
 using namespace Engine::Tween;
@@ -185,6 +187,42 @@ TEST_F(TweenTest, TheLatestTweenOnAValueWritesLast) {
     EXPECT_NEAR(shared, 15.0f, 1e-5f);
     Step(1.0f); // and when it ends
     EXPECT_EQ(shared, 20.0f);
+}
+
+// Floats written in place take a shorter path through the update than setters do. Both must give the
+// same values: in blocks of one curve, of mixed curves, and next to a value whose owner dies mid-run.
+TEST_F(TweenTest, InPlaceFloatsFollowTheSameCurvesAsSetters) {
+    constexpr int N = 70; // more than two update blocks
+    std::vector<float> inPlace(N, 0.0f), viaSetter(N, 0.0f);
+    auto owner = std::make_unique<FakeGroup>();
+    float owned = 0.0f;
+    auto easeOf = [](int i) { return i < 35 ? Ease::InOutSine : i % 2 ? Ease::OutQuad : Ease::Linear; };
+    for (int i = 0; i < N; ++i) {
+        To(inPlace[i], 10.0f + i, 0.5f + 0.01f * i).From(-1.0f).SetEase(easeOf(i));
+        if (i == 40) To(Ref<Object>(owner.get()), owned, 5.0f, 1.0f).From(0.0f).SetEase(Ease::Linear);
+    }
+    for (int i = 0; i < N; ++i) {
+        float* v = &viaSetter[i];
+        To([v] { return *v; }, [v](float x) { *v = x; }, 10.0f + i, 0.5f + 0.01f * i)
+            .From(-1.0f)
+            .SetEase(easeOf(i));
+    }
+    float ownedWhenDestroyed = 0.0f;
+    for (int frame = 1; frame <= 15; ++frame) {
+        Step(0.1f);
+        if (frame == 3) {
+            EXPECT_NEAR(inPlace[0], -1.0f + 11.0f * Evaluate(Ease::InOutSine, 0.3f / 0.5f), 1e-5f);
+            EXPECT_NEAR(owned, 1.5f, 1e-5f);
+            owner->Destroy();
+            ownedWhenDestroyed = owned;
+        }
+        for (int i = 0; i < N; ++i)
+            ASSERT_NEAR(inPlace[i], viaSetter[i], 1e-5f) << "tween " << i << " at frame " << frame;
+    }
+    EXPECT_EQ(owned, ownedWhenDestroyed) << "its owner is gone: not written again";
+    for (int i = 0; i < N; ++i)
+        EXPECT_EQ(inPlace[i], 10.0f + i) << "lands exactly on the end";
+    EXPECT_EQ(manager.ActiveCount(), 0);
 }
 
 // Callbacks that create or kill tweens while the manager updates: new tweens start on the next

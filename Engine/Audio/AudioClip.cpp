@@ -35,6 +35,9 @@ std::shared_ptr<const AudioData> AudioClip::ReadFile() const {
                                            "or is not a relative path",
                                            Name(), file));
     auto path = ContentDatabase::Get().ContentDirectory() / file;
+    if (!ContentDatabase::Get().StaysInside(path))
+        throw AudioFormatError(
+            fmt::format("Audio clip \"{}\": the sound file \"{}\" links outside the content folder", Name(), file));
     try {
         return std::make_shared<const AudioData>(LoadWav(path));
     } catch (const AudioFormatError& e) {

@@ -7,6 +7,7 @@
 #include "Engine/Core/World.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Engine {
 
@@ -14,6 +15,12 @@ namespace {
 std::vector<ContentChecker::SceneCheck>& SceneChecks() {
     static std::vector<ContentChecker::SceneCheck> checks;
     return checks;
+}
+
+// The roots of every file loaded by the check that is running.
+std::vector<GameObject*>& CheckedRootsOfRun() {
+    static std::vector<GameObject*> roots;
+    return roots;
 }
 
 std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
@@ -26,11 +33,14 @@ std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
     return files;
 }
 
-void ValidateTree(const std::string& file, const GameObject& object, std::vector<ContentChecker::Finding>& out) {
+void ValidateTree(const std::string& file, const GameObject& object,
+                  std::vector<ContentChecker::Finding>& out) {
     for (auto& c : object.Components())
         for (auto& message : c->Validate())
-            out.push_back({file, object.Path() + ":" + (c->Type() ? c->Type()->name : std::string("?")), message});
-    for (auto& child : object.Children()) ValidateTree(file, *child, out);
+            out.push_back(
+                {file, object.Path() + ":" + (c->Type() ? c->Type()->name : std::string("?")), message});
+    for (auto& child : object.Children())
+        ValidateTree(file, *child, out);
 }
 
 // Splits "file: rest" as the loader writes its errors.
@@ -47,7 +57,13 @@ std::string ContentChecker::Finding::Text() const {
     return out + (out.empty() ? "" : ": ") + message;
 }
 
-void ContentChecker::AddSceneCheck(SceneCheck check) { SceneChecks().push_back(std::move(check)); }
+void ContentChecker::AddSceneCheck(SceneCheck check) {
+    SceneChecks().push_back(std::move(check));
+}
+
+const std::vector<GameObject*>& ContentChecker::CheckedRoots() {
+    return CheckedRootsOfRun();
+}
 
 std::vector<ContentChecker::Finding> ContentChecker::Run() {
     std::vector<Finding> findings;
@@ -56,33 +72,55 @@ std::vector<ContentChecker::Finding> ContentChecker::Run() {
     ContentDatabase& content = world.Content();
 
     content.EnsureAssetsLoaded();
-    for (auto& e : content.LoadErrors()) findings.push_back(FromError(e));
+    for (auto& e : content.LoadErrors())
+        findings.push_back(FromError(e));
     for (Asset* a : content.AssetsOfType<Asset>())
-        for (auto& message : a->Validate()) findings.push_back({"assets", a->Name(), message});
+        for (auto& message : a->Validate())
+            findings.push_back({"assets", a->Name(), message});
 
-    auto checkRoots = [&](const std::string& file, const std::vector<GameObject*>& roots) {
-        for (GameObject* r : roots) ValidateTree(file, *r, findings);
-        for (auto& check : SceneChecks()) check(file, roots, findings);
+    // Everything is loaded first and validated afterwards, so a rule can look across files.
+    struct LoadedFile {
+        std::string file;
+        std::vector<GameObject*> roots;
     };
-
+    std::vector<LoadedFile> loaded;
+    std::vector<std::unique_ptr<Scene>> scenes;
     for (auto& file : JsonFiles(dir / "prefabs")) {
         std::string name = file.stem().string();
         try {
             GameObject* root = content.FindPrefab(name);
-            checkRoots(file.string(), {root});
+            if (root) loaded.push_back({file.string(), {root}});
         } catch (const std::exception& e) {
             findings.push_back(FromError(e.what()));
         }
     }
     for (auto& file : JsonFiles(dir / "scenes")) {
-        Scene scene(file.stem().string(), -1, false);
+        auto scene = std::make_unique<Scene>(file.stem().string(), -1, false);
         try {
-            LoadSceneFile(file, scene);
-            checkRoots(file.string(), scene.GetRootGameObjects());
+            LoadSceneFile(file, *scene);
+            loaded.push_back({file.string(), scene->GetRootGameObjects()});
         } catch (const std::exception& e) {
             findings.push_back(FromError(e.what()));
         }
+        scenes.push_back(std::move(scene));
     }
+
+    auto& checkedRoots = CheckedRootsOfRun();
+    checkedRoots.clear();
+    for (auto& f : loaded)
+        checkedRoots.insert(checkedRoots.end(), f.roots.begin(), f.roots.end());
+    for (auto& f : loaded) {
+        try {
+            for (GameObject* r : f.roots)
+                ValidateTree(f.file, *r, findings);
+            for (auto& check : SceneChecks())
+                check(f.file, f.roots, findings);
+        } catch (const std::exception& e) {
+            findings.push_back({f.file, "", std::string("the check stopped: ") + e.what()});
+        }
+    }
+    checkedRoots.clear();
+
     for (auto& file : JsonFiles(dir / "resources")) {
         if (!content.LoadResource(file.stem().string()))
             findings.push_back({file.string(), "", "the resource could not be loaded (see the error above)"});

@@ -1,4 +1,6 @@
 #pragma once
+#include "Engine/Core/GameObject.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -6,7 +8,6 @@
 
 namespace Engine {
 
-class GameObject;
 class Scene;
 
 // Loads every scene, template and asset of a content folder and collects every designer error: broken
@@ -27,6 +28,20 @@ public:
     static void AddSceneCheck(SceneCheck check);
 
     std::vector<Finding> Run();
+
+    // While Run() validates: every component of type T in all the templates and scenes it loaded, for a
+    // Validate() whose rule spans files (a count set in one scene that a list in another must cover).
+    // Empty outside a check.
+    template <typename T> static std::vector<T*> ComponentsInCheckedContent() {
+        std::vector<T*> found;
+        for (GameObject* root : CheckedRoots())
+            for (T* c : root->GetComponentsInChildren<T>(true))
+                found.push_back(c);
+        return found;
+    }
+
+private:
+    static const std::vector<GameObject*>& CheckedRoots();
 };
 
 } // namespace Engine

@@ -32,6 +32,16 @@ bool ContentDatabase::IsSafeName(std::string_view name) {
     return true;
 }
 
+bool ContentDatabase::StaysInside(const std::filesystem::path& file) const {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::weakly_canonical(_contentDir, ec);
+    if (ec) return false;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    auto [rootEnd, at] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    return rootEnd == root.end();
+}
+
 namespace {
 void ReadAssetEntries(const Json& root, LoadContext& ctx, std::vector<std::pair<const Json*, int>>& out) {
     if (root.is_object() && root.contains("assets")) {
@@ -161,8 +171,11 @@ void ContentDatabase::EnsureAssetsLoaded() {
     auto dir = _contentDir / "assets";
     if (!std::filesystem::is_directory(dir)) return;
     std::vector<std::filesystem::path> files;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(dir))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        if (StaysInside(entry.path())) files.push_back(entry.path());
+        else _errors.push_back(entry.path().string() + ": the asset file links outside the content folder");
+    }
     std::sort(files.begin(), files.end());
     LoadAssetFiles(files);
 }
@@ -188,6 +201,7 @@ GameObject* ContentDatabase::FindPrefab(std::string_view name) {
     if (!IsSafeName(name)) throw ContentError("\"" + std::string(name) + "\" is not a valid template name");
     auto file = _contentDir / "prefabs" / (std::string(name) + ".json");
     if (!std::filesystem::exists(file)) throw ContentError(file.string() + ": no template named \"" + std::string(name) + "\"");
+    if (!StaysInside(file)) throw ContentError(file.string() + ": the template file links outside the content folder");
     Json root = ParseContentFile(file);
     LoadContext ctx(file.string());
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array() || root["objects"].size() != 1)
@@ -208,6 +222,10 @@ Asset* ContentDatabase::LoadResource(std::string_view name) {
     }
     auto file = _contentDir / "resources" / (std::string(name) + ".json");
     if (!std::filesystem::exists(file)) return nullptr;
+    if (!StaysInside(file)) {
+        Log::Error("Refused to load the resource {}: the file links outside the content folder", file.string());
+        return nullptr;
+    }
     try {
         Json root = ParseContentFile(file);
         LoadContext ctx(file.string());

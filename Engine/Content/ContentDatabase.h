@@ -50,6 +50,8 @@ public:
     // Loads one asset file's entries (tests). Throws ContentError.
     void LoadAssetFile(const std::filesystem::path& file);
     static bool IsSafeName(std::string_view name);
+    // Whether the file, once every symbolic link is followed, still lies inside the content folder.
+    bool StaysInside(const std::filesystem::path& file) const;
 
 private:
     struct PendingFile;

@@ -4,6 +4,7 @@
 #include "Engine/Core/Runtime.h"
 
 #include <cctype>
+#include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,9 +34,11 @@ bool LaunchBrowser(const std::string& url) {
         Log::Error("The browser could not be started for {} (xdg-open: error {})", url, rc);
         return false;
     }
-    // Reap it in the background so no zombie is left; xdg-open returns quickly.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Reaped when it ends, so no zombie is left behind; xdg-open returns quickly, but not before we do.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 } // namespace

@@ -88,6 +88,9 @@ void World::LoadBuildList() {
             throw std::runtime_error("expected {\"scenes\": [names...]}");
         for (auto& s : json["scenes"]) {
             if (!s.is_string()) throw std::runtime_error("every scene entry must be a name");
+            // A scene is a file of the scenes folder: a name, never a path.
+            if (!ContentDatabase::IsSafeName(s.get<std::string>()) || s.get<std::string>().find('/') != std::string::npos)
+                throw std::runtime_error("the scene name \"" + s.get<std::string>() + "\" is not a plain name");
             _buildList.push_back(s.get<std::string>());
         }
     } catch (const std::exception& e) {
@@ -396,7 +399,10 @@ std::unique_ptr<Scene> World::BuildScene(int buildIndex, std::string& error) {
     try {
         auto builder = _builders.find(name);
         if (builder != _builders.end()) builder->second(*scene);
-        else LoadSceneFile(_contentDir / "scenes" / (name + ".json"), *scene);
+        else if (auto file = _contentDir / "scenes" / (name + ".json"); Content().StaysInside(file))
+            LoadSceneFile(file, *scene);
+        else
+            throw ContentError(file.string() + ": the scene file links outside the content folder");
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;

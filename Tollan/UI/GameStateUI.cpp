@@ -5,6 +5,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Scene.h"
 
 namespace Tollan::UI {
 
@@ -21,6 +22,30 @@ void GameStateUI::OnEnable() {
 void GameStateUI::OnDisable() {
     Core::GameStateEvent::RemoveListener(this);
     Core::GameActionEvent::RemoveListener(this);
+}
+
+std::vector<std::string> GameStateUI::Validate() const {
+    std::vector<std::string> errors;
+    const Engine::Scene* scene = GetGameObject().GetScene();
+    if (!scene) return errors; // a template: the scene it is copied into has the menus
+    std::vector<const MenuSystem::MenuManager*> managers;
+    for (Engine::GameObject* root : scene->GetRootGameObjects())
+        for (auto* manager : root->GetComponentsInChildren<MenuSystem::MenuManager>(true)) managers.push_back(manager);
+    if (managers.empty()) {
+        errors.push_back("the scene has no MenuManager; the game screens would never open");
+        return errors;
+    }
+    // The manager set up last is the one taken.
+    const MenuSystem::MenuManager& manager = *managers.back();
+    for (const char* name : {"Start", "Game", "Win", "Lose", "Pause"}) {
+        bool found = false;
+        for (const auto* menu : manager.GetGameObject().GetComponentsInChildren<MenuSystem::Menu>(true))
+            if (menu->menuName == name) found = true;
+        if (!found)
+            errors.push_back("the MenuManager on " + manager.GetGameObject().Path() + " has no menu named \"" + name +
+                             "\", which this component opens as the game goes");
+    }
+    return errors;
 }
 
 void GameStateUI::Start() {

@@ -26,6 +26,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    std::vector<std::string> Validate() const override;
 
     void OnGameStateChanged(Core::GameState newState, Core::GameState oldState) override;
     void OnGameAction(Core::GameAction action) override;

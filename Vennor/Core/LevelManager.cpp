@@ -10,6 +10,7 @@
 #include "Tollan/Core/GameManager.h"
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 
+#include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 
@@ -178,6 +179,14 @@ std::vector<std::string> LevelManager::Validate() const {
     if (level.empty()) issues.push_back("level holds no template");
     for (size_t i = 0; i < level.size(); ++i)
         if (!level[i]) issues.push_back(fmt::format("level[{}] is empty", i));
+    // Outside endless mode the level number runs from 1 to the levels module's count (set in another scene).
+    using Tollan::Modules::LevelsSystem::LevelsManager;
+    for (const LevelsManager* levels : Engine::ContentChecker::ComponentsInCheckedContent<LevelsManager>())
+        if (!levels->endless && levels->levelsCount > static_cast<int>(level.size()))
+            issues.push_back(fmt::format("level holds {} templates but the LevelsManager on {} counts {} levels; "
+                                         "levels {} to {} would have none",
+                                         level.size(), levels->GetGameObject().Path(), levels->levelsCount,
+                                         level.size() + 1, levels->levelsCount));
     if (!roadMaterial) issues.push_back("roadMaterial is empty");
     if (!roadLineMaterial) issues.push_back("roadLineMaterial is empty");
     return issues;

@@ -24,3 +24,15 @@ if(RELIABILITY_CLANGXX AND RELIABILITY_FUZZER_RT)
            COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/fuzz.sh --seconds 20)
   set_tests_properties(Reliability.FuzzContentAndSaveStore PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 endif()
+# A short soak: headless autoplay levels in one process, with the exit status, sanitizer reports (under the
+# asan preset) and resident memory checked; a run this short only reports its memory slope. The full run is
+# tools/reliability/soak.sh (1,000 levels of the sanitizer build).
+if(VENNOR_SANITIZE)
+  set(RELIABILITY_SOAK_LEVELS 8) # unoptimised sanitizer build: about 12 s a level
+else()
+  set(RELIABILITY_SOAK_LEVELS 20)
+endif()
+add_test(NAME Reliability.SoakShortRunStaysClean
+         COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/soak.sh --levels ${RELIABILITY_SOAK_LEVELS} --seed 20
+                 --time-limit 170 --game $<TARGET_FILE:vennor_game> --work ${CMAKE_BINARY_DIR}/test-data/soak)
+set_tests_properties(Reliability.SoakShortRunStaysClean PROPERTIES TIMEOUT 180)

@@ -114,6 +114,15 @@ std::vector<std::string> SoundManager::Validate() const {
                 errors.push_back("allSounds[" + std::to_string(i) + "] repeats the sound name \"" +
                                  allSounds[i]->soundName + "\"");
     }
+    // The game manager plays these at the end of every level.
+    for (const char* needed : {"Win", "Lose"}) {
+        bool found = false;
+        for (auto& sound : allSounds)
+            if (sound && sound->soundName == needed) found = true;
+        if (!found)
+            errors.push_back(std::string("allSounds has no sound named \"") + needed +
+                             "\"; the game manager plays it when a level ends");
+    }
     return errors;
 }
 

@@ -30,6 +30,20 @@ void MenuManager::Awake() {
     if (openAtStart) openAtStart->SetActive(true, true);
 }
 
+std::vector<std::string> MenuManager::Validate() const {
+    std::vector<std::string> errors;
+    // The first menu of a name keeps it; a later one can never be opened or closed by name.
+    std::map<std::string, const Menu*, std::less<>> first;
+    for (const Menu* menu : GetGameObject().GetComponentsInChildren<Menu>(true)) {
+        if (menu->menuName.empty()) continue; // the menu reports that itself
+        auto [it, added] = first.try_emplace(menu->menuName, menu);
+        if (!added)
+            errors.push_back("the menu " + menu->GetGameObject().Path() + " repeats the menuName \"" + menu->menuName +
+                             "\" of " + it->second->GetGameObject().Path() + "; only the first is found by name");
+    }
+    return errors;
+}
+
 bool MenuManager::TryGetMenu(const std::string& menuName, Menu*& menu) const {
     auto it = _menusDic.find(menuName);
     menu = it != _menusDic.end() ? it->second.Get() : nullptr;

@@ -28,6 +28,7 @@ public:
     static MenuManager* TryGetInstance() { return s_instance.Get(); }
 
     void Awake() override;
+    std::vector<std::string> Validate() const override;
 
     // The first menu set up under that name.
     bool TryGetMenu(const std::string& menuName, Menu*& menu) const;

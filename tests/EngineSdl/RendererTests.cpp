@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -53,15 +54,18 @@ const Color kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kYellow(1, 
 
 class Renderer : public ::testing::Test {
 protected:
-    Runtime rt{{.contentDir = VENNOR_TEST_DATA_DIR "/render-sdl", .inMemoryStorage = true, .randomSeed = 1}};
+    std::optional<Runtime> rt;
     std::unique_ptr<SdlBackend> window;
     std::unique_ptr<Gl::GlRenderer> renderer;
     GameObject* canvas = nullptr;
 
+    virtual fs::path Content() const { return VENNOR_TEST_DATA_DIR "/render-sdl"; }
+
     void SetUp() override {
+        rt.emplace(RuntimeOptions{.contentDir = Content(), .inMemoryStorage = true, .randomSeed = 1});
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         window =
-            std::make_unique<SdlBackend>(rt, WindowOptions{.width = kSize, .height = kSize, .vsync = false});
+            std::make_unique<SdlBackend>(*rt, WindowOptions{.width = kSize, .height = kSize, .vsync = false});
         if (!window->Open()) GTEST_SKIP() << "no off-screen OpenGL: " << window->Error();
         renderer = std::make_unique<Gl::GlRenderer>();
         std::string error;
@@ -267,6 +271,29 @@ TEST_F(Renderer, BrokenImageFilesAreReportedOnceAndDrawFlat) {
         EXPECT_GT(p.Count(kGreen, 50, 50, 150, 150), 9500) << c.sprite << ": the flat colour";
         Destroy(&image->GetGameObject());
     }
+}
+
+// The shipped Circle sprite that scene transitions scale: half-way grown, it is a round disc in the middle
+// of the screen (a square would cover the corners of its box).
+class ShippedContent : public Renderer {
+protected:
+    fs::path Content() const override { return VENNOR_DEFAULT_CONTENT_DIR; }
+};
+
+TEST_F(ShippedContent, TheTransitionCircleIsARoundDisc) {
+    UI::Image* circle = AddImage("Circle", 80, 80, 40, 40, kWhite);
+    auto& rect = *circle->GetGameObject().GetRectTransform();
+    rect.pivot = {0.5f, 0.5f};
+    rect.SetAnchoredPosition({100, 100});
+    rect.SetLocalScale(Vector3(4.0f)); // a 160-pixel disc
+    Pixels p = Shoot();
+    double covered = p.Count(kWhite, 0, 0, kSize, kSize);
+    EXPECT_NEAR(covered / (3.14159 * 80 * 80), 1.0, 0.03) << "the disc's area";
+    EXPECT_TRUE(p.Near(100, 100, kWhite));
+    for (auto [x, y] : {std::pair{30, 30}, {170, 30}, {30, 170}, {170, 170}})
+        EXPECT_FALSE(p.Near(x, y, kWhite)) << "the box's corner " << x << "," << y;
+    for (auto [x, y] : {std::pair{22, 100}, {178, 100}, {100, 22}, {100, 178}})
+        EXPECT_TRUE(p.Near(x, y, kWhite)) << "the rim " << x << "," << y;
 }
 
 } // namespace

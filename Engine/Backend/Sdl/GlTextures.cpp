@@ -12,8 +12,6 @@
 namespace Engine::Gl {
 
 namespace {
-constexpr int kWhite = 4; // side of each page's white block
-
 int MaxTextureSize() {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
@@ -63,8 +61,6 @@ int TextureAtlas::NewPage(int minWidth, int minHeight) {
     page.width = std::max(PageSize, minWidth);
     page.height = std::max(PageSize, minHeight);
     std::vector<unsigned char> clear(static_cast<size_t>(page.width) * page.height * 4, 0);
-    for (int y = 0; y < kWhite; ++y)
-        std::fill_n(&clear[static_cast<size_t>(y) * page.width * 4], kWhite * 4, 255);
     glGenTextures(1, &page.texture);
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -74,9 +70,6 @@ int TextureAtlas::NewPage(int minWidth, int minHeight) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // The white block opens the first shelf.
-    page.shelfX = kWhite;
-    page.shelfHeight = kWhite;
     _pages.push_back(page);
     return static_cast<int>(_pages.size()) - 1;
 }
@@ -86,18 +79,17 @@ bool TextureAtlas::Fits(const Page& page, int w, int h) const {
     return w <= page.width && page.shelfY + page.shelfHeight + h <= page.height;
 }
 
-Vector2 TextureAtlas::WhiteUv(int page) const {
-    const Page& p = _pages[static_cast<size_t>(page)];
-    return {kWhite * 0.5f / static_cast<float>(p.width), kWhite * 0.5f / static_cast<float>(p.height)};
+Vector2 TextureAtlas::WhiteUv(int) const {
+    return {-1.0f, -1.0f};
 }
 
 std::optional<AtlasRegion> TextureAtlas::Add(const unsigned char* rgba, int width, int height) {
     int pw = width + 2 * Gutter, ph = height + 2 * Gutter;
     int limit = MaxTextureSize();
-    if (width <= 0 || height <= 0 || pw > limit || ph + kWhite > limit) return std::nullopt;
+    if (width <= 0 || height <= 0 || pw > limit || ph > limit) return std::nullopt;
     EnsurePage();
     int index = static_cast<int>(_pages.size()) - 1;
-    if (!Fits(_pages[static_cast<size_t>(index)], pw, ph)) index = NewPage(pw, ph + kWhite);
+    if (!Fits(_pages[static_cast<size_t>(index)], pw, ph)) index = NewPage(pw, ph);
     Page& page = _pages[static_cast<size_t>(index)];
     if (page.shelfX + pw > page.width || page.shelfY + ph > page.height) {
         // Next shelf.

@@ -224,8 +224,11 @@ void GlRenderer::DrawWorld(int width, int height) {
     _worldPage = 0;
     _worldViewProjection = viewProjection;
     Vector3 up = camera->GetTransform().Up(), right = camera->GetTransform().Right();
-    Vector2 white = _atlas.WhiteUv(0);
-    AtlasRegion plain{0, white.x, white.y, white.x, white.y, 1, 1};
+    // Flat colour joins whichever page the batch is on.
+    auto flat = [&] {
+        Vector2 uv = _atlas.WhiteUv(_worldPage);
+        return AtlasRegion{_worldPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
+    };
     for (Render::ParticleEffect* effect : FindObjectsOfType<Render::ParticleEffect>()) {
         if (!effect->IsAlive()) continue;
         for (const auto& p : effect->Particles()) {
@@ -234,11 +237,7 @@ void GlRenderer::DrawWorld(int width, int height) {
                                   p.position + right * s + up * s, p.position - right * s + up * s};
             Color c = p.color;
             c.a *= 1.0f - p.Progress();
-            plain.page = _worldPage;
-            Vector2 uv = _atlas.WhiteUv(_worldPage);
-            plain.u0 = plain.u1 = uv.x;
-            plain.v0 = plain.v1 = uv.y;
-            PushWorldQuad(corners, plain, c, false, false);
+            PushWorldQuad(corners, flat(), c, false, false);
         }
     }
     for (Render::SpriteRenderer* sprite : FindObjectsOfType<Render::SpriteRenderer>()) {
@@ -249,13 +248,8 @@ void GlRenderer::DrawWorld(int width, int height) {
         Vector3 corners[4] = {Vector3(model * Vector4(-hx, -hy, 0, 1)),
                               Vector3(model * Vector4(hx, -hy, 0, 1)), Vector3(model * Vector4(hx, hy, 0, 1)),
                               Vector3(model * Vector4(-hx, hy, 0, 1))};
-        AtlasRegion region = plain;
-        if (auto picture = _images.ForName(sprite->Sprite()))
-            region = picture->region;
-        else {
-            Vector2 uv = _atlas.WhiteUv(_worldPage);
-            region = {_worldPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
-        }
+        auto picture = _images.ForName(sprite->Sprite());
+        AtlasRegion region = picture ? picture->region : flat();
         PushWorldQuad(corners, region, sprite->GetColor(), sprite->flipX, sprite->flipY);
     }
     FlushWorld(viewProjection);

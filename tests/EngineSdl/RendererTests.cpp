@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -30,7 +31,9 @@ struct Pixels {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
     // (x, y) from the bottom-left, as the interface counts.
-    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4]; }
+    const unsigned char* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+    }
     bool Near(int x, int y, Color c, int tolerance = 40) const {
         const unsigned char* p = At(x, y);
         return std::abs(p[0] - c.r * 255) < tolerance && std::abs(p[1] - c.g * 255) < tolerance &&
@@ -40,7 +43,8 @@ struct Pixels {
     int Count(Color c, int x0, int y0, int x1, int y1) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += Near(x, y, c) ? 1 : 0;
+            for (int x = x0; x < x1; ++x)
+                n += Near(x, y, c) ? 1 : 0;
         return n;
     }
 };
@@ -50,14 +54,18 @@ const Color kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kYellow(1, 
 
 class Renderer : public ::testing::Test {
 protected:
-    Runtime rt{{.contentDir = VENNOR_TEST_DATA_DIR "/render-sdl", .inMemoryStorage = true, .randomSeed = 1}};
+    std::optional<Runtime> rt;
     std::unique_ptr<SdlBackend> window;
     std::unique_ptr<Gl::GlRenderer> renderer;
     GameObject* canvas = nullptr;
 
+    virtual fs::path Content() const { return VENNOR_TEST_DATA_DIR "/render-sdl"; }
+
     void SetUp() override {
+        rt.emplace(RuntimeOptions{.contentDir = Content(), .inMemoryStorage = true, .randomSeed = 1});
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window = std::make_unique<SdlBackend>(rt, WindowOptions{.width = kSize, .height = kSize, .vsync = false});
+        window =
+            std::make_unique<SdlBackend>(*rt, WindowOptions{.width = kSize, .height = kSize, .vsync = false});
         if (!window->Open()) GTEST_SKIP() << "no off-screen OpenGL: " << window->Error();
         renderer = std::make_unique<Gl::GlRenderer>();
         std::string error;
@@ -91,7 +99,8 @@ protected:
     Pixels Shoot() {
         window->Step();
         window->Step();
-        fs::path file = fs::temp_directory_path() / ("vennor-renderer-" + std::to_string(::getpid()) + ".png");
+        fs::path file =
+            fs::temp_directory_path() / ("vennor-renderer-" + std::to_string(::getpid()) + ".png");
         EXPECT_TRUE(window->SaveScreenshot(file));
         Pixels p;
         int channels = 0;
@@ -132,10 +141,24 @@ TEST_F(Renderer, SlicedImagesKeepTheirCorners) {
     UI::Image* frame = AddImage("Frame", 20, 20, 160, 160);
     frame->type = UI::ImageType::Sliced;
     Pixels p = Shoot();
-    for (auto [x, y] : {std::pair{22, 22}, {177, 22}, {22, 177}, {177, 177}}) EXPECT_TRUE(p.Near(x, y, kRed)) << x << "," << y;
-    for (auto [x, y] : {std::pair{40, 22}, {22, 100}, {177, 150}, {100, 177}}) EXPECT_TRUE(p.Near(x, y, kGreen)) << x << "," << y;
+    for (auto [x, y] : {std::pair{22, 22}, {177, 22}, {22, 177}, {177, 177}})
+        EXPECT_TRUE(p.Near(x, y, kRed)) << x << "," << y;
+    for (auto [x, y] : {std::pair{40, 22}, {22, 100}, {177, 150}, {100, 177}})
+        EXPECT_TRUE(p.Near(x, y, kGreen)) << x << "," << y;
     EXPECT_TRUE(p.Near(100, 100, kWhite));
     EXPECT_TRUE(p.Near(40, 40, kWhite)) << "the middle starts right after the corner";
+}
+
+// A tiled image repeats its picture at the sprite's size from the bottom-left and cuts the last column.
+TEST_F(Renderer, TiledImagesRepeatTheirPicture) {
+    UI::Image* tiles = AddImage("Tile", 0, 0, 100, 80);
+    tiles->type = UI::ImageType::Tiled;
+    Pixels p = Shoot();
+    EXPECT_TRUE(p.Near(10, 30, kRed)) << "first tile";
+    EXPECT_TRUE(p.Near(30, 70, kBlue)) << "the tile above repeats it (stretched, this would be red)";
+    EXPECT_TRUE(p.Near(70, 10, kYellow)) << "the tile to the right";
+    EXPECT_TRUE(p.Near(90, 70, kRed)) << "the cut column keeps the picture's scale";
+    EXPECT_FALSE(p.Near(105, 70, kRed)) << "nothing past the rectangle";
 }
 
 // Radial fills cover their share of the rectangle, starting where their origin says and turning the way
@@ -149,13 +172,13 @@ TEST_F(Renderer, RadialFillsCoverTheirShareFromTheirOrigin) {
         Vector2 filled, empty; // points of the unit square
     };
     const Case cases[] = {
-        {UI::FillMethod::Radial360, 0, true, 0.25f, {0.2f, 0.2f}, {0.8f, 0.2f}},   // from 6 o'clock towards 9
-        {UI::FillMethod::Radial360, 0, false, 0.25f, {0.8f, 0.2f}, {0.2f, 0.2f}},  // from 6 o'clock towards 3
-        {UI::FillMethod::Radial360, 2, true, 0.5f, {0.8f, 0.5f}, {0.2f, 0.5f}},    // from 12 o'clock, right half
-        {UI::FillMethod::Radial360, 0, true, 0.75f, {0.2f, 0.8f}, {0.8f, 0.2f}},   // all but the bottom-right
-        {UI::FillMethod::Radial180, 0, true, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},  // about the bottom's middle
-        {UI::FillMethod::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},     // about the bottom-left
-        {UI::FillMethod::Radial90, 2, false, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},    // about the top-right
+        {UI::FillMethod::Radial360, 0, true, 0.25f, {0.2f, 0.2f}, {0.8f, 0.2f}},  // from 6 o'clock towards 9
+        {UI::FillMethod::Radial360, 0, false, 0.25f, {0.8f, 0.2f}, {0.2f, 0.2f}}, // from 6 o'clock towards 3
+        {UI::FillMethod::Radial360, 2, true, 0.5f, {0.8f, 0.5f}, {0.2f, 0.5f}}, // from 12 o'clock, right half
+        {UI::FillMethod::Radial360, 0, true, 0.75f, {0.2f, 0.8f}, {0.8f, 0.2f}},  // all but the bottom-right
+        {UI::FillMethod::Radial180, 0, true, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}}, // about the bottom's middle
+        {UI::FillMethod::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},    // about the bottom-left
+        {UI::FillMethod::Radial90, 2, false, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},   // about the top-right
     };
     for (const Case& c : cases) {
         UI::Image* image = AddImage("", 50, 50, 100, 100);
@@ -165,11 +188,16 @@ TEST_F(Renderer, RadialFillsCoverTheirShareFromTheirOrigin) {
         image->fillClockwise = c.clockwise;
         image->SetFillAmount(c.amount);
         Pixels p = Shoot();
-        std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) + (c.clockwise ? " clockwise " : " anticlockwise ") +
+        std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " +
+                           std::to_string(c.origin) + (c.clockwise ? " clockwise " : " anticlockwise ") +
                            std::to_string(c.amount);
         EXPECT_NEAR(p.Count(kWhite, 50, 50, 150, 150) / 10000.0, c.amount, 0.03) << what;
-        EXPECT_TRUE(p.Near(50 + static_cast<int>(c.filled.x * 100), 50 + static_cast<int>(c.filled.y * 100), kWhite)) << what;
-        EXPECT_FALSE(p.Near(50 + static_cast<int>(c.empty.x * 100), 50 + static_cast<int>(c.empty.y * 100), kWhite)) << what;
+        EXPECT_TRUE(
+            p.Near(50 + static_cast<int>(c.filled.x * 100), 50 + static_cast<int>(c.filled.y * 100), kWhite))
+            << what;
+        EXPECT_FALSE(
+            p.Near(50 + static_cast<int>(c.empty.x * 100), 50 + static_cast<int>(c.empty.y * 100), kWhite))
+            << what;
         EXPECT_EQ(p.Count(kWhite, 0, 0, kSize, 50), 0) << what << ": nothing outside the rectangle";
         Destroy(&image->GetGameObject());
     }
@@ -182,7 +210,8 @@ TEST_F(Renderer, OffScreenTargetsGetAnArrowAtTheEdge) {
         std::string arrowSprite;
         Color color, expected;
     };
-    for (const Case& c : {Case{"", kMagenta, kMagenta}, Case{"BlueCorner", kWhite, kBlue}, Case{"NoSuchSprite", kMagenta, kMagenta}}) {
+    for (const Case& c : {Case{"", kMagenta, kMagenta}, Case{"BlueCorner", kWhite, kBlue},
+                          Case{"NoSuchSprite", kMagenta, kMagenta}}) {
         auto* target = GameObject::Create("Target");
         target->GetTransform().SetPosition({100, 0, 10});
         auto* marker = target->AddComponent<Render::TargetIndicator>();
@@ -190,10 +219,12 @@ TEST_F(Renderer, OffScreenTargetsGetAnArrowAtTheEdge) {
         marker->arrowSprite = c.arrowSprite;
         marker->edgeMargin = 20;
         Pixels p = Shoot();
-        EXPECT_GT(p.Count(c.expected, 160, 80, kSize, 120), 50) << c.arrowSprite << ": the arrow at the right edge";
+        EXPECT_GT(p.Count(c.expected, 160, 80, kSize, 120), 50)
+            << c.arrowSprite << ": the arrow at the right edge";
         EXPECT_EQ(p.Count(c.expected, 0, 0, 150, kSize), 0) << c.arrowSprite << ": and nowhere else";
         // The drawn arrow points right: its tip column has colour, the column behind its base is wider.
-        if (c.arrowSprite.empty()) EXPECT_LT(p.Count(kMagenta, 190, 0, 192, kSize), p.Count(kMagenta, 172, 0, 174, kSize));
+        if (c.arrowSprite.empty())
+            EXPECT_LT(p.Count(kMagenta, 190, 0, 192, kSize), p.Count(kMagenta, 172, 0, 174, kSize));
         // Moved into view, it goes.
         target->GetTransform().SetPosition({0, 0, 10});
         p = Shoot();
@@ -240,6 +271,29 @@ TEST_F(Renderer, BrokenImageFilesAreReportedOnceAndDrawFlat) {
         EXPECT_GT(p.Count(kGreen, 50, 50, 150, 150), 9500) << c.sprite << ": the flat colour";
         Destroy(&image->GetGameObject());
     }
+}
+
+// The shipped Circle sprite that scene transitions scale: half-way grown, it is a round disc in the middle
+// of the screen (a square would cover the corners of its box).
+class ShippedContent : public Renderer {
+protected:
+    fs::path Content() const override { return VENNOR_DEFAULT_CONTENT_DIR; }
+};
+
+TEST_F(ShippedContent, TheTransitionCircleIsARoundDisc) {
+    UI::Image* circle = AddImage("Circle", 80, 80, 40, 40, kWhite);
+    auto& rect = *circle->GetGameObject().GetRectTransform();
+    rect.pivot = {0.5f, 0.5f};
+    rect.SetAnchoredPosition({100, 100});
+    rect.SetLocalScale(Vector3(4.0f)); // a 160-pixel disc
+    Pixels p = Shoot();
+    double covered = p.Count(kWhite, 0, 0, kSize, kSize);
+    EXPECT_NEAR(covered / (3.14159 * 80 * 80), 1.0, 0.03) << "the disc's area";
+    EXPECT_TRUE(p.Near(100, 100, kWhite));
+    for (auto [x, y] : {std::pair{30, 30}, {170, 30}, {30, 170}, {170, 170}})
+        EXPECT_FALSE(p.Near(x, y, kWhite)) << "the box's corner " << x << "," << y;
+    for (auto [x, y] : {std::pair{22, 100}, {178, 100}, {100, 22}, {100, 178}})
+        EXPECT_TRUE(p.Near(x, y, kWhite)) << "the rim " << x << "," << y;
 }
 
 } // namespace

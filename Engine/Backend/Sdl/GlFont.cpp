@@ -21,7 +21,8 @@ bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::str
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (data.size() < 12 || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+    if (data.size() < 12 ||
+        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
         error = "the font " + file.string() + " is not a TrueType font";
         return false;
     }
@@ -31,7 +32,8 @@ bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::str
 
     std::vector<unsigned char> bitmap(static_cast<size_t>(kAtlas) * kAtlas);
     _baked.resize(kCount);
-    int rows = stbtt_BakeFontBitmap(data.data(), 0, BakeSize, bitmap.data(), kAtlas, kAtlas, kFirst, kCount, _baked.data());
+    int rows = stbtt_BakeFontBitmap(data.data(), 0, BakeSize, bitmap.data(), kAtlas, kAtlas, kFirst, kCount,
+                                    _baked.data());
     if (rows == 0) {
         error = "the font " + file.string() + " could not be baked";
         return false;
@@ -50,14 +52,22 @@ bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::str
     }
     _page = region->page;
     // Baked texture coordinates are fractions of the bake bitmap; map them into the region.
-    float su = (region->u1 - region->u0), sv = (region->v1 - region->v0) * static_cast<float>(kAtlas) / static_cast<float>(rows);
+    float su = (region->u1 - region->u0),
+          sv = (region->v1 - region->v0) * static_cast<float>(kAtlas) / static_cast<float>(rows);
     _glyphs.resize(kCount);
     for (int i = 0; i < kCount; ++i) {
         float x = 0, y = 0;
         stbtt_aligned_quad q;
         stbtt_GetBakedQuad(_baked.data(), kAtlas, kAtlas, i, &x, &y, &q, 1);
-        _glyphs[i] = {q.x0, q.y0, q.x1, q.y1, region->u0 + q.s0 * su, region->v0 + q.t0 * sv,
-                      region->u0 + q.s1 * su, region->v0 + q.t1 * sv, _baked[i].xadvance};
+        _glyphs[i] = {q.x0,
+                      q.y0,
+                      q.x1,
+                      q.y1,
+                      region->u0 + q.s0 * su,
+                      region->v0 + q.t0 * sv,
+                      region->u0 + q.s1 * su,
+                      region->v0 + q.t1 * sv,
+                      _baked[i].xadvance};
     }
     return true;
 }
@@ -70,7 +80,8 @@ const Font::Glyph& Font::GlyphFor(unsigned codepoint) const {
 float Font::LineWidth(const std::string& text, float fontSize) const {
     if (_glyphs.empty()) return 0;
     float width = 0;
-    for (unsigned c : DecodeUtf8(text)) width += GlyphFor(c).advance;
+    for (unsigned c : DecodeUtf8(text))
+        width += GlyphFor(c).advance;
     return width * fontSize / BakeSize;
 }
 

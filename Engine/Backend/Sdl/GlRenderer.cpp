@@ -21,7 +21,9 @@ namespace Engine::Gl {
 namespace {
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-Color Mix(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
+Color Mix(const Color& a, const Color& b, float t) {
+    return Color::Lerp(a, b, t);
+}
 } // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -50,7 +52,8 @@ bool GlRenderer::Initialise(std::string& error) {
     if (!_sprite.Build(kSpriteVertex, kQuadFragment, error)) return false;
     _atlas.EnsurePage();
     std::string fontError;
-    if (!_font.Load(kDefaultFont, _atlas, fontError)) Log::Warning("Text is drawn without a font: {}", fontError);
+    if (!_font.Load(kDefaultFont, _atlas, fontError))
+        Log::Warning("Text is drawn without a font: {}", fontError);
     // Text layouts measure with the real glyph widths.
     if (_font.Loaded())
         UI::Text::SetMeasurer([this](const UI::Text& t) {
@@ -102,15 +105,17 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dyn
     }
     glBindVertexArray(gpu->vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                 dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     gpu->indexCount = static_cast<GLsizei>(mesh.indices.size());
     gpu->vertexCount = mesh.positions.size();
@@ -197,12 +202,14 @@ void GlRenderer::DrawWorld(int width, int height) {
             Vector3 dir = points[i + 1] - points[i];
             if (glm::length(dir) < 1e-6f) continue;
             Vector3 side = glm::normalize(glm::cross(dir, toCamera)) * (line->width * 0.5f);
-            ribbon.AddQuad(points[i] - side, points[i] + side, points[i + 1] + side, points[i + 1] - side, toCamera);
+            ribbon.AddQuad(points[i] - side, points[i] + side, points[i + 1] + side, points[i + 1] - side,
+                           toCamera);
         }
         if (ribbon.Empty()) continue;
         Color c = line->color;
-        if (line->material) c = Color(c.r * line->material->GetColor().r, c.g * line->material->GetColor().g,
-                                      c.b * line->material->GetColor().b, c.a * line->material->GetColor().a);
+        if (line->material)
+            c = Color(c.r * line->material->GetColor().r, c.g * line->material->GetColor().g,
+                      c.b * line->material->GetColor().b, c.a * line->material->GetColor().a);
         // Scrolling beams flicker with the material's texture offset.
         if (line->material) c.a *= 0.75f + 0.25f * std::sin(line->material->MainTextureOffset().x * 6.2831f);
         const GpuMesh& gpu = Upload(ribbon, true);
@@ -217,8 +224,11 @@ void GlRenderer::DrawWorld(int width, int height) {
     _worldPage = 0;
     _worldViewProjection = viewProjection;
     Vector3 up = camera->GetTransform().Up(), right = camera->GetTransform().Right();
-    Vector2 white = _atlas.WhiteUv(0);
-    AtlasRegion plain{0, white.x, white.y, white.x, white.y, 1, 1};
+    // Flat colour joins whichever page the batch is on.
+    auto flat = [&] {
+        Vector2 uv = _atlas.WhiteUv(_worldPage);
+        return AtlasRegion{_worldPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
+    };
     for (Render::ParticleEffect* effect : FindObjectsOfType<Render::ParticleEffect>()) {
         if (!effect->IsAlive()) continue;
         for (const auto& p : effect->Particles()) {
@@ -227,11 +237,7 @@ void GlRenderer::DrawWorld(int width, int height) {
                                   p.position + right * s + up * s, p.position - right * s + up * s};
             Color c = p.color;
             c.a *= 1.0f - p.Progress();
-            plain.page = _worldPage;
-            Vector2 uv = _atlas.WhiteUv(_worldPage);
-            plain.u0 = plain.u1 = uv.x;
-            plain.v0 = plain.v1 = uv.y;
-            PushWorldQuad(corners, plain, c, false, false);
+            PushWorldQuad(corners, flat(), c, false, false);
         }
     }
     for (Render::SpriteRenderer* sprite : FindObjectsOfType<Render::SpriteRenderer>()) {
@@ -239,14 +245,11 @@ void GlRenderer::DrawWorld(int width, int height) {
         // A flat picture in the object's XY plane, centred on it.
         const Matrix4 model = sprite->GetTransform().LocalToWorldMatrix();
         float hx = sprite->size.x * 0.5f, hy = sprite->size.y * 0.5f;
-        Vector3 corners[4] = {Vector3(model * Vector4(-hx, -hy, 0, 1)), Vector3(model * Vector4(hx, -hy, 0, 1)),
-                              Vector3(model * Vector4(hx, hy, 0, 1)), Vector3(model * Vector4(-hx, hy, 0, 1))};
-        AtlasRegion region = plain;
-        if (auto picture = _images.ForName(sprite->Sprite())) region = picture->region;
-        else {
-            Vector2 uv = _atlas.WhiteUv(_worldPage);
-            region = {_worldPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
-        }
+        Vector3 corners[4] = {Vector3(model * Vector4(-hx, -hy, 0, 1)),
+                              Vector3(model * Vector4(hx, -hy, 0, 1)), Vector3(model * Vector4(hx, hy, 0, 1)),
+                              Vector3(model * Vector4(-hx, hy, 0, 1))};
+        auto picture = _images.ForName(sprite->Sprite());
+        AtlasRegion region = picture ? picture->region : flat();
         PushWorldQuad(corners, region, sprite->GetColor(), sprite->flipX, sprite->flipY);
     }
     FlushWorld(viewProjection);
@@ -259,10 +262,12 @@ void GlRenderer::DrawWorld(int width, int height) {
         Vector3 screen = camera->WorldToScreenPoint(label->GetTransform().Position());
         if (screen.z <= camera->nearClipPlane) continue;
         // The label's world height seen at its distance, in pixels.
-        float pixelsPerUnit = static_cast<float>(height) / (2.0f * screen.z * std::tan(camera->fieldOfView * Mathf::Deg2Rad * 0.5f));
+        float pixelsPerUnit = static_cast<float>(height) /
+                              (2.0f * screen.z * std::tan(camera->fieldOfView * Mathf::Deg2Rad * 0.5f));
         float size = std::max(8.0f, label->fontSize * pixelsPerUnit);
         float scaleX = static_cast<float>(width) / std::max(1.0f, static_cast<float>(width));
-        PushText(label->Text(), screen.x * scaleX - 500, screen.y - size, 1000, size * 2, size, 4, label->GetColor());
+        PushText(label->Text(), screen.x * scaleX - 500, screen.y - size, 1000, size * 2, size, 4,
+                 label->GetColor());
     }
     FlushQuads(width, height);
 }
@@ -277,7 +282,8 @@ AtlasRegion GlRenderer::White() const {
     return {_quadPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
 }
 
-void GlRenderer::PushQuad(float x0, float y0, float x1, float y1, const Color& c, float u0, float v0, float u1, float v1) {
+void GlRenderer::PushQuad(float x0, float y0, float x1, float y1, const Color& c, float u0, float v0,
+                          float u1, float v1) {
     _quads.push_back({x0, y0, u0, v1, c.r, c.g, c.b, c.a});
     _quads.push_back({x1, y0, u1, v1, c.r, c.g, c.b, c.a});
     _quads.push_back({x1, y1, u1, v0, c.r, c.g, c.b, c.a});
@@ -287,11 +293,12 @@ void GlRenderer::PushQuad(float x0, float y0, float x1, float y1, const Color& c
     ++_stats.quads;
 }
 
-void GlRenderer::PushText(const std::string& text, float x, float y, float width, float height, float fontSize,
-                          int anchor, const Color& color) {
+void GlRenderer::PushText(const std::string& text, float x, float y, float width, float height,
+                          float fontSize, int anchor, const Color& color) {
     if (!_font.Loaded() || text.empty()) return;
     UsePage(_font.Page());
-    // Lines split at '\n'; anchor is the TextAnchor order: rows upper/middle/lower, columns left/centre/right.
+    // Lines split at '\n'; anchor is the TextAnchor order: rows upper/middle/lower, columns
+    // left/centre/right.
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
@@ -308,12 +315,13 @@ void GlRenderer::PushText(const std::string& text, float x, float y, float width
     for (size_t i = 0; i < lines.size(); ++i) {
         float lineWidth = _font.LineWidth(lines[i], fontSize);
         float pen = column == 0 ? x : column == 1 ? x + (width - lineWidth) * 0.5f : x + width - lineWidth;
-        float baseline = top - static_cast<float>(i) * lineHeight - _font.Ascent(fontSize) - (lineHeight - fontSize) * 0.5f;
+        float baseline = top - static_cast<float>(i) * lineHeight - _font.Ascent(fontSize) -
+                         (lineHeight - fontSize) * 0.5f;
         for (unsigned cp : DecodeUtf8(lines[i])) {
             const Font::Glyph& g = _font.GlyphFor(cp);
             if (g.x1 > g.x0)
-                PushQuad(pen + g.x0 * scale, baseline - g.y1 * scale, pen + g.x1 * scale, baseline - g.y0 * scale, color, g.u0,
-                         g.v0, g.u1, g.v1);
+                PushQuad(pen + g.x0 * scale, baseline - g.y1 * scale, pen + g.x1 * scale,
+                         baseline - g.y0 * scale, color, g.u0, g.v0, g.u1, g.v1);
             pen += g.advance * scale;
         }
     }
@@ -329,7 +337,8 @@ void GlRenderer::FlushQuads(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, _atlas.PageTexture(_quadPage));
     glBindVertexArray(_quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertex)), _quads.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertex)), _quads.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_quads.size()));
     glBindVertexArray(0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -337,7 +346,8 @@ void GlRenderer::FlushQuads(int width, int height) {
     _quads.clear();
 }
 
-void GlRenderer::PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, const Color& c, bool flipX, bool flipY) {
+void GlRenderer::PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, const Color& c, bool flipX,
+                               bool flipY) {
     if (r.page != _worldPage && !_world.empty()) {
         FlushWorld(_worldViewProjection); // the batch so far was on another page
     }
@@ -365,7 +375,8 @@ void GlRenderer::FlushWorld(const Matrix4& viewProjection) {
     glBindTexture(GL_TEXTURE_2D, _atlas.PageTexture(_worldPage));
     glBindVertexArray(_worldVao);
     glBindBuffer(GL_ARRAY_BUFFER, _worldVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_world.size() * sizeof(WorldVertex)), _world.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_world.size() * sizeof(WorldVertex)), _world.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_world.size()));
     glBindVertexArray(0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -387,8 +398,10 @@ std::vector<Vector2> RadialFan(UI::FillMethod method, int origin, bool clockwise
     int o = ((origin % 4) + 4) % 4;
     Vector2 c(0.5f, 0.5f);
     float start = start360[o], sweep = 360;
-    if (method == UI::FillMethod::Radial90) c = corners90[o], start = start90[o], sweep = 90;
-    else if (method == UI::FillMethod::Radial180) c = edges180[o], start = start180[o], sweep = 180;
+    if (method == UI::FillMethod::Radial90)
+        c = corners90[o], start = start90[o], sweep = 90;
+    else if (method == UI::FillMethod::Radial180)
+        c = edges180[o], start = start180[o], sweep = 180;
     // Clockwise turns towards smaller angles from the start; the other way begins at the far end.
     float lo = clockwise ? start - sweep * amount : start - sweep;
     float hi = clockwise ? start : start - sweep + sweep * amount;
@@ -411,14 +424,18 @@ std::vector<Vector2> RadialFan(UI::FillMethod method, int origin, bool clockwise
         Vector2 d = corner - c;
         if (glm::length(d) < 1e-5f) continue;
         float a = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
-        while (a < lo) a += 360;
-        while (a >= lo + 360) a -= 360;
+        while (a < lo)
+            a += 360;
+        while (a >= lo + 360)
+            a -= 360;
         if (a > lo + 1e-3f && a < hi - 1e-3f) rim.push_back({a, corner});
     }
     rim.push_back({hi, edgePoint(hi)});
-    std::sort(rim.begin() + 1, rim.end() - 1, [](const Point& a, const Point& b) { return a.angle < b.angle; });
+    std::sort(rim.begin() + 1, rim.end() - 1,
+              [](const Point& a, const Point& b) { return a.angle < b.angle; });
     std::vector<Vector2> out;
-    for (size_t i = 0; i + 1 < rim.size(); ++i) out.insert(out.end(), {c, rim[i].p, rim[i + 1].p});
+    for (size_t i = 0; i + 1 < rim.size(); ++i)
+        out.insert(out.end(), {c, rim[i].p, rim[i + 1].p});
     return out;
 }
 } // namespace
@@ -437,7 +454,8 @@ void GlRenderer::DrawArrows(int width, int height) {
                 UsePage(picture->region.page);
                 const AtlasRegion& r = picture->region;
                 float k = size / std::max(1.0f, std::max(picture->pixelSize.x, picture->pixelSize.y));
-                Vector2 hx = d * (picture->pixelSize.x * k * 0.5f), hy = n * (picture->pixelSize.y * k * 0.5f);
+                Vector2 hx = d * (picture->pixelSize.x * k * 0.5f),
+                        hy = n * (picture->pixelSize.y * k * 0.5f);
                 Vector2 bl = p - hx - hy, br = p + hx - hy, tr = p + hx + hy, tl = p - hx + hy;
                 PushVertex(bl.x, bl.y, r.u0, r.v1, marker->color);
                 PushVertex(br.x, br.y, r.u1, r.v1, marker->color);
@@ -479,7 +497,8 @@ void GlRenderer::DrawImage(const UI::DrawItem& item, const UI::Image* image) {
         return;
     }
     float x0 = r.x, y0 = r.y, w = r.width, h = r.height;
-    if (image->preserveAspect && pixels.x > 0 && pixels.y > 0 && image->type != UI::ImageType::Sliced && w > 0 && h > 0) {
+    bool fits = image->type == UI::ImageType::Simple || image->type == UI::ImageType::Filled;
+    if (image->preserveAspect && fits && pixels.x > 0 && pixels.y > 0 && w > 0 && h > 0) {
         // Fit the picture's shape inside the rectangle, centred.
         float aspect = pixels.x / pixels.y;
         if (w / h > aspect) {
@@ -496,7 +515,8 @@ void GlRenderer::DrawImage(const UI::DrawItem& item, const UI::Image* image) {
                    region.v1 + s.y * (region.v0 - region.v1), item.color);
     };
     auto part = [&](float s0, float t0, float s1, float t1) {
-        for (Vector2 s : {Vector2(s0, t0), Vector2(s1, t0), Vector2(s1, t1), Vector2(s0, t0), Vector2(s1, t1), Vector2(s0, t1)})
+        for (Vector2 s : {Vector2(s0, t0), Vector2(s1, t0), Vector2(s1, t1), Vector2(s0, t0), Vector2(s1, t1),
+                          Vector2(s0, t1)})
             vertex(s);
         ++_stats.quads;
     };
@@ -521,8 +541,10 @@ void GlRenderer::DrawImage(const UI::DrawItem& item, const UI::Image* image) {
         float xs[4] = {x0, x0 + left, x0 + w - right, x0 + w};
         float ys[4] = {y0, y0 + bottom, y0 + h - top, y0 + h};
         float du = region.u1 - region.u0, dv = region.v1 - region.v0;
-        float us[4] = {region.u0, region.u0 + du * b.x / pixels.x, region.u1 - du * b.z / pixels.x, region.u1};
-        float vs[4] = {region.v1, region.v1 - dv * b.y / pixels.y, region.v0 + dv * b.w / pixels.y, region.v0};
+        float us[4] = {region.u0, region.u0 + du * b.x / pixels.x, region.u1 - du * b.z / pixels.x,
+                       region.u1};
+        float vs[4] = {region.v1, region.v1 - dv * b.y / pixels.y, region.v0 + dv * b.w / pixels.y,
+                       region.v0};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
@@ -531,24 +553,48 @@ void GlRenderer::DrawImage(const UI::DrawItem& item, const UI::Image* image) {
         return;
     }
 
+    if (image->type == UI::ImageType::Tiled && sprite && pixels.x > 0 && pixels.y > 0) {
+        // The picture repeats at its native size from the bottom-left; the last row and column are cut.
+        float scale = item.rect.width > 0 ? r.width / item.rect.width : 1.0f;
+        Vector2 native = sprite->size.x > 0 && sprite->size.y > 0 ? sprite->size : pixels;
+        float tw = native.x * scale, th = native.y * scale;
+        // Past a few thousand tiles the picture is too small to see repeat: stretch it instead.
+        if (tw > 0.5f && th > 0.5f && (w / tw) * (h / th) <= 4096) {
+            for (float ty = 0; ty < h - 0.01f; ty += th)
+                for (float tx = 0; tx < w - 0.01f; tx += tw) {
+                    float cw = std::min(tw, w - tx) / tw, ch = std::min(th, h - ty) / th;
+                    float u1 = region.u0 + (region.u1 - region.u0) * cw;
+                    float v0 = region.v1 + (region.v0 - region.v1) * ch;
+                    PushQuad(x0 + tx, y0 + ty, x0 + tx + tw * cw, y0 + ty + th * ch, item.color, region.u0,
+                             v0, u1, region.v1);
+                }
+            return;
+        }
+    }
+
     if (image->type == UI::ImageType::Filled) {
         float f = image->FillAmount();
         if (f <= 0) return;
         switch (image->fillMethod) {
         case UI::FillMethod::Horizontal:
-            if (image->fillOrigin == 0) part(0, 0, f, 1);
-            else part(1 - f, 0, 1, 1);
+            if (image->fillOrigin == 0)
+                part(0, 0, f, 1);
+            else
+                part(1 - f, 0, 1, 1);
             return;
         case UI::FillMethod::Vertical:
-            if (image->fillOrigin == 0) part(0, 0, 1, f);
-            else part(0, 1 - f, 1, 1);
+            if (image->fillOrigin == 0)
+                part(0, 0, 1, f);
+            else
+                part(0, 1 - f, 1, 1);
             return;
         default:
             if (f >= 1) {
                 part(0, 0, 1, 1);
                 return;
             }
-            for (Vector2 s : RadialFan(image->fillMethod, image->fillOrigin, image->fillClockwise, f)) vertex(s);
+            for (Vector2 s : RadialFan(image->fillMethod, image->fillOrigin, image->fillClockwise, f))
+                vertex(s);
             ++_stats.quads;
             return;
         }

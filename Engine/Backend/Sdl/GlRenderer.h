@@ -63,16 +63,22 @@ private:
     void UsePage(int page);
     // A region that samples the current page's white block: flat colour.
     AtlasRegion White() const;
-    void PushQuad(float x0, float y0, float x1, float y1, const Color& c, float u0, float v0, float u1, float v1);
-    void PushQuad(float x0, float y0, float x1, float y1, const Color& c) { PushQuad(x0, y0, x1, y1, c, White()); }
+    void PushQuad(float x0, float y0, float x1, float y1, const Color& c, float u0, float v0, float u1,
+                  float v1);
+    void PushQuad(float x0, float y0, float x1, float y1, const Color& c) {
+        PushQuad(x0, y0, x1, y1, c, White());
+    }
     void PushQuad(float x0, float y0, float x1, float y1, const Color& c, const AtlasRegion& r) {
         PushQuad(x0, y0, x1, y1, c, r.u0, r.v0, r.u1, r.v1);
     }
-    void PushVertex(float x, float y, float u, float v, const Color& c) { _quads.push_back({x, y, u, v, c.r, c.g, c.b, c.a}); }
-    void PushText(const std::string& text, float x, float y, float width, float height, float fontSize, int anchor,
-                  const Color& color);
+    void PushVertex(float x, float y, float u, float v, const Color& c) {
+        _quads.push_back({x, y, u, v, c.r, c.g, c.b, c.a});
+    }
+    void PushText(const std::string& text, float x, float y, float width, float height, float fontSize,
+                  int anchor, const Color& color);
     void FlushQuads(int width, int height);
-    void PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, const Color& c, bool flipX, bool flipY);
+    void PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, const Color& c, bool flipX,
+                       bool flipY);
     void FlushWorld(const Matrix4& viewProjection);
 
     ShaderProgram _lit, _quad, _sprite;

@@ -44,14 +44,16 @@ void main() {
 }
 )";
 
-// Atlas texels are premultiplied; so is the output (blend with ONE, ONE_MINUS_SRC_ALPHA).
+// Atlas texels are premultiplied; so is the output (blend with ONE, ONE_MINUS_SRC_ALPHA). A negative u
+// marks flat colour, which skips the texture fetch (it matters on a software rasteriser).
 const char* const kQuadFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
-    outColor = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+    vec4 texel = vUv.x < 0.0 ? vec4(1.0) : texture(uTexture, vUv);
+    outColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
 }
 )";
 

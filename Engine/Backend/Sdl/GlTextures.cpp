@@ -12,8 +12,6 @@
 namespace Engine::Gl {
 
 namespace {
-constexpr int kWhite = 4; // side of each page's white block
-
 int MaxTextureSize() {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
@@ -63,19 +61,15 @@ int TextureAtlas::NewPage(int minWidth, int minHeight) {
     page.width = std::max(PageSize, minWidth);
     page.height = std::max(PageSize, minHeight);
     std::vector<unsigned char> clear(static_cast<size_t>(page.width) * page.height * 4, 0);
-    for (int y = 0; y < kWhite; ++y)
-        std::fill_n(&clear[static_cast<size_t>(y) * page.width * 4], kWhite * 4, 255);
     glGenTextures(1, &page.texture);
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // The white block opens the first shelf.
-    page.shelfX = kWhite;
-    page.shelfHeight = kWhite;
     _pages.push_back(page);
     return static_cast<int>(_pages.size()) - 1;
 }
@@ -85,18 +79,17 @@ bool TextureAtlas::Fits(const Page& page, int w, int h) const {
     return w <= page.width && page.shelfY + page.shelfHeight + h <= page.height;
 }
 
-Vector2 TextureAtlas::WhiteUv(int page) const {
-    const Page& p = _pages[static_cast<size_t>(page)];
-    return {kWhite * 0.5f / static_cast<float>(p.width), kWhite * 0.5f / static_cast<float>(p.height)};
+Vector2 TextureAtlas::WhiteUv(int) const {
+    return {-1.0f, -1.0f};
 }
 
 std::optional<AtlasRegion> TextureAtlas::Add(const unsigned char* rgba, int width, int height) {
     int pw = width + 2 * Gutter, ph = height + 2 * Gutter;
     int limit = MaxTextureSize();
-    if (width <= 0 || height <= 0 || pw > limit || ph + kWhite > limit) return std::nullopt;
+    if (width <= 0 || height <= 0 || pw > limit || ph > limit) return std::nullopt;
     EnsurePage();
     int index = static_cast<int>(_pages.size()) - 1;
-    if (!Fits(_pages[static_cast<size_t>(index)], pw, ph)) index = NewPage(pw, ph + kWhite);
+    if (!Fits(_pages[static_cast<size_t>(index)], pw, ph)) index = NewPage(pw, ph);
     Page& page = _pages[static_cast<size_t>(index)];
     if (page.shelfX + pw > page.width || page.shelfY + ph > page.height) {
         // Next shelf.
@@ -142,7 +135,8 @@ const AtlasRegion* ImageCache::Image(const std::string& relativePath) {
     };
     if (!StaysInside(rel)) return fail("image paths are relative to the content folder and stay inside it");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) return fail("there is no such file in " + ContentDirectory().string());
+    if (!std::filesystem::is_regular_file(full, ec))
+        return fail("there is no such file in " + ContentDirectory().string());
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(full.string().c_str(), &w, &h, &channels, 4);
     if (!data) return fail(std::string("it is not a readable image (") + stbi_failure_reason() + ")");
@@ -169,8 +163,8 @@ std::optional<ImageCache::SpriteRegion> ImageCache::ForSprite(const UI::Sprite& 
     float x1 = std::clamp(cut.x + cut.z, 0.0f, w), y1 = std::clamp(cut.y + cut.w, 0.0f, h);
     if ((x0 != cut.x || y0 != cut.y || x1 != cut.x + cut.z || y1 != cut.y + cut.w) &&
         _reported.insert("rect:" + sprite.Name() + "|" + sprite.texture).second)
-        Log::Error("Sprite \"{}\": its rect [{}, {}, {}, {}] reaches outside {} ({}x{} pixels)", sprite.Name(), cut.x,
-                   cut.y, cut.z, cut.w, sprite.texture, image->width, image->height);
+        Log::Error("Sprite \"{}\": its rect [{}, {}, {}, {}] reaches outside {} ({}x{} pixels)",
+                   sprite.Name(), cut.x, cut.y, cut.z, cut.w, sprite.texture, image->width, image->height);
     if (x1 - x0 < 1 || y1 - y0 < 1) return std::nullopt;
     // The cut counts rows from the file's bottom; the atlas keeps the top row first.
     AtlasRegion& r = out.region;
@@ -187,7 +181,8 @@ std::optional<ImageCache::SpriteRegion> ImageCache::ForName(const std::string& n
     if (name.empty()) return std::nullopt;
     if (auto* sprite = ContentDatabase::Get().FindAsset<UI::Sprite>(name)) return ForSprite(*sprite);
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     bool looksLikeFile = lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg") ||
                          lower.ends_with(".tga") || lower.ends_with(".bmp");
     if (!looksLikeFile) {

@@ -26,7 +26,7 @@ struct AtlasRegion {
 
 // Every picture the renderer draws (the font's glyphs, the sprites' image files, generated shapes) packed
 // into a few large RGBA pages with premultiplied alpha, so the interface batches break only when a page
-// changes. Each page starts with a white block: plain colour quads sample it and share the batch.
+// changes. Plain colour quads share any page's batch through a texture coordinate that means white.
 class TextureAtlas {
 public:
     static constexpr int PageSize = 2048;
@@ -42,7 +42,7 @@ public:
     std::optional<AtlasRegion> Add(const unsigned char* rgba, int width, int height);
     GLuint PageTexture(int page) const { return _pages[static_cast<size_t>(page)].texture; }
     int PageCount() const { return static_cast<int>(_pages.size()); }
-    // The centre of a page's white block.
+    // The texture coordinate of flat colour (the quad shaders read a negative u as white).
     Vector2 WhiteUv(int page) const;
     // Makes the first page (the renderer samples it from the first frame).
     void EnsurePage();

@@ -7,6 +7,8 @@ namespace Tollan::Modules::SceneLoaderSystem {
 
 // The circle transitions of the scene loader: a circle graphic on a full-screen layer that grows to
 // cover the screen (FadeInAnimation) or shrinks to uncover it (FadeOutAnimation), on unscaled time.
+// The circle is an Image showing the "Circle" sprite (content/assets/ui: a white disc, tinted by the
+// image's colour), centred on the layer; at scale 50 a 100-unit circle covers any portrait screen.
 class CircleAnimation : public Engine::Component {
 public:
     float duration = 0.5f;

@@ -27,6 +27,8 @@ constexpr int StaticSolidGroup = 1 << 8;
 constexpr int ProxyTag = 1;
 constexpr int BodyTag = 2;
 constexpr float DefaultBoxMargin = 0.04f;
+// Fewer new volumes than this leave the broadphase trees as Bullet keeps them.
+constexpr int MinAddedForBalance = 32;
 
 btVector3 ToBt(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -235,6 +237,8 @@ struct PhysicsWorld::Impl {
     // overlaps were last worked out) still overlaps exactly as it did then.
     std::uint64_t changeClock = 0;
     std::uint64_t confirmedAt = 0;
+    int addedSinceBalance = 0; // volumes and bodies put into the broadphase since it was last rebalanced
+    int stepsSinceAdded = 0;
 
     Impl() {
         dispatcher.setNearCallback(&NearCallback);
@@ -347,6 +351,8 @@ struct PhysicsWorld::Impl {
         // Volumes are moved by hand, so Bullet need not refresh them each step.
         r.object->forceActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(r.object.get(), group, staticSolid ? (ProxyGroup | BodyGroup) : ProxyGroup);
+        ++addedSinceBalance;
+        stepsSinceAdded = 0;
         r.group = group;
         r.inWorld = true;
     }
@@ -452,6 +458,20 @@ struct PhysicsWorld::Impl {
         return cb.touching;
     }
 
+    // Bullet files volumes that stay still into its tree of fixed volumes one at a time, a few steps after
+    // they came in; a road's worth of them filed in order makes a tree as deep as it is long, and every
+    // volume that moves, and every sweep, then walks all of it. Once enough have come in and settled
+    // there, the trees are rebuilt balanced.
+    void BalanceBroadphase() {
+        ++stepsSinceAdded;
+        if (addedSinceBalance < MinAddedForBalance) return;
+        const int leaves = broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves;
+        // Bullet moves a volume to the fixed tree once it has stood still for STAGECOUNT steps.
+        if (stepsSinceAdded <= btDbvtBroadphase::STAGECOUNT || addedSinceBalance * 8 < leaves) return;
+        broadphase.optimize();
+        addedSinceBalance = 0;
+    }
+
     // ---- bodies ------------------------------------------------------------------------------------
 
     void BuildBody(BodyRec& b) {
@@ -512,7 +532,11 @@ struct PhysicsWorld::Impl {
         b.rb->setWorldTransform(xf);
         b.rb->setInterpolationWorldTransform(xf);
         b.inWorld = !kinematic || b.compound->getNumChildShapes() > 0;
-        if (b.inWorld) world.addRigidBody(b.rb.get(), BodyGroup, BodyGroup | StaticSolidGroup);
+        if (b.inWorld) {
+            world.addRigidBody(b.rb.get(), BodyGroup, BodyGroup | StaticSolidGroup);
+            ++addedSinceBalance;
+            stepsSinceAdded = 0;
+        }
         b.rb->setGravity(r.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
         b.gravity = r.useGravity;
         b.kinematic = kinematic;
@@ -794,6 +818,7 @@ void PhysicsWorld::Step(float dt) {
         if (m.colliders[i].collider) m.SyncCollider(static_cast<int>(i));
     m.SyncBodies(dt);
     m.world.stepSimulation(dt, 0, dt);
+    m.BalanceBroadphase();
     m.WriteBackBodies();
     // Only volumes on dynamic bodies moved during the step. Bullet's tree broadphase adds new pairs as
     // soon as a volume moves, so the pair list is complete without another pass.

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace Engine::Physics {
@@ -29,6 +30,7 @@ constexpr int BodyTag = 2;
 constexpr float DefaultBoxMargin = 0.04f;
 // Fewer new volumes than this leave the broadphase trees as Bullet keeps them.
 constexpr int MinAddedForBalance = 32;
+constexpr int BalanceGroupSize = 8;
 
 btVector3 ToBt(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -41,6 +43,10 @@ btQuaternion ToBt(const Quaternion& q) {
 }
 Quaternion FromBt(const btQuaternion& q) {
     return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+template <typename T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 std::uint64_t PairKey(int a, int b) {
@@ -174,6 +180,7 @@ struct PhysicsWorld::Impl {
         int group = 0;
         float thinnestHalf = 0;
         Vector3 placedPos{0}, placedScale{1}, placedCenter{0};
+        Vector4 shapeFields{0}; // the collider's ShapeFields() its shape was made from
         Quaternion placedRot{1, 0, 0, 0};
         bool placed = false;
         // The local placements of the object and its ancestors when it was placed: while they read the
@@ -310,7 +317,8 @@ struct PhysicsWorld::Impl {
         r.chainLength = n;
     }
 
-    // True when the object and its ancestors are the ones recorded, with the same local placements.
+    // True when the object and its ancestors are the ones recorded, with the same local placements. The
+    // values are compared bit for bit: cheaper, and a sign of zero that flipped only costs a full look.
     static bool SameChain(const ColliderRec& r) {
         if (r.chainLength == 0) return false;
         const GameObject* o = r.owner;
@@ -318,8 +326,8 @@ struct PhysicsWorld::Impl {
             const Link& l = r.chain[i];
             if (o != l.object) return false; // reparented (o may be null: fewer ancestors now)
             const Transform& t = o->GetTransform();
-            if (!(t.LocalPosition() == l.position) || !(t.LocalRotation() == l.rotation) ||
-                !(t.LocalScale() == l.scale))
+            if (!SameBits(t.LocalPosition(), l.position) || !SameBits(t.LocalRotation(), l.rotation) ||
+                !SameBits(t.LocalScale(), l.scale))
                 return false;
         }
         return o == nullptr;
@@ -361,14 +369,14 @@ struct PhysicsWorld::Impl {
     void SyncCollider(int slot) {
         ColliderRec& r = colliders[slot];
         Collider& c = *r.collider;
-        ShapeDesc desc;
-        std::string error;
         // Most volumes stand still: when nothing on the way to the root moved and the fields are as
         // they were, there is nothing to do.
-        if (r.valid && r.placed && SameChain(r) && c.isTrigger == r.trigger && c.center == r.placedCenter &&
-            c.Describe(glm::abs(r.placedScale), desc, error) && desc == r.shapeDesc)
+        if (r.valid && r.placed && c.isTrigger == r.trigger && SameBits(c.center, r.placedCenter) &&
+            SameBits(c.ShapeFields(), r.shapeFields) && SameChain(r))
             return;
         Pose pose = WorldPose(*r.owner);
+        ShapeDesc desc;
+        std::string error;
         if (!c.Describe(glm::abs(pose.scale), desc, error)) {
             if (error != r.lastError) {
                 Log::Error(error);
@@ -384,6 +392,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         if (!r.lastError.empty()) r.lastError.clear();
+        r.shapeFields = c.ShapeFields();
         bool trigger = c.isTrigger;
         if (!r.valid || !(desc == r.shapeDesc)) {
             auto shape = MakeShape(desc);
@@ -468,7 +477,10 @@ struct PhysicsWorld::Impl {
         const int leaves = broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves;
         // Bullet moves a volume to the fixed tree once it has stood still for STAGECOUNT steps.
         if (stepsSinceAdded <= btDbvtBroadphase::STAGECOUNT || addedSinceBalance * 8 < leaves) return;
-        broadphase.optimize();
+        // Split top down to small groups: Bullet's default groups of 128 are paired up bottom up at a cost
+        // that grows with the cube of their size, tens of milliseconds for a road.
+        for (btDbvt& tree : broadphase.m_sets)
+            tree.optimizeTopDown(BalanceGroupSize);
         addedSinceBalance = 0;
     }
 

@@ -474,13 +474,13 @@ struct PhysicsWorld::Impl {
     void BalanceBroadphase() {
         ++stepsSinceAdded;
         if (addedSinceBalance < MinAddedForBalance) return;
-        const int leaves = broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves;
+        const int leaves = broadphase.m_sets[btDbvtBroadphase::FIXED_SET].m_leaves;
         // Bullet moves a volume to the fixed tree once it has stood still for STAGECOUNT steps.
         if (stepsSinceAdded <= btDbvtBroadphase::STAGECOUNT || addedSinceBalance * 8 < leaves) return;
-        // Split top down to small groups: Bullet's default groups of 128 are paired up bottom up at a cost
-        // that grows with the cube of their size, tens of milliseconds for a road.
-        for (btDbvt& tree : broadphase.m_sets)
-            tree.optimizeTopDown(BalanceGroupSize);
+        // Only the fixed tree: Bullet keeps the tree of moving volumes in shape as they move, better than a
+        // rebuild would. Split top down to small groups: Bullet's default groups of 128 are paired up bottom
+        // up at a cost that grows with the cube of their size, tens of milliseconds for a road.
+        broadphase.m_sets[btDbvtBroadphase::FIXED_SET].optimizeTopDown(BalanceGroupSize);
         addedSinceBalance = 0;
     }
 

@@ -28,7 +28,7 @@ constexpr int StaticSolidGroup = 1 << 8;
 constexpr int ProxyTag = 1;
 constexpr int BodyTag = 2;
 constexpr float DefaultBoxMargin = 0.04f;
-// Fewer new volumes than this leave the broadphase trees as Bullet keeps them.
+// Fewer new volumes than this leave the broadphase's tree of still volumes as Bullet keeps it.
 constexpr int MinAddedForBalance = 32;
 constexpr int BalanceGroupSize = 8;
 
@@ -470,7 +470,7 @@ struct PhysicsWorld::Impl {
     // Bullet files volumes that stay still into its tree of fixed volumes one at a time, a few steps after
     // they came in; a road's worth of them filed in order makes a tree as deep as it is long, and every
     // volume that moves, and every sweep, then walks all of it. Once enough have come in and settled
-    // there, the trees are rebuilt balanced.
+    // there, that tree is rebuilt balanced.
     void BalanceBroadphase() {
         ++stepsSinceAdded;
         if (addedSinceBalance < MinAddedForBalance) return;

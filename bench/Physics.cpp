@@ -1,6 +1,7 @@
 // Physics steps through the engine's wrapper, and the wrapper's overhead against raw Bullet doing the same
 // work: kinematic trigger spheres moved along circles through static trigger gates, with exact enter and
 // leave found from the broadphase pairs confirmed by a contact test and diffed against the last step.
+// The road benchmark shows what still trigger volumes cost a step as their number grows.
 //
 // The raw-Bullet peer calls Bullet directly, so it is built only when this program links Bullet itself
 // (libengine links it privately): bench/CMakeLists.txt needs
@@ -124,6 +125,65 @@ void RunEngine(benchmark::State& state, int movers, int dynamics) {
 void BM_Step_40KinematicTriggers_20Dynamic(benchmark::State& state) {
     RunEngine(state, 40, 20);
 }
+
+// A road of still trigger gates, one every 4 units, with a few kinematic trigger spheres driving along it
+// at 25 units a second: what each still volume costs a step.
+constexpr int RoadMovers = 8;
+Vector3 RoadGatePosition(int g) {
+    return {0.0f, 0.0f, 4.0f * static_cast<float>(g)};
+}
+// Back and forth along the whole road, so every run of the benchmark sees the same traffic.
+Vector3 RoadMoverPosition(int i, int step, int gates) {
+    const float length = 4.0f * static_cast<float>(gates);
+    const float travelled =
+        std::fmod(10.0f * static_cast<float>(i) + 0.5f * static_cast<float>(step), 2.0f * length);
+    return {static_cast<float>(i % 3) - 1.0f, 0.0f,
+            travelled < length ? travelled : 2.0f * length - travelled};
+}
+
+void BM_Wrapper_RoadOfStillTriggers(benchmark::State& state) {
+    const int gates = static_cast<int>(state.range(0));
+    Engine::Log::SetConsoleMinimumSeverity(Engine::LogSeverity::Error);
+    Engine::Runtime runtime(Engine::RuntimeOptions{.inMemoryStorage = true, .randomSeed = 1});
+    auto* road = Engine::GameObject::Create("Road");
+    for (int g = 0; g < gates; ++g) {
+        auto* gate = Engine::GameObject::Create("Gate", *road);
+        gate->GetTransform().SetPosition(RoadGatePosition(g));
+        gate->AddComponent<Counter>();
+        auto* box = gate->AddComponent<Physics::BoxCollider>();
+        box->size = {3.0f, 2.0f, 0.3f};
+        box->isTrigger = true;
+    }
+    std::vector<Engine::GameObject*> movers;
+    for (int i = 0; i < RoadMovers; ++i) {
+        auto* go = Engine::GameObject::Create("Mover");
+        go->GetTransform().SetPosition(RoadMoverPosition(i, 0, gates));
+        go->AddComponent<Counter>();
+        go->AddComponent<Physics::Rigidbody>()->isKinematic = true;
+        auto* sphere = go->AddComponent<Physics::SphereCollider>();
+        sphere->radius = 0.3f;
+        sphere->isTrigger = true;
+        movers.push_back(go);
+    }
+    auto& world = Physics::PhysicsWorld::Get();
+    int step = 0;
+    auto stepOnce = [&] {
+        ++step;
+        for (int i = 0; i < RoadMovers; ++i)
+            movers[i]->GetTransform().SetPosition(RoadMoverPosition(i, step, gates));
+        world.Step(Dt);
+    };
+    for (int i = 0; i < 50; ++i)
+        stepOnce();
+    Counter::notifications = 0;
+    AllocationCounter::Scope allocations;
+    for (auto _ : state)
+        stepOnce();
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
+    state.counters["notifications/step"] =
+        benchmark::Counter(static_cast<double>(Counter::notifications) / state.iterations());
+}
 void BM_Wrapper_48KinematicTriggers(benchmark::State& state) {
     RunEngine(state, 48, 0);
 }
@@ -241,6 +301,7 @@ void BM_RawBullet_48KinematicTriggers(benchmark::State& state) {
 
 BENCHMARK(BM_Step_40KinematicTriggers_20Dynamic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Wrapper_48KinematicTriggers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Wrapper_RoadOfStillTriggers)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 #ifdef VENNOR_BENCH_RAW_BULLET
 BENCHMARK(BM_RawBullet_48KinematicTriggers)->Unit(benchmark::kMicrosecond);
 #endif

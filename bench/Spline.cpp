@@ -1,7 +1,13 @@
 // Road-curve queries on a 200-point road: nearest-point percent (whole curve, and warm-started from the
 // previous answer) and length between percents, each against a dense brute-force search over samples
-// close enough to give the same answer within 1e-4 of the road length.
+// close enough to give the same answer within 1e-4 of the road length. Then a travelled-path strip
+// moving on by a frame, against building it whole each time.
 #include "AllocationCounter.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Runtime.h"
+#include "Engine/Spline/PathSpline.h"
+#include "Engine/Spline/PathStrip.h"
 #include "Engine/Spline/RoadCurve.h"
 
 #include <benchmark/benchmark.h>
@@ -174,8 +180,53 @@ void Rebuild(benchmark::State& state) {
     }
 }
 
+// A travelled-path strip on a 4 km road (a cross-section a metre) whose end moves on by one 60 Hz frame
+// of driving at 30 m/s, after range(0) metres: the frame's strip update, against building it whole.
+struct StripRoad {
+    Engine::Runtime runtime{Engine::RuntimeOptions{.inMemoryStorage = true, .randomSeed = 1}};
+    Engine::Spline::PathSpline* road = nullptr;
+    Engine::Spline::PathStrip* strip = nullptr;
+    StripRoad() {
+        Engine::Log::SetConsoleMinimumSeverity(Engine::LogSeverity::Error);
+        auto* object = Engine::GameObject::Create("Road");
+        road = object->AddComponent<Engine::Spline::PathSpline>();
+        for (int i = 0; i <= 100; ++i)
+            road->points.push_back({4.0f * std::sin(i * 0.2f), 0.0f, 40.0f * i});
+        road->Rebuild();
+        strip = Engine::GameObject::Create("Path")->AddComponent<Engine::Spline::PathStrip>();
+        strip->SetSpline(road);
+        strip->SetClipTo(0.0);
+    }
+};
+
+void StripGrowth(benchmark::State& state, bool whole) {
+    StripRoad world;
+    const double step = 0.5 / world.road->Length(); // metres a frame, as a percent
+    const double start = state.range(0) / world.road->Length();
+    double end = start;
+    world.strip->SetClipTo(end);
+    world.strip->Rebuild();
+    AllocationCounter::Scope allocations;
+    for (auto _ : state) {
+        end += step;
+        if (end > start + 200 * step) end = start; // stay near the same distance travelled
+        world.strip->SetClipTo(end);
+        if (whole) world.strip->Rebuild();
+        benchmark::DoNotOptimize(world.strip->Mesh().VertexCount());
+    }
+    state.counters["allocations"] = double(allocations.Read());
+}
+void StripFrame(benchmark::State& state) {
+    StripGrowth(state, false);
+}
+void StripWholeBuild(benchmark::State& state) {
+    StripGrowth(state, true);
+}
+
 } // namespace
 
+BENCHMARK(StripFrame)->Arg(100)->Arg(3500);
+BENCHMARK(StripWholeBuild)->Arg(100)->Arg(3500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NearestCold);
 BENCHMARK(NearestWarm);
 BENCHMARK(NearestBruteForce);

@@ -39,6 +39,9 @@ public:
 
     // The shape for an object of the given (absolute) scale; false with `error` set when a size is bad.
     virtual bool Describe(const Vector3& scale, ShapeDesc& out, std::string& error) const = 0;
+    // The designer values the shape is made from, packed, so the physics step can tell at a glance
+    // whether they changed.
+    virtual Vector4 ShapeFields() const = 0;
     // "BoxCollider on \"Root/Door\"", for messages.
     std::string Label() const;
 
@@ -53,6 +56,7 @@ public:
     Vector3 size{1.0f};
     static void DeclareFields(FieldList<BoxCollider>& f);
     bool Describe(const Vector3& scale, ShapeDesc& out, std::string& error) const override;
+    Vector4 ShapeFields() const override { return Vector4(size, 0.0f); }
 };
 
 class SphereCollider : public Collider {
@@ -61,6 +65,7 @@ public:
     float radius = 0.5f;
     static void DeclareFields(FieldList<SphereCollider>& f);
     bool Describe(const Vector3& scale, ShapeDesc& out, std::string& error) const override;
+    Vector4 ShapeFields() const override { return Vector4(radius, 0.0f, 0.0f, 0.0f); }
 };
 
 // A capsule along one local axis; a height below twice the radius makes it a sphere.
@@ -72,6 +77,9 @@ public:
     int direction = 1; // 0 = X, 1 = Y, 2 = Z
     static void DeclareFields(FieldList<CapsuleCollider>& f);
     bool Describe(const Vector3& scale, ShapeDesc& out, std::string& error) const override;
+    Vector4 ShapeFields() const override {
+        return Vector4(radius, height, static_cast<float>(direction), 0.0f);
+    }
 };
 
 } // namespace Engine::Physics

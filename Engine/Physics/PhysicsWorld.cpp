@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace Engine::Physics {
@@ -27,6 +28,9 @@ constexpr int StaticSolidGroup = 1 << 8;
 constexpr int ProxyTag = 1;
 constexpr int BodyTag = 2;
 constexpr float DefaultBoxMargin = 0.04f;
+// Fewer new volumes than this leave the broadphase's tree of still volumes as Bullet keeps it.
+constexpr int MinAddedForBalance = 32;
+constexpr int BalanceGroupSize = 8;
 
 btVector3 ToBt(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -39,6 +43,10 @@ btQuaternion ToBt(const Quaternion& q) {
 }
 Quaternion FromBt(const btQuaternion& q) {
     return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+template <typename T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 std::uint64_t PairKey(int a, int b) {
@@ -172,6 +180,7 @@ struct PhysicsWorld::Impl {
         int group = 0;
         float thinnestHalf = 0;
         Vector3 placedPos{0}, placedScale{1}, placedCenter{0};
+        Vector4 shapeFields{0}; // the collider's ShapeFields() its shape was made from
         Quaternion placedRot{1, 0, 0, 0};
         bool placed = false;
         // The local placements of the object and its ancestors when it was placed: while they read the
@@ -235,6 +244,8 @@ struct PhysicsWorld::Impl {
     // overlaps were last worked out) still overlaps exactly as it did then.
     std::uint64_t changeClock = 0;
     std::uint64_t confirmedAt = 0;
+    int addedSinceBalance = 0; // volumes and bodies put into the broadphase since it was last rebalanced
+    int stepsSinceAdded = 0;
 
     Impl() {
         dispatcher.setNearCallback(&NearCallback);
@@ -306,7 +317,8 @@ struct PhysicsWorld::Impl {
         r.chainLength = n;
     }
 
-    // True when the object and its ancestors are the ones recorded, with the same local placements.
+    // True when the object and its ancestors are the ones recorded, with the same local placements. The
+    // values are compared bit for bit: cheaper, and a sign of zero that flipped only costs a full look.
     static bool SameChain(const ColliderRec& r) {
         if (r.chainLength == 0) return false;
         const GameObject* o = r.owner;
@@ -314,8 +326,8 @@ struct PhysicsWorld::Impl {
             const Link& l = r.chain[i];
             if (o != l.object) return false; // reparented (o may be null: fewer ancestors now)
             const Transform& t = o->GetTransform();
-            if (!(t.LocalPosition() == l.position) || !(t.LocalRotation() == l.rotation) ||
-                !(t.LocalScale() == l.scale))
+            if (!SameBits(t.LocalPosition(), l.position) || !SameBits(t.LocalRotation(), l.rotation) ||
+                !SameBits(t.LocalScale(), l.scale))
                 return false;
         }
         return o == nullptr;
@@ -347,6 +359,8 @@ struct PhysicsWorld::Impl {
         // Volumes are moved by hand, so Bullet need not refresh them each step.
         r.object->forceActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(r.object.get(), group, staticSolid ? (ProxyGroup | BodyGroup) : ProxyGroup);
+        ++addedSinceBalance;
+        stepsSinceAdded = 0;
         r.group = group;
         r.inWorld = true;
     }
@@ -355,14 +369,14 @@ struct PhysicsWorld::Impl {
     void SyncCollider(int slot) {
         ColliderRec& r = colliders[slot];
         Collider& c = *r.collider;
-        ShapeDesc desc;
-        std::string error;
         // Most volumes stand still: when nothing on the way to the root moved and the fields are as
         // they were, there is nothing to do.
-        if (r.valid && r.placed && SameChain(r) && c.isTrigger == r.trigger && c.center == r.placedCenter &&
-            c.Describe(glm::abs(r.placedScale), desc, error) && desc == r.shapeDesc)
+        if (r.valid && r.placed && c.isTrigger == r.trigger && SameBits(c.center, r.placedCenter) &&
+            SameBits(c.ShapeFields(), r.shapeFields) && SameChain(r))
             return;
         Pose pose = WorldPose(*r.owner);
+        ShapeDesc desc;
+        std::string error;
         if (!c.Describe(glm::abs(pose.scale), desc, error)) {
             if (error != r.lastError) {
                 Log::Error(error);
@@ -378,6 +392,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         if (!r.lastError.empty()) r.lastError.clear();
+        r.shapeFields = c.ShapeFields();
         bool trigger = c.isTrigger;
         if (!r.valid || !(desc == r.shapeDesc)) {
             auto shape = MakeShape(desc);
@@ -452,6 +467,23 @@ struct PhysicsWorld::Impl {
         return cb.touching;
     }
 
+    // Bullet files volumes that stay still into its tree of fixed volumes one at a time, a few steps after
+    // they came in; a road's worth of them filed in order makes a tree as deep as it is long, and every
+    // volume that moves, and every sweep, then walks all of it. Once enough have come in and settled
+    // there, that tree is rebuilt balanced.
+    void BalanceBroadphase() {
+        ++stepsSinceAdded;
+        if (addedSinceBalance < MinAddedForBalance) return;
+        const int leaves = broadphase.m_sets[btDbvtBroadphase::FIXED_SET].m_leaves;
+        // Bullet moves a volume to the fixed tree once it has stood still for STAGECOUNT steps.
+        if (stepsSinceAdded <= btDbvtBroadphase::STAGECOUNT || addedSinceBalance * 8 < leaves) return;
+        // Only the fixed tree: Bullet keeps the tree of moving volumes in shape as they move, better than a
+        // rebuild would. Split top down to small groups: Bullet's default groups of 128 are paired up bottom
+        // up at a cost that grows with the cube of their size, tens of milliseconds for a road.
+        broadphase.m_sets[btDbvtBroadphase::FIXED_SET].optimizeTopDown(BalanceGroupSize);
+        addedSinceBalance = 0;
+    }
+
     // ---- bodies ------------------------------------------------------------------------------------
 
     void BuildBody(BodyRec& b) {
@@ -512,7 +544,11 @@ struct PhysicsWorld::Impl {
         b.rb->setWorldTransform(xf);
         b.rb->setInterpolationWorldTransform(xf);
         b.inWorld = !kinematic || b.compound->getNumChildShapes() > 0;
-        if (b.inWorld) world.addRigidBody(b.rb.get(), BodyGroup, BodyGroup | StaticSolidGroup);
+        if (b.inWorld) {
+            world.addRigidBody(b.rb.get(), BodyGroup, BodyGroup | StaticSolidGroup);
+            ++addedSinceBalance;
+            stepsSinceAdded = 0;
+        }
         b.rb->setGravity(r.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
         b.gravity = r.useGravity;
         b.kinematic = kinematic;
@@ -794,6 +830,7 @@ void PhysicsWorld::Step(float dt) {
         if (m.colliders[i].collider) m.SyncCollider(static_cast<int>(i));
     m.SyncBodies(dt);
     m.world.stepSimulation(dt, 0, dt);
+    m.BalanceBroadphase();
     m.WriteBackBodies();
     // Only volumes on dynamic bodies moved during the step. Bullet's tree broadphase adds new pairs as
     // soon as a volume moves, so the pair list is complete without another pass.

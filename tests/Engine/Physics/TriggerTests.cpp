@@ -258,38 +258,22 @@ TEST_F(PhysicsFixture, VolumesChangedWithoutMovingTheirObjectEnterAndLeave) {
         std::function<void()> make;
         const std::vector<std::string>& expected;
     };
+    // clang-format off
     const Change changes[] = {
-        {"offset onto the car",
-         [&] {
-             box->center = {2, 0, 0};
-         },
-         enter},
-        {"nothing", [] {}, none},
-        {"offset off the car",
-         [&] {
-             box->center = {0.5f, 0, 0};
-         },
-         exit},
-        {"grown over the car",
-         [&] {
-             box->size = {4, 1, 1};
-         },
-         enter},
-        {"both solid", [&] { box->isTrigger = sphere->isTrigger = false; }, exit},
-        {"trigger again", [&] { box->isTrigger = true; }, enter},
-        {"ancestor moved away",
-         [&] {
-             holder->GetTransform().SetPosition({0, 0, 5});
-         },
-         exit},
-        {"ancestor back",
-         [&] {
-             holder->GetTransform().SetPosition({0, 0, 0});
-         },
-         enter},
-        {"given to a far parent", [&] { gate->SetParent(far, false); }, exit},
-        {"back at the scene root", [&] { gate->SetParent(nullptr, false); }, enter},
+        {"offset onto the car",             [&] { box->center = {2, 0, 0}; }, enter},
+        {"nothing",                         [] {}, none},
+        {"offset off the car",              [&] { box->center = {0.5f, 0, 0}; }, exit},
+        {"car's sphere grown to reach it",  [&] { sphere->radius = 1.2f; }, enter},
+        {"car's sphere shrunk back",        [&] { sphere->radius = 0.25f; }, exit},
+        {"grown over the car",              [&] { box->size = {4, 1, 1}; }, enter},
+        {"both solid",                      [&] { box->isTrigger = sphere->isTrigger = false; }, exit},
+        {"trigger again",                   [&] { box->isTrigger = true; }, enter},
+        {"ancestor moved away",             [&] { holder->GetTransform().SetPosition({0, 0, 5}); }, exit},
+        {"ancestor back",                   [&] { holder->GetTransform().SetPosition({0, 0, 0}); }, enter},
+        {"given to a far parent",           [&] { gate->SetParent(far, false); }, exit},
+        {"back at the scene root",          [&] { gate->SetParent(nullptr, false); }, enter},
     };
+    // clang-format on
     for (const Change& change : changes) {
         Journal().clear();
         change.make();

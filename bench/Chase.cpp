@@ -222,6 +222,32 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShippedChaseFrame)->Arg(10)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
+// The interface's share of a chase frame on its own: bringing every canvas up to date and one hit test,
+// in the shipped game mid-chase. The points cycle through more places than the hit test keeps answers
+// for within a frame, so each iteration walks the canvases.
+void BM_ShippedInterfacePass(benchmark::State& state) {
+    Engine::Log::SetConsoleEnabled(false);
+    ShippedChase chase(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 60; ++i)
+        chase.Runtime().Frame(FrameTime);
+    auto& events = Engine::UI::EventSystem::Current();
+    const float w = static_cast<float>(Engine::UI::Screen::Width()),
+                h = static_cast<float>(Engine::UI::Screen::Height());
+    int i = 0;
+    int overInterface = 0;
+    AllocationCounter::Scope allocations;
+    for (auto _ : state) {
+        Engine::UI::Canvas::ForceUpdateCanvases();
+        const Engine::Vector2 at{w * (0.1f + 0.1f * static_cast<float>(i % 8)), h * 0.45f};
+        overInterface += events.IsPointOverInterface(at) ? 1 : 0;
+        ++i;
+    }
+    state.counters["allocs/pass"] =
+        benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
+    state.counters["overInterface"] = overInterface;
+}
+BENCHMARK(BM_ShippedInterfacePass)->Arg(10)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 VENNOR_HEADLESS_BENCHMARK_MAIN()

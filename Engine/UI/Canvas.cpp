@@ -99,6 +99,10 @@ void Canvas::UpdateLayoutIfChanged() {
 }
 
 float CanvasScaler::ScaleFactor() const {
+    Cached key{uiScaleMode, scaleFactor, matchWidthOrHeight, referenceResolution,
+               Screen::Width(), Screen::Height(), 0.0f};
+    key.factor = _cached.factor;
+    if (_hasCached && key == _cached) return _cached.factor;
     float factor = scaleFactor;
     if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 &&
         referenceResolution.y > 0) {
@@ -107,7 +111,10 @@ float CanvasScaler::ScaleFactor() const {
         float h = std::log2(Screen::Height() / referenceResolution.y);
         factor = std::exp2(Mathf::LerpUnclamped(w, h, Mathf::Clamp01(matchWidthOrHeight)));
     }
-    return factor > 1e-4f ? factor : 1e-4f;
+    key.factor = factor > 1e-4f ? factor : 1e-4f;
+    _cached = key;
+    _hasCached = true;
+    return key.factor;
 }
 
 std::vector<std::string> CanvasScaler::Validate() const {

@@ -79,6 +79,20 @@ public:
     // The factor in effect for the current screen size; never zero or negative.
     float ScaleFactor() const;
     std::vector<std::string> Validate() const override;
+
+private:
+    // The last answer and what it was worked out from: the factor is asked for many times a frame, and
+    // the screen-size blend takes two logarithms and a power.
+    struct Cached {
+        ScaleMode mode;
+        float scaleFactor, matchWidthOrHeight;
+        Vector2 referenceResolution;
+        int width, height;
+        float factor;
+        bool operator==(const Cached&) const = default;
+    };
+    mutable Cached _cached{};
+    mutable bool _hasCached = false;
 };
 
 // Shared opacity and input flags for a subtree. Alpha multiplies down the tree: an element's effective

@@ -2,29 +2,58 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 
+#include <cstdint>
 #include <type_traits>
-#include <typeinfo>
-#include <vector>
+
+namespace Engine::UI {
+class Canvas;
+class CanvasGroup;
+class CanvasScaler;
+class ContentSizeFitter;
+class Graphic;
+class Image;
+class LayoutElement;
+class LayoutGroup;
+class Selectable;
+class Text;
+} // namespace Engine::UI
 
 namespace Engine::UI::Detail {
 
 // The interface's per-frame walks ask "is this component a T?" of every component of every interface
-// object. A failing dynamic_cast compares type names up the class tree, so the answer is kept per dynamic
-// type: the list grows once per class met, and a lookup is a few pointer compares. Only for the
-// interface's own component classes, which derive from Component once and not virtually.
+// object. A failing dynamic_cast compares type names up the class tree, so the answers for the
+// interface's own classes are kept per dynamic type, as one set of bits found by a hash of the type.
+enum Kind : std::uint32_t {
+    KindCanvas = 1u << 0,
+    KindCanvasGroup = 1u << 1,
+    KindCanvasScaler = 1u << 2,
+    KindContentSizeFitter = 1u << 3,
+    KindGraphic = 1u << 4,
+    KindImage = 1u << 5,
+    KindLayoutElement = 1u << 6,
+    KindLayoutGroup = 1u << 7,
+    KindSelectable = 1u << 8,
+    KindText = 1u << 9,
+};
+std::uint32_t KindsOf(const Component& c);
+
+template <typename T> constexpr std::uint32_t KindOf() {
+    if constexpr (std::is_same_v<T, Canvas>) return KindCanvas;
+    else if constexpr (std::is_same_v<T, CanvasGroup>) return KindCanvasGroup;
+    else if constexpr (std::is_same_v<T, CanvasScaler>) return KindCanvasScaler;
+    else if constexpr (std::is_same_v<T, ContentSizeFitter>) return KindContentSizeFitter;
+    else if constexpr (std::is_same_v<T, Graphic>) return KindGraphic;
+    else if constexpr (std::is_same_v<T, Image>) return KindImage;
+    else if constexpr (std::is_same_v<T, LayoutElement>) return KindLayoutElement;
+    else if constexpr (std::is_same_v<T, LayoutGroup>) return KindLayoutGroup;
+    else if constexpr (std::is_same_v<T, Selectable>) return KindSelectable;
+    else if constexpr (std::is_same_v<T, Text>) return KindText;
+    else static_assert(!sizeof(T), "not one of the interface's kinds");
+}
+
+// Only for those classes, which derive from Component once and not virtually.
 template <typename T> T* As(Component* c) {
-    static_assert(std::is_base_of_v<Component, T>);
-    struct Known {
-        const std::type_info* type;
-        bool is;
-    };
-    static std::vector<Known> known;
-    const std::type_info* type = &typeid(*c);
-    for (const Known& k : known)
-        if (k.type == type) return k.is ? static_cast<T*>(c) : nullptr;
-    const bool is = dynamic_cast<T*>(c) != nullptr;
-    known.push_back({type, is});
-    return is ? static_cast<T*>(c) : nullptr;
+    return (KindsOf(*c) & KindOf<T>()) ? static_cast<T*>(c) : nullptr;
 }
 
 // GetComponent<T> without the name compares: the first T not being destroyed.

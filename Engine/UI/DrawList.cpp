@@ -6,39 +6,67 @@
 namespace Engine::UI {
 
 namespace {
+// Where a rectangle lands, from its parent's (worked out on the way down): what RectTransform::CanvasRect
+// gives, without climbing to the canvas again for every object.
+Engine::Rect Placed(const RectTransform& r, const Engine::Rect* parent) {
+    if (r.IsRoot() || !parent) return r.CanvasRect();
+    const Engine::Rect local = r.LocalRect(*parent);
+    // Scale around the pivot, as CanvasRect does.
+    const Vector2 s{r.LocalScale().x, r.LocalScale().y};
+    const Vector2 pivotPos{local.x + local.width * r.pivot.x, local.y + local.height * r.pivot.y};
+    return {pivotPos.x - local.width * r.pivot.x * s.x, pivotPos.y - local.height * r.pivot.y * s.y,
+            local.width * s.x, local.height * s.y};
+}
+
 struct Walk {
     const Canvas& canvas;
     float scale;
     std::vector<DrawItem>& out;
 
-    void Visit(const GameObject& o, GroupState inherited) {
+    void Visit(const GameObject& o, GroupState inherited, const Engine::Rect* parentRect) {
         if (!o.ActiveSelf() || o.IsDestroyRequested()) return;
-        GroupState state = ApplyGroups(o, inherited);
-        for (auto& c : o.Components()) {
-            if (c->IsDestroyRequested() || !c->Enabled()) continue;
-            if (auto* s = Detail::As<Selectable>(c.get()))
-                if (Graphic* g = s->targetGraphic.Get()) g->SetTint(s->CurrentTint());
+        // One look at each component's kind serves every pass below, and most objects skip them all.
+        const auto& components = o.Components();
+        constexpr size_t Kept = 16;
+        std::uint32_t kept[Kept];
+        auto kindAt = [&](size_t i) -> std::uint32_t {
+            const Component& c = *components[i];
+            if (c.IsDestroyRequested() || !c.Enabled()) return 0;
+            return i < Kept ? kept[i] : Detail::KindsOf(c);
+        };
+        std::uint32_t all = 0;
+        for (size_t i = 0; i < components.size(); ++i) {
+            const std::uint32_t k = Detail::KindsOf(*components[i]);
+            if (i < Kept) kept[i] = k;
+            all |= k;
         }
-        for (auto& c : o.Components()) {
-            if (c->IsDestroyRequested() || !c->Enabled()) continue;
-            const Graphic* g = Detail::As<Graphic>(c.get());
-            if (!g) continue;
-            RectTransform* r = o.GetRectTransform();
-            if (!r) continue;
-            DrawItem item;
-            item.graphic = g;
-            item.canvas = &canvas;
-            item.rect = r->CanvasRect();
-            item.screenRect = {item.rect.x * scale, item.rect.y * scale, item.rect.width * scale,
-                               item.rect.height * scale};
-            item.blocksRaycasts = state.blocksRaycasts;
-            item.interactable = state.interactable;
-            // The groups' alpha waits in the colour until the tints are final (see CollectCanvas).
-            item.color.a = state.alpha;
-            out.push_back(item);
-        }
+        GroupState state = (all & Detail::KindCanvasGroup) ? ApplyGroups(o, inherited) : inherited;
+        RectTransform* r = o.GetRectTransform();
+        Engine::Rect rect;
+        if (r) rect = Placed(*r, parentRect);
+        if (all & Detail::KindSelectable)
+            for (size_t i = 0; i < components.size(); ++i)
+                if (kindAt(i) & Detail::KindSelectable) {
+                    auto* s = static_cast<Selectable*>(components[i].get());
+                    if (Graphic* g = s->targetGraphic.Get()) g->SetTint(s->CurrentTint(state.interactable));
+                }
+        if ((all & Detail::KindGraphic) && r)
+            for (size_t i = 0; i < components.size(); ++i) {
+                if (!(kindAt(i) & Detail::KindGraphic)) continue;
+                DrawItem item;
+                item.graphic = static_cast<const Graphic*>(components[i].get());
+                item.canvas = &canvas;
+                item.rect = rect;
+                item.screenRect = {item.rect.x * scale, item.rect.y * scale, item.rect.width * scale,
+                                   item.rect.height * scale};
+                item.blocksRaycasts = state.blocksRaycasts;
+                item.interactable = state.interactable;
+                // The groups' alpha waits in the colour until the tints are final (see CollectCanvas).
+                item.color.a = state.alpha;
+                out.push_back(item);
+            }
         for (auto& child : o.Children())
-            Visit(*child, state);
+            Visit(*child, state, r ? &rect : nullptr);
     }
 };
 } // namespace
@@ -49,7 +77,7 @@ void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& out) {
     // Groups above the canvas (rare, but they multiply too).
     const GameObject& root = canvas.GetGameObject();
     GroupState above = root.Parent() ? EffectiveGroupState(*root.Parent()) : GroupState{};
-    if (root.ActiveInHierarchy()) walk.Visit(root, above);
+    if (root.ActiveInHierarchy()) walk.Visit(root, above, nullptr);
     // Colours last, so a control's tint reaches its graphic wherever that sits in the tree.
     for (size_t i = first; i < out.size(); ++i) {
         const Graphic& g = *out[i].graphic;

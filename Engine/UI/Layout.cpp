@@ -331,8 +331,9 @@ struct Words {
         Add(h);
         Add(static_cast<std::uint32_t>(text.size()));
     }
-    // A rectangle's own settings and where it lands.
-    void AddRect(const GameObject& o) {
+    // A rectangle's own settings and, with `placed`, where it lands (which follows from its parent's and
+    // its own settings, so a child of a rectangle already noted leaves it out).
+    void AddRect(const GameObject& o, bool placed = true) {
         const RectTransform* r = o.GetRectTransform();
         Add(r != nullptr);
         if (!r) return;
@@ -342,7 +343,7 @@ struct Words {
         Add(r->sizeDelta);
         Add(r->AnchoredPosition());
         Add(Vector2(r->LocalScale().x, r->LocalScale().y));
-        Add(r->CanvasRect());
+        if (placed || r->IsRoot()) Add(r->CanvasRect());
     }
     // What PreferredSizeOf reads: the layout element and the first enabled graphic.
     void AddSizeSources(const GameObject& o) {
@@ -370,11 +371,11 @@ struct Words {
     }
 };
 
-const GameObject* RootCanvasObjectOf(const GameObject& o) {
-    const GameObject* root = nullptr;
+// Under a root canvas's object (or on it): that canvas's layout covers it, as no canvas lies above.
+bool IsUnder(const GameObject& o, const GameObject& root) {
     for (const GameObject* p = &o; p; p = p->Parent())
-        if (auto* c = Detail::Find<Canvas>(*p); c && c->Enabled()) root = p;
-    return root;
+        if (p == &root) return true;
+    return false;
 }
 } // namespace
 
@@ -416,7 +417,7 @@ void AppendLayoutInputs(const GameObject& canvasRoot, std::vector<std::uint32_t>
     w.Add(Text::MeasurerVersion());
     for (Component* c : Participants()) {
         const GameObject& o = c->GetGameObject();
-        if (!c->IsActiveAndEnabled() || RootCanvasObjectOf(o) != &canvasRoot) continue;
+        if (!c->IsActiveAndEnabled() || !IsUnder(o, canvasRoot)) continue;
         w.Add(static_cast<const void*>(c));
         if (auto* group = Detail::As<LayoutGroup>(c)) group->AppendSettings(out);
         if (auto* fitter = Detail::As<ContentSizeFitter>(c)) {
@@ -430,7 +431,7 @@ void AppendLayoutInputs(const GameObject& canvasRoot, std::vector<std::uint32_t>
             w.Add(static_cast<const void*>(child.get()));
             w.Add(child->ActiveSelf());
             w.Add(child->IsDestroyRequested());
-            w.AddRect(*child);
+            w.AddRect(*child, false);
             w.AddSizeSources(*child);
         }
     }

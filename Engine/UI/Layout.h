@@ -177,6 +177,7 @@ void UpdateLayout(GameObject& root);
 // each enabled fitter and layout group under the canvas, its settings, its object's and its parent's
 // rectangles, and each child's rectangle, flags, layout element and what its preferred size comes from
 // (text, font size, sprite). Two equal lists mean a layout pass would find what the last one left.
+// `canvasRoot` is the object of a root canvas (one with no enabled canvas above it).
 void AppendLayoutInputs(const GameObject& canvasRoot, std::vector<std::uint32_t>& out);
 
 } // namespace Engine::UI

@@ -6,23 +6,44 @@
 namespace Engine::UI {
 
 namespace {
-// Kept per runtime so one test's screen never leaks into the next.
-struct ScreenSettings : IRuntimeSystem {
+struct ScreenSize {
     int width = Screen::DefaultWidth;
     int height = Screen::DefaultHeight;
 };
-ScreenSettings g_noRuntime;      // used when no runtime runs (tools)
-const ScreenSettings g_defaults; // a runtime that was never told its size
+struct ScreenSettings;
+// What the last look found in which runtime (null: no settings there yet): the size is read many times
+// a frame, and finding a runtime system hashes its type's name. Only Write() makes settings, and it
+// updates this; the settings clear it when their runtime ends.
+ScreenSettings* g_found = nullptr;
+const Runtime* g_foundIn = nullptr;
+
+// Kept per runtime so one test's screen never leaks into the next.
+struct ScreenSettings : IRuntimeSystem {
+    ScreenSize size;
+    ~ScreenSettings() override {
+        if (g_found == this) g_found = nullptr, g_foundIn = nullptr;
+    }
+};
+ScreenSize g_noRuntime;      // used when no runtime runs (tools)
+const ScreenSize g_defaults; // a runtime that was never told its size
 
 // Reading never makes the system: reads happen inside other systems' frame hooks, where adding a system
 // would reorder the list being walked. Without a setting the default size holds.
-const ScreenSettings& Read() {
+const ScreenSize& Read() {
     if (!Runtime::HasCurrent()) return g_noRuntime;
-    auto* s = Runtime::Current().FindSystem<ScreenSettings>();
-    return s ? *s : g_defaults;
+    Runtime& runtime = Runtime::Current();
+    if (g_foundIn != &runtime) {
+        g_found = runtime.FindSystem<ScreenSettings>();
+        g_foundIn = &runtime;
+    }
+    return g_found ? g_found->size : g_defaults;
 }
-ScreenSettings& Write() {
-    return Runtime::HasCurrent() ? Runtime::Current().GetSystem<ScreenSettings>() : g_noRuntime;
+ScreenSize& Write() {
+    if (!Runtime::HasCurrent()) return g_noRuntime;
+    Runtime& runtime = Runtime::Current();
+    g_found = &runtime.GetSystem<ScreenSettings>();
+    g_foundIn = &runtime;
+    return g_found->size;
 }
 } // namespace
 

@@ -32,7 +32,16 @@ SelectionState Selectable::CurrentSelectionState() const {
 
 Color Selectable::CurrentTint() const {
     if (transition != Transition::ColorTint) return Color::White();
-    switch (CurrentSelectionState()) {
+    return CurrentTint(EffectiveGroupState(GetGameObject()).interactable);
+}
+
+Color Selectable::CurrentTint(bool groupsInteractable) const {
+    if (transition != Transition::ColorTint) return Color::White();
+    const SelectionState state = !(interactable && groupsInteractable) ? SelectionState::Disabled
+                                 : _pointerDown                        ? SelectionState::Pressed
+                                 : _pointerInside                      ? SelectionState::Highlighted
+                                                                       : SelectionState::Normal;
+    switch (state) {
     case SelectionState::Normal:
         return normalColor;
     case SelectionState::Highlighted:

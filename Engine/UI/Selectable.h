@@ -48,6 +48,8 @@ public:
     SelectionState CurrentSelectionState() const;
     // The tint the target graphic is drawn with in the current state.
     Color CurrentTint() const;
+    // The same, for a walk down the tree that already knows whether the groups above allow interaction.
+    Color CurrentTint(bool groupsInteractable) const;
 
     void OnPointerEnter(PointerEventData& e) override { _pointerInside = true; }
     void OnPointerExit(PointerEventData& e) override { _pointerInside = false; }

@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/DrawList.h"
 
 #include <functional>
 
@@ -150,6 +151,41 @@ TEST_F(UiFixture, RaycastAllListsTopmostFirstAndScreenResizesTheCanvas) {
     auto rect = r->CanvasRect();
     EXPECT_FLOAT_EQ(rect.width, 540);
     EXPECT_FLOAT_EQ(rect.height, 960);
+}
+
+// The draw walk works out rectangles on its way down the tree; they must be the ones each rectangle
+// reports, through stretched anchors, pivots, scales and a plain transform in between.
+TEST_F(UiFixture, DrawListRectanglesAreTheCanvasRectangles) {
+    canvasObject->AddComponent<CanvasScaler>()->scaleFactor = 2;
+    auto* panel = AddImage(*canvasObject, "Panel", 10, 20, 300, 200);
+    auto* pr = panel->GetGameObject().GetRectTransform();
+    pr->pivot = {0.25f, 0.75f};
+    pr->SetLocalScale({1.5f, 0.5f, 1});
+    auto* stretched = GameObject::Create("Stretched", panel->GetGameObject(), true);
+    auto* sr = stretched->GetRectTransform();
+    sr->anchorMin = {0.1f, 0.2f};
+    sr->anchorMax = {0.9f, 1.0f};
+    sr->sizeDelta = {-10, 4};
+    sr->SetAnchoredPosition({3, -7});
+    sr->SetLocalScale({2, 2, 1});
+    stretched->AddComponent<Image>();
+    auto* leaf = AddImage(*stretched, "Leaf", 5, 6, 20, 30);
+    auto* plain = GameObject::Create("Plain", *stretched);
+    auto* loose = AddImage(*plain, "Loose", 40, 50, 60, 70);
+    Frame();
+    auto items = CollectDrawList();
+    ASSERT_EQ(items.size(), 4u);
+    for (const DrawItem& item : items) {
+        const Engine::Rect expected = item.graphic->GetGameObject().GetRectTransform()->CanvasRect();
+        const std::string name = item.graphic->GetGameObject().Name();
+        EXPECT_FLOAT_EQ(item.rect.x, expected.x) << name;
+        EXPECT_FLOAT_EQ(item.rect.y, expected.y) << name;
+        EXPECT_FLOAT_EQ(item.rect.width, expected.width) << name;
+        EXPECT_FLOAT_EQ(item.rect.height, expected.height) << name;
+        EXPECT_FLOAT_EQ(item.screenRect.width, expected.width * 2) << name;
+    }
+    EXPECT_EQ(items[2].graphic, leaf);
+    EXPECT_EQ(items[3].graphic, loose);
 }
 
 TEST(CanvasScalerTest, ScaleFactorByMode) {

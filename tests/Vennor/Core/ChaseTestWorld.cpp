@@ -28,8 +28,8 @@ template <typename T> T* AddModule(Engine::GameObject& parent, const std::string
 }
 } // namespace
 
-ChaseWorld::ChaseWorld()
-    : _runtime(Engine::RuntimeOptions{.contentDir = std::filesystem::path(VENNOR_TEST_DATA_DIR) / "vennor",
+ChaseWorld::ChaseWorld(const std::string& contentFolder)
+    : _runtime(Engine::RuntimeOptions{.contentDir = std::filesystem::path(VENNOR_TEST_DATA_DIR) / contentFolder,
                                       .dataDir = {},
                                       .inMemoryStorage = true,
                                       .randomSeed = 1}) {}
@@ -59,15 +59,22 @@ void ChaseWorld::Boot(int currentLevel) {
 }
 
 Vennor::Core::LevelManager& ChaseWorld::LoadGame(const std::vector<std::string>& templates,
-                                                 std::function<void(Engine::Scene&)> extra) {
-    Engine::SceneManager::RegisterScene("Game", [templates, extra](Engine::Scene& scene) {
+                                                 std::function<void(Engine::Scene&)> extra,
+                                                 std::function<void(Vennor::Core::Level&)> prepare) {
+    std::vector<Vennor::Core::Level*> levels;
+    for (const std::string& name : templates) {
+        Engine::GameObject* prefab = Engine::ContentDatabase::Get().FindPrefab(name);
+        auto* level = prefab ? prefab->GetComponent<Vennor::Core::Level>() : nullptr;
+        if (!level) throw std::logic_error("the test content has no level template " + name);
+        if (prepare) prepare(*level);
+        levels.push_back(level);
+    }
+    Engine::SceneManager::RegisterScene("Game", [levels, extra](Engine::Scene& scene) {
         Engine::GameObject::Create("GameManager", &scene)->AddComponent<Tollan::Core::GameManager>();
         auto* levelManager =
             Engine::GameObject::Create("LevelManager", &scene)->AddComponent<Vennor::Core::LevelManager>();
-        for (const std::string& name : templates) {
-            Engine::GameObject* prefab = Engine::ContentDatabase::Get().FindPrefab(name);
-            levelManager->level.emplace_back(prefab->GetComponent<Vennor::Core::Level>());
-        }
+        for (Vennor::Core::Level* level : levels)
+            levelManager->level.emplace_back(level);
         levelManager->roadMaterial =
             Engine::ContentDatabase::Get().FindAsset<Engine::Render::Material>("Road");
         levelManager->roadLineMaterial =

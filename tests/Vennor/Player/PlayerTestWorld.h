@@ -1,33 +1,30 @@
 #pragma once
-// A chase world for the police vehicle's tests: in-memory storage, the content in tests/data/vennor-player
-// (a straight 300-unit road, a standing thief 30 units ahead with two hack targets, the police vehicle
-// at the start), the modules the game manager calls, and a code-built game scene.
+// A chase world for the police vehicle's tests: the chase world on the content in
+// tests/data/vennor-player (a straight 300-unit road, a standing thief 30 units ahead with two hack
+// targets, the police vehicle at the start), with touches and read-outs of the level's vehicles.
 //
 //   PlayerTest::PlayerWorld world;
 //   world.LoadGame("PlayerLevel");           // level spawned, first frame run
 //   world.TouchDown(0); world.RunFor(1);     // starts the game and drives
+#include "Vennor/Core/ChaseTestWorld.h"
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/LevelManager.h"
 #include "Vennor/Player/PlayerController.h"
 #include "Vennor/Player/PlayerThiefDetector.h"
 #include "Vennor/World/Thief.h"
 
-#include "Engine/Core/Runtime.h"
-#include "Engine/Core/Scene.h"
-
 #include <functional>
 #include <string>
 
 namespace PlayerTest {
 
-class PlayerWorld {
+class PlayerWorld : public ChaseTest::ChaseWorld {
 public:
     PlayerWorld();
 
-    Engine::Runtime& Runtime() { return _runtime; }
-
-    // Boots the framework modules, then loads the game scene with the one template and runs its first
-    // frame. `prepare` may change the template before it is copied; `extra` adds objects to the scene.
+    // Boots the framework modules at level 1, then loads the game scene with the one template and runs
+    // its first frame. `prepare` may change the template before it is copied; `extra` adds objects to
+    // the scene.
     Vennor::Core::LevelManager& LoadGame(const std::string& templateName,
                                          std::function<void(Vennor::Core::Level&)> prepare = {},
                                          std::function<void(Engine::Scene&)> extra = {});
@@ -42,12 +39,6 @@ public:
 
     void TouchDown(int finger, Engine::Vector2 at = {360.0f, 400.0f});
     void TouchUp(int finger, Engine::Vector2 at = {360.0f, 400.0f});
-
-    void Frames(int count, float dt = 1.0f / 60.0f);
-    void RunFor(float seconds, float dt = 1.0f / 60.0f);
-
-private:
-    Engine::Runtime _runtime;
 };
 
 } // namespace PlayerTest

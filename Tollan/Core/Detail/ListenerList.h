@@ -63,7 +63,7 @@ public:
     }
 
     // Calls notify(listener) on each listener, first to last. Errors from a listener propagate and end
-    // the walk; a change to the list raises InvalidOperationError at the next step.
+    // the walk; a change to the list raises InvalidOperationError before the next listener.
     template <typename F> void Walk(F&& notify) {
         const std::uint64_t version = _version;
         const Entry* entry = _entries.data();

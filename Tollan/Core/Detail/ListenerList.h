@@ -26,6 +26,7 @@ public:
 
     void Reset() {
         _entries.clear();
+        _lives.clear();
         ++_version;
     }
 
@@ -34,7 +35,9 @@ public:
         if (!listener) return;
         if (_depth == 0) DropDestroyed();
         if (IndexOf(listener) >= 0) return;
-        _entries.push_back(Entry{listener, LifeOf(listener)});
+        std::shared_ptr<Engine::Detail::LifeToken> life = LifeOf(listener);
+        _entries.push_back(Entry{listener, life.get()});
+        _lives.push_back(std::move(life));
         ++_version;
     }
 
@@ -45,6 +48,7 @@ public:
         const std::ptrdiff_t i = IndexOf(listener);
         if (i < 0) return;
         _entries.erase(_entries.begin() + i);
+        _lives.erase(_lives.begin() + i);
         ++_version;
     }
 
@@ -59,29 +63,29 @@ public:
     }
 
     // Calls notify(listener) on each listener, first to last. Errors from a listener propagate and end
-    // the walk; a change to the list raises InvalidOperationError at the next step.
+    // the walk; a change to the list raises InvalidOperationError before the next listener.
     template <typename F> void Walk(F&& notify) {
         const std::uint64_t version = _version;
-        const Entry* const entries = _entries.data();
-        const std::size_t count = _entries.size();
+        const Entry* entry = _entries.data();
+        const Entry* const end = entry + _entries.size();
         ++_depth;
         DepthGuard guard{*this};
-        for (std::size_t i = 0; i < count; ++i) {
-            const Entry& entry = entries[i];
-            if (entry.Alive()) [[likely]]
-                notify(*entry.listener);
+        for (; entry != end; ++entry) {
+            if (entry->Alive()) [[likely]]
+                notify(*entry->listener);
             else
                 _sawDestroyed = true;
-            // Past this point `entries` is only used when nothing was added or removed.
+            // Past this point the pointers are only used when nothing was added or removed.
             if (_version != version) [[unlikely]]
                 ThrowModified();
         }
     }
 
 private:
+    // 16 bytes, so a walk reads little; the life tokens' owners sit in `_lives`, in the same order.
     struct Entry {
         L* listener;
-        std::shared_ptr<Engine::Detail::LifeToken> life; // null for listeners that are not engine objects
+        const Engine::Detail::LifeToken* life; // null for listeners that are not engine objects
         bool Alive() const { return !life || life->alive; }
     };
 
@@ -105,10 +109,19 @@ private:
         return -1;
     }
 
-    [[gnu::noinline, gnu::cold]] void DropDestroyed() {
+    [[gnu::noinline]] void DropDestroyed() {
         _sawDestroyed = false;
-        const auto dropped = std::erase_if(_entries, [](const Entry& e) { return !e.Alive(); });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            if (!_entries[i].Alive()) continue;
+            _entries[kept] = _entries[i];
+            _lives[kept] = std::move(_lives[i]);
+            ++kept;
+        }
+        const std::size_t dropped = _entries.size() - kept;
         if (dropped == 0) return;
+        _entries.resize(kept);
+        _lives.resize(kept);
         ++_version;
         Engine::Log::Warning(
             "{}: {} listener(s) were destroyed while still registered and have been dropped; "
@@ -124,6 +137,7 @@ private:
 
     const char* _busName;
     std::vector<Entry> _entries;
+    std::vector<std::shared_ptr<Engine::Detail::LifeToken>> _lives;
     std::uint64_t _version = 0;
     int _depth = 0;
     bool _sawDestroyed = false;

@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) in build/fuzz and runs
 # each for a bounded time on a copy of its committed seed corpus, then replays every kept regression input.
 #
-#   tools/reliability/fuzz.sh [--seconds N] [--jobs N] [--target content|save]...
+#   tools/reliability/fuzz.sh [--seconds N] [--runs N] [--jobs N] [--target content|save]...
 #
+# --runs stops a target after that many executions in all (or at --seconds, whichever comes first).
 # New findings are written to build/fuzz/findings/<target>/; keep each one under fuzz/regressions/<target>/.
 # Exit status: 0 = no finding, 1 = a finding or a regression input fails, 2 = cannot build, 77 = no clang.
 set -uo pipefail
@@ -11,11 +12,13 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 SECONDS_PER_TARGET=60
 JOBS=2
+RUNS=-1
 TARGETS=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) SECONDS_PER_TARGET="$2"; shift 2 ;;
     --jobs) JOBS="$2"; shift 2 ;;
+    --runs) RUNS="$2"; shift 2 ;;
     --target) TARGETS+=("$2"); shift 2 ;;
     *) echo "fuzz: unknown option $1" >&2; exit 2 ;;
   esac
@@ -43,7 +46,7 @@ for target in "${TARGETS[@]}"; do
     "$exe" -runs=0 "${regressions[@]}" >"$BUILD/$target-regressions.log" 2>&1 ||
       { echo "fuzz: $target: a kept regression input fails again:" >&2; tail -n 30 "$BUILD/$target-regressions.log" >&2; status=1; }
   fi
-  "$exe" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=4096 -max_len=1048576 \
+  "$exe" -max_total_time="$SECONDS_PER_TARGET" -runs="$RUNS" -timeout=10 -rss_limit_mb=4096 -max_len=1048576 \
     -fork="$JOBS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -print_final_stats=1 -artifact_prefix="$findings/" \
     "$work" >"$BUILD/$target.log" 2>&1
   rc=$?

@@ -53,9 +53,11 @@ for target in "${TARGETS[@]}"; do
     "$exe" -runs=0 "${regressions[@]}" >"$OUT/$target-regressions.log" 2>&1 ||
       { echo "fuzz: $target: a kept regression input fails again:" >&2; tail -n 30 "$OUT/$target-regressions.log" >&2; status=1; }
   fi
+  # One job runs in-process (it stops at its first finding); fork mode restarts its workers often, which
+  # costs the slow save target most of its speed.
+  if [ "$JOBS" -gt 1 ]; then mode=(-fork="$JOBS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1); else mode=(); fi
   "$exe" -max_total_time="$SECONDS_PER_TARGET" -runs="$RUNS" -timeout=10 -rss_limit_mb=4096 -max_len=1048576 \
-    -fork="$JOBS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$work" >"$OUT/$target.log" 2>&1
+    "${mode[@]}" -print_final_stats=1 -artifact_prefix="$findings/" "$work" >"$OUT/$target.log" 2>&1
   rc=$?
   # Fork mode keeps going after a finding; its last status line counts every execution.
   runs=$(grep -o "#[0-9]*: cov" "$OUT/$target.log" | tail -n 1 | tr -dc 0-9)

@@ -6,6 +6,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Core/World.h"
 
 namespace Tollan::UI::MenuSystem {
 
@@ -72,7 +73,8 @@ std::vector<std::string> MenuButton::Validate() const {
         errors.push_back("menuButtonType CloseMe needs a Menu on the button's object or above it");
     // Names are looked up in the scene's menu manager when clicked; one it does not have does nothing.
     const Engine::Scene* scene = GetGameObject().GetScene();
-    if (menuButtonType != MenuButtonType::Custom || !scene) return errors;
+    if (menuButtonType != MenuButtonType::Custom || !scene || scene == &Engine::World::Current().TemplateScene())
+        return errors;
     const MenuManager* manager = nullptr;
     for (Engine::GameObject* root : scene->GetRootGameObjects())
         for (const MenuManager* m : root->GetComponentsInChildren<MenuManager>(true)) manager = m;

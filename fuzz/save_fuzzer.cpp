@@ -267,6 +267,14 @@ bool BuildRows(const std::string& text) {
                  "CREATE TABLE save_values(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
                  "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
                  nullptr, nullptr, nullptr);
+    // One transaction and three statements for all the rows: the rows are the same as with one commit
+    // per row, which made long inputs cost a run tens of milliseconds.
+    const char* const sql[3] = {"INSERT OR REPLACE INTO preferences(key, value) VALUES(?1, ?3)",
+                                "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?3)",
+                                "INSERT OR REPLACE INTO save_values(key, type, value) VALUES(?1, ?2, ?3)"};
+    sqlite3_stmt* statements[3] = {};
+    for (int i = 0; i < 3; ++i) sqlite3_prepare_v2(db, sql[i], -1, &statements[i], nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -278,20 +286,19 @@ bool BuildRows(const std::string& text) {
             if (bar == std::string::npos) break;
             at = bar + 1;
         }
-        const char* sql = parts[0] == "p" ? "INSERT OR REPLACE INTO preferences(key, value) VALUES(?1, ?3)"
-                          : parts[0] == "meta"
-                              ? "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?3)"
-                              : "INSERT OR REPLACE INTO save_values(key, type, value) VALUES(?1, ?2, ?3)";
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) continue;
+        sqlite3_stmt* statement = statements[parts[0] == "p" ? 0 : parts[0] == "meta" ? 1 : 2];
+        if (!statement) continue;
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
         sqlite3_bind_text(statement, 1, parts[1].data(), static_cast<int>(parts[1].size()), SQLITE_TRANSIENT);
         if (parts[0] != "p" && parts[0] != "meta")
             sqlite3_bind_text(statement, 2, parts[2].data(), static_cast<int>(parts[2].size()),
                               SQLITE_TRANSIENT);
         BindGuessed(statement, 3, parts[3]);
         sqlite3_step(statement);
-        sqlite3_finalize(statement);
     }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
     sqlite3_close(db);
     return true;
 }

@@ -43,6 +43,9 @@ int RunChecker(const App::Options& options) {
                                                               : std::filesystem::path(VENNOR_DEFAULT_CONTENT_DIR);
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return Fail("--check " + dir.string() + " is not a directory");
+    // Any other folder would pass with nothing checked.
+    if (!std::filesystem::exists(dir / "build.json", ec))
+        return Fail("--check " + dir.string() + " has no build.json (the build's scene list), so it is not a content folder");
     Engine::Log::SetConsoleMinimumSeverity(Engine::LogSeverity::Error);
     std::vector<Engine::ContentChecker::Finding> findings;
     {

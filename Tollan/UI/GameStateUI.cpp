@@ -6,6 +6,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Core/World.h"
 
 namespace Tollan::UI {
 
@@ -27,7 +28,8 @@ void GameStateUI::OnDisable() {
 std::vector<std::string> GameStateUI::Validate() const {
     std::vector<std::string> errors;
     const Engine::Scene* scene = GetGameObject().GetScene();
-    if (!scene) return errors; // a template: the scene it is copied into has the menus
+    // A template: the scene it is copied into has the menus.
+    if (!scene || scene == &Engine::World::Current().TemplateScene()) return errors;
     std::vector<const MenuSystem::MenuManager*> managers;
     for (Engine::GameObject* root : scene->GetRootGameObjects())
         for (auto* manager : root->GetComponentsInChildren<MenuSystem::MenuManager>(true)) managers.push_back(manager);

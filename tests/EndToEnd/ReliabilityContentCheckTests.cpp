@@ -156,6 +156,10 @@ TEST_F(ContentCheckOfDesignerErrors, EachIsReportedWithFileAndFieldPath) {
                Fields(f, "Canvas/Menus", "MenuManager")["toOpenAtStart"] = "Canvas/Menus/Nowhere:Menu";
            },
            {"scenes/Game.json", "toOpenAtStart", "Canvas/Menus/Nowhere"}),
+        In("menu name no menu has", "scenes/Game.json",
+           [](json& f) { Fields(f, "Canvas/Menus/Start/LevelsButton", "MenuButton")["toOpen"] = {"Level"}; },
+           {"scenes/Game.json", "Canvas/Menus/Start/LevelsButton:MenuButton",
+            "toOpen[0] names the menu \"Level\""}),
         {"duplicate scoreID",
          [](const fs::path& dir) {
              Edit(dir, "assets/Scores.json", [](json& f) {

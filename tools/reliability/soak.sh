@@ -6,10 +6,11 @@
 # samples after the warm-up levels must stay below a small limit.
 #
 #   tools/reliability/soak.sh [--levels N] [--seed N] [--game PATH] [--work DIR] [--warmup N]
-#                             [--max-slope KIB] [--report-only] [--time-limit SECONDS]
+#                             [--max-slope KIB] [--report-only] [--time-limit SECONDS] [--optimised]
 #
-# Without --game it builds the asan preset (build/asan/bin/vennor). A run shorter than twice the warm-up
-# fits the second half of its samples and, unless --max-slope is given, only reports the slope.
+# Without --game it builds the asan preset (build/asan/bin/vennor); --optimised builds the same sanitizers
+# with optimisation in build/asan-rel (about four times the levels an hour). A run shorter than twice the
+# warm-up fits the second half of its samples and, unless --max-slope is given, only reports the slope.
 # Exit status: 0 = passed, 1 = a crash, sanitizer report, timeout or memory growth, 2 = usage or build error.
 set -uo pipefail
 
@@ -22,8 +23,9 @@ WARMUP=100
 MAX_SLOPE=""
 REPORT_ONLY=0
 TIME_LIMIT=0
+OPTIMISED=0
 
-usage() { sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --levels) LEVELS="$2"; shift 2 ;;
@@ -34,6 +36,7 @@ while [ $# -gt 0 ]; do
     --max-slope) MAX_SLOPE="$2"; shift 2 ;;
     --report-only) REPORT_ONLY=1; shift ;;
     --time-limit) TIME_LIMIT="$2"; shift 2 ;;
+    --optimised) OPTIMISED=1; shift ;;
     -h|--help) usage ;;
     *) echo "soak: unknown option $1" >&2; usage ;;
   esac
@@ -44,11 +47,21 @@ done
   { echo "soak: --max-slope takes a number of KiB per level" >&2; exit 2; }
 
 if [ -z "$GAME" ]; then
-  echo "soak: building the asan preset"
-  (cd "$ROOT" && cmake --preset asan >/dev/null && cmake --build --preset asan --target vennor_game -j6) \
-    >"$ROOT/build/asan-soak-build.log" 2>&1 ||
-    { tail -n 30 "$ROOT/build/asan-soak-build.log" >&2; exit 2; }
-  GAME="$ROOT/build/asan/bin/vennor"
+  mkdir -p "$ROOT/build"
+  if [ "$OPTIMISED" -eq 1 ]; then
+    echo "soak: building the sanitizers with optimisation in build/asan-rel"
+    (cmake -S "$ROOT" -B "$ROOT/build/asan-rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENNOR_SANITIZE=ON \
+       -DVENNOR_BUILD_BENCH=OFF -DVENNOR_BUILD_TESTS=OFF >/dev/null &&
+     cmake --build "$ROOT/build/asan-rel" --target vennor_game -j6) >"$ROOT/build/asan-soak-build.log" 2>&1 ||
+      { tail -n 30 "$ROOT/build/asan-soak-build.log" >&2; exit 2; }
+    GAME="$ROOT/build/asan-rel/bin/vennor"
+  else
+    echo "soak: building the asan preset"
+    (cd "$ROOT" && cmake --preset asan >/dev/null && cmake --build --preset asan --target vennor_game -j6) \
+      >"$ROOT/build/asan-soak-build.log" 2>&1 ||
+      { tail -n 30 "$ROOT/build/asan-soak-build.log" >&2; exit 2; }
+    GAME="$ROOT/build/asan/bin/vennor"
+  fi
 fi
 [ -x "$GAME" ] || { echo "soak: no game executable at $GAME" >&2; exit 2; }
 

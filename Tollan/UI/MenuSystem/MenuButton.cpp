@@ -5,6 +5,8 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/World.h"
 
 namespace Tollan::UI::MenuSystem {
 
@@ -69,6 +71,27 @@ std::vector<std::string> MenuButton::Validate() const {
     auto errors = SimpleButton::Validate();
     if (menuButtonType == MenuButtonType::CloseMe && !GetGameObject().GetComponentInParent<Menu>())
         errors.push_back("menuButtonType CloseMe needs a Menu on the button's object or above it");
+    // Names are looked up in the scene's menu manager when clicked; one it does not have does nothing.
+    const Engine::Scene* scene = GetGameObject().GetScene();
+    if (menuButtonType != MenuButtonType::Custom || !scene || scene == &Engine::World::Current().TemplateScene())
+        return errors;
+    const MenuManager* manager = nullptr;
+    for (Engine::GameObject* root : scene->GetRootGameObjects())
+        for (const MenuManager* m : root->GetComponentsInChildren<MenuManager>(true)) manager = m;
+    if (!manager) return errors;
+    auto check = [&](const char* field, const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].empty()) continue;
+            bool found = false;
+            for (const Menu* menu : manager->GetGameObject().GetComponentsInChildren<Menu>(true))
+                if (menu->menuName == names[i]) found = true;
+            if (!found)
+                errors.push_back(std::string(field) + "[" + std::to_string(i) + "] names the menu \"" + names[i] +
+                                 "\", which the MenuManager on " + manager->GetGameObject().Path() + " does not have");
+        }
+    };
+    check("toOpen", toOpen);
+    check("toClose", toClose);
     return errors;
 }
 

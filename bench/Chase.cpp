@@ -193,6 +193,7 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
     int restarts = 0;
+    int framesAllocating = 0;
     std::uint64_t restartAllocations = 0;
     AllocationCounter::Scope allocations;
     for (auto _ : state) {
@@ -204,10 +205,13 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
             restartAllocations += untimed.Read();
             state.ResumeTiming();
         }
+        const auto allocatedBefore = allocations.Read();
         const auto start = std::chrono::steady_clock::now();
         chase.Runtime().Frame(FrameTime);
         micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        // Frames that allocate at all: the game's events (a hit, a booster, a panel shown), not the steady state.
+        if (allocations.Read() != allocatedBefore) ++framesAllocating;
     }
     const auto allocationCount = allocations.Read() - restartAllocations;
     state.counters["allocs/frame"] =
@@ -218,6 +222,7 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
     state.counters["over16.7ms"] = static_cast<double>(
         std::count_if(micros.begin(), micros.end(), [](double us) { return us > 16700.0; }));
     state.counters["restarts"] = restarts;
+    state.counters["framesAllocating"] = framesAllocating;
     state.SetLabel(level);
 }
 BENCHMARK(BM_ShippedChaseFrame)->Arg(10)->Iterations(10000)->Unit(benchmark::kMicrosecond);

@@ -151,7 +151,9 @@ void BM_SaveEveryModuleDirty(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SaveEveryModuleDirty)->Unit(benchmark::kMicrosecond);
+// The disk is shared and its flush times swing by ten times and more over seconds: many short repetitions,
+// run in random order by bench/run, let both saves see the same spells.
+BENCHMARK(BM_SaveEveryModuleDirty)->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(15);
 
 // The keys of every saved value and preference in a committed save file.
 struct SavedKeys {
@@ -252,7 +254,7 @@ void BM_SaveEveryModuleDirtyJsonFile(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SaveEveryModuleDirtyJsonFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveEveryModuleDirtyJsonFile)->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(15);
 
 // From making the runtime to the game manager's first PreGame, headless, on the shipped content.
 void BM_BootToPreGame(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine::UI {
@@ -69,7 +70,9 @@ void Button::Press() {
 
 float Slider::ClampValue(float v) const {
     if (std::isnan(v)) v = minValue;
-    v = Mathf::Clamp(v, minValue, maxValue);
+    // A reversed range (minValue above maxValue) still bounds the value on both sides; clamping to the
+    // minimum first and the maximum second would move a value at one end to the other on every load.
+    v = Mathf::Clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
     return wholeNumbers ? std::round(v) : v;
 }
 

@@ -127,7 +127,10 @@ SaveFile::OpenResult SaveFile::ConnectionFailure() const {
 
 SaveFile::OpenResult SaveFile::Setup(ValueTable& values, PreferenceTable& preferences, bool inMemory) {
     // Only reads until the file is known to be ours: a file that is moved aside stays as it was found.
-    auto check = _connection.QueryText("PRAGMA quick_check");
+    // The full check, not quick_check: an index that disagrees with its table passes the quick one, and
+    // the first write then fails as corrupt on every commit, so nothing the player does is ever saved.
+    // Save files are small; the full check costs little at boot.
+    auto check = _connection.QueryText("PRAGMA integrity_check");
     if (!check) return ConnectionFailure();
     if (*check != "ok") return {OpenStatus::Damaged, "failed its integrity check (" + *check + ")"};
     bool fresh = false;

@@ -36,3 +36,11 @@ add_test(NAME Reliability.SoakShortRunStaysClean
          COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/soak.sh --levels ${RELIABILITY_SOAK_LEVELS} --seed 20
                  --time-limit 170 --game $<TARGET_FILE:vennor_game> --work ${CMAKE_BINARY_DIR}/test-data/soak)
 set_tests_properties(Reliability.SoakShortRunStaysClean PROPERTIES TIMEOUT 180)
+# The same short soak on the sanitizer build (with optimisation, built by the script in build/asan-rel),
+# so CI sees sanitizer and leak reports from a run of real levels, not only from the unit suites.
+if(NOT VENNOR_SANITIZE)
+  add_test(NAME Reliability.SoakSanitizedShortRun
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/soak.sh --optimised --levels 20 --seed 21
+                   --time-limit 900 --work ${CMAKE_BINARY_DIR}/test-data/soak-sanitized)
+  set_tests_properties(Reliability.SoakSanitizedShortRun PROPERTIES TIMEOUT 2400)
+endif()

@@ -52,12 +52,12 @@ if [ -z "$GAME" ]; then
     echo "soak: building the sanitizers with optimisation in build/asan-rel"
     (cmake -S "$ROOT" -B "$ROOT/build/asan-rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENNOR_SANITIZE=ON \
        -DVENNOR_BUILD_BENCH=OFF -DVENNOR_BUILD_TESTS=OFF >/dev/null &&
-     cmake --build "$ROOT/build/asan-rel" --target vennor_game -j6) >"$ROOT/build/asan-soak-build.log" 2>&1 ||
+     cmake --build "$ROOT/build/asan-rel" --target vennor_game -j"${SOAK_BUILD_JOBS:-$(nproc)}") >"$ROOT/build/asan-soak-build.log" 2>&1 ||
       { tail -n 30 "$ROOT/build/asan-soak-build.log" >&2; exit 2; }
     GAME="$ROOT/build/asan-rel/bin/vennor"
   else
     echo "soak: building the asan preset"
-    (cd "$ROOT" && cmake --preset asan >/dev/null && cmake --build --preset asan --target vennor_game -j6) \
+    (cd "$ROOT" && cmake --preset asan >/dev/null && cmake --build --preset asan --target vennor_game -j"${SOAK_BUILD_JOBS:-$(nproc)}") \
       >"$ROOT/build/asan-soak-build.log" 2>&1 ||
       { tail -n 30 "$ROOT/build/asan-soak-build.log" >&2; exit 2; }
     GAME="$ROOT/build/asan/bin/vennor"

@@ -1,13 +1,12 @@
 // The content checker through the real executable: each designer error, planted in a copy of the shipped
 // content, makes `vennor --check DIR` name the file and the field path and exit non-zero, while the
 // untouched copy passes.
+#include "GameProcess.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,37 +20,10 @@ using nlohmann::json;
 
 namespace {
 
-struct CheckRun {
-    int status = -1;
-    std::string output;
-};
+using CheckRun = EndToEnd::GameRun;
 
 CheckRun RunCheck(const fs::path& dir) {
-    const fs::path game = fs::path(VENNOR_BINARY_DIR) / "vennor";
-    const fs::path logFile = dir.string() + ".log";
-    std::vector<std::string> args = {game.string(), "--check", dir.string()};
-    pid_t child = fork();
-    if (child == 0) {
-        int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) _exit(126);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    CheckRun run;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return run;
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    std::ifstream in(logFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    return run;
+    return EndToEnd::RunGame({"--check", dir.string()}, dir.string() + ".log");
 }
 
 // Content files may start with comment lines.

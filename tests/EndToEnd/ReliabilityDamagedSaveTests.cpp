@@ -1,12 +1,11 @@
 // Damaged save data under the real executable: every kind of damage boots the game with a clear log line,
 // keeps a file it cannot read aside byte for byte, and leaves a save that the next boot reads cleanly.
+#include "GameProcess.h"
+
 #include "Engine/Storage/SqliteConnection.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,41 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1; // exit status, or -1 when it did not exit normally
-    int signal = 0;  // the signal that ended it, if any
-    std::string log; // stdout and stderr together
-};
-
 // Runs the game headless on dir for a few frames (it saves on its way out).
-RunResult RunGame(const fs::path& dir, int frames = 120) {
-    const fs::path game = fs::path(VENNOR_BINARY_DIR) / "vennor";
-    const fs::path logFile = dir.parent_path() / (dir.filename().string() + ".log");
-    std::vector<std::string> args = {game.string(),          "--headless", "--frames",
-                                     std::to_string(frames), "--data-dir", dir.string()};
-    pid_t child = fork();
-    if (child == 0) {
-        int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) _exit(126);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return result;
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    std::ifstream in(logFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.log = text.str();
-    return result;
+EndToEnd::GameRun RunGame(const fs::path& dir, int frames = 120) {
+    return EndToEnd::RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir", dir.string()},
+                             dir.parent_path() / (dir.filename().string() + ".log"));
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -169,8 +137,8 @@ protected:
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         // A real save made by the game itself, then damaged.
-        RunResult first = RunGame(_dir);
-        ASSERT_EQ(first.status, 0) << first.log;
+        EndToEnd::GameRun first = RunGame(_dir);
+        ASSERT_EQ(first.status, 0) << first.output;
         ASSERT_TRUE(fs::exists(_dir / "save.db"));
     }
     void TearDown() override {
@@ -187,19 +155,19 @@ TEST_P(ReliabilityDamagedSave, BootsWithAClearMessageAndKeepsTheDamagedFile) {
     c.damage(save);
     const std::string damagedBytes = ReadBytes(save);
 
-    RunResult run = RunGame(_dir);
-    EXPECT_EQ(run.signal, 0) << "the game crashed:\n" << run.log;
-    EXPECT_EQ(run.status, 0) << run.log;
+    EndToEnd::GameRun run = RunGame(_dir);
+    EXPECT_EQ(run.signal, 0) << "the game crashed:\n" << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
     if (*c.expectedLog) {
-        EXPECT_NE(run.log.find(c.expectedLog), std::string::npos) << run.log;
+        EXPECT_NE(run.output.find(c.expectedLog), std::string::npos) << run.output;
     }
 
     auto aside = DamagedCopies(_dir);
     if (c.movedAside) {
-        ASSERT_EQ(aside.size(), 1u) << run.log;
+        ASSERT_EQ(aside.size(), 1u) << run.output;
         EXPECT_EQ(ReadBytes(aside.front()), damagedBytes) << "the damaged file was not kept as it was";
     } else {
-        EXPECT_TRUE(aside.empty()) << "a readable save was moved aside:\n" << run.log;
+        EXPECT_TRUE(aside.empty()) << "a readable save was moved aside:\n" << run.output;
     }
 
     // What the game left is a clean save with a level that exists: the next boot says nothing about it.
@@ -208,10 +176,10 @@ TEST_P(ReliabilityDamagedSave, BootsWithAClearMessageAndKeepsTheDamagedFile) {
     ASSERT_TRUE(level.has_value());
     EXPECT_GE(std::stoi(*level), 1);
     EXPECT_LE(std::stoi(*level), 10);
-    RunResult again = RunGame(_dir, 10);
-    EXPECT_EQ(again.status, 0) << again.log;
-    EXPECT_EQ(again.log.find("Save data"), std::string::npos) << again.log;
-    EXPECT_EQ(again.log.find("stored level number"), std::string::npos) << again.log;
+    EndToEnd::GameRun again = RunGame(_dir, 10);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("Save data"), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find("stored level number"), std::string::npos) << again.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReliabilityDamagedSave, testing::ValuesIn(Cases),

@@ -1,5 +1,6 @@
 #include "Tollan/Modules/ScoreSystem/ScoreManager.h"
 
+#include "Engine/Content/ListChecks.h"
 #include "Engine/Core/Log.h"
 
 namespace Tollan::Modules::ScoreSystem {
@@ -58,19 +59,8 @@ void ScoreManager::ResetAllScores() {
 std::vector<std::string> ScoreManager::Validate() const {
     std::vector<std::string> errors;
     if (!mainScore) errors.push_back("mainScore is not set");
-    for (size_t i = 0; i < scores.size(); ++i) {
-        if (!scores[i]) {
-            errors.push_back("scores[" + std::to_string(i) + "] is empty");
-            continue;
-        }
-        // The lookup keeps the first score of an ID; a later one is set up but never found.
-        for (size_t j = 0; j < i; ++j)
-            if (scores[j] && scores[j]->scoreID == scores[i]->scoreID) {
-                errors.push_back("scores[" + std::to_string(i) + "] repeats the scoreID \"" + scores[i]->scoreID +
-                                 "\" of scores[" + std::to_string(j) + "]; only the first is found");
-                break;
-            }
-    }
+    Engine::Content::CheckEntriesAndRepeatedIds(errors, "scores", scores, "scoreID",
+                                                [](const auto& e) { return e->scoreID; });
     return errors;
 }
 

@@ -1,5 +1,6 @@
 #include "Tollan/Modules/ShopSystem/ShopManager.h"
 
+#include "Engine/Content/ListChecks.h"
 #include "Engine/Core/Log.h"
 
 namespace Tollan::Modules::ShopSystem {
@@ -28,20 +29,8 @@ bool ShopManager::TryGetShop(const std::string& shopID, Shop*& shop) const {
 
 std::vector<std::string> ShopManager::Validate() const {
     std::vector<std::string> errors;
-    for (size_t i = 0; i < allShops.size(); ++i) {
-        if (!allShops[i]) {
-            errors.push_back("allShops[" + std::to_string(i) + "] is empty");
-            continue;
-        }
-        // The lookup keeps the first shop of an ID; a later one is set up but never found.
-        for (size_t j = 0; j < i; ++j)
-            if (allShops[j] && allShops[j]->shopID == allShops[i]->shopID) {
-                errors.push_back("allShops[" + std::to_string(i) + "] repeats the shopID \"" +
-                                 allShops[i]->shopID + "\" of allShops[" + std::to_string(j) +
-                                 "]; only the first is found");
-                break;
-            }
-    }
+    Engine::Content::CheckEntriesAndRepeatedIds(errors, "allShops", allShops, "shopID",
+                                                [](const auto& e) { return e->shopID; });
     return errors;
 }
 

@@ -1,5 +1,6 @@
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
 
+#include "Engine/Content/ListChecks.h"
 #include "Engine/Core/Log.h"
 
 #include <algorithm>
@@ -66,20 +67,8 @@ void WalletsManager::ResetCurrentGameAmount() {
 std::vector<std::string> WalletsManager::Validate() const {
     std::vector<std::string> errors;
     if (!money) errors.push_back("money is not set");
-    for (size_t i = 0; i < wallets.size(); ++i) {
-        if (!wallets[i]) {
-            errors.push_back("wallets[" + std::to_string(i) + "] is empty");
-            continue;
-        }
-        // The lookup keeps the first wallet of an ID; a later one is saved but never found.
-        for (size_t j = 0; j < i; ++j)
-            if (wallets[j] && wallets[j]->walletID == wallets[i]->walletID) {
-                errors.push_back("wallets[" + std::to_string(i) + "] repeats the walletID \"" +
-                                 wallets[i]->walletID + "\" of wallets[" + std::to_string(j) +
-                                 "]; only the first is found");
-                break;
-            }
-    }
+    Engine::Content::CheckEntriesAndRepeatedIds(errors, "wallets", wallets, "walletID",
+                                                [](const auto& e) { return e->walletID; });
     return errors;
 }
 

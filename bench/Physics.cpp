@@ -52,6 +52,18 @@ public:
     void OnTriggerEnter(Physics::Collider&) override { ++notifications; }
     void OnTriggerExit(Physics::Collider&) override { ++notifications; }
 };
+
+// A kinematic trigger sphere that counts its enters and exits: the moving volume of these benchmarks.
+Engine::GameObject* MakeMover(const Engine::Vector3& position) {
+    auto* go = Engine::GameObject::Create("Mover");
+    go->GetTransform().SetPosition(position);
+    go->AddComponent<Counter>();
+    go->AddComponent<Physics::Rigidbody>()->isKinematic = true;
+    auto* sphere = go->AddComponent<Physics::SphereCollider>();
+    sphere->radius = 0.3f;
+    sphere->isTrigger = true;
+    return go;
+}
 ENGINE_REGISTER_COMPONENT(Counter)
 
 struct EngineScene {
@@ -72,14 +84,7 @@ struct EngineScene {
             box->isTrigger = true;
         }
         for (int i = 0; i < moverCount; ++i) {
-            auto* go = Engine::GameObject::Create("Mover");
-            go->GetTransform().SetPosition(MoverPosition(i, 0));
-            go->AddComponent<Counter>();
-            go->AddComponent<Physics::Rigidbody>()->isKinematic = true;
-            auto* sphere = go->AddComponent<Physics::SphereCollider>();
-            sphere->radius = 0.3f;
-            sphere->isTrigger = true;
-            movers.push_back(go);
+            movers.push_back(MakeMover(MoverPosition(i, 0)));
         }
         if (dynamicCount > 0) {
             auto* ground = Engine::GameObject::Create("Ground");
@@ -156,14 +161,7 @@ void BM_Wrapper_RoadOfStillTriggers(benchmark::State& state) {
     }
     std::vector<Engine::GameObject*> movers;
     for (int i = 0; i < RoadMovers; ++i) {
-        auto* go = Engine::GameObject::Create("Mover");
-        go->GetTransform().SetPosition(RoadMoverPosition(i, 0, gates));
-        go->AddComponent<Counter>();
-        go->AddComponent<Physics::Rigidbody>()->isKinematic = true;
-        auto* sphere = go->AddComponent<Physics::SphereCollider>();
-        sphere->radius = 0.3f;
-        sphere->isTrigger = true;
-        movers.push_back(go);
+        movers.push_back(MakeMover(RoadMoverPosition(i, 0, gates)));
     }
     auto& world = Physics::PhysicsWorld::Get();
     int step = 0;

@@ -4,8 +4,8 @@
 // boosters, speed areas, gates with their obstacles) on which one chase lasts the whole run.
 // Reports the median, 99th percentile and slowest frame, and heap allocations per steady-state frame.
 #include "AllocationCounter.h"
-#include "HeadlessBenchmarkMain.h"
 #include "ChaseBenchWorld.h"
+#include "HeadlessBenchmarkMain.h"
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/LevelManager.h"
@@ -53,14 +53,6 @@
 
 namespace {
 
-double Percentile(std::vector<double> sorted, double p) {
-    std::sort(sorted.begin(), sorted.end());
-    const double rank = p * static_cast<double>(sorted.size() - 1);
-    const auto lo = static_cast<size_t>(rank);
-    const size_t hi = std::min(lo + 1, sorted.size() - 1);
-    return sorted[lo] + (sorted[hi] - sorted[lo]) * (rank - static_cast<double>(lo));
-}
-
 // 10,000 frames of one chase; each benchmark iteration is one frame, timed on its own.
 void BM_ChaseFrame(benchmark::State& state) {
     Engine::Log::SetConsoleEnabled(false);
@@ -69,18 +61,7 @@ void BM_ChaseFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i)
         chase.Runtime().Frame(FrameTime); // up to speed, first triggers met
     const float startZ = chase.PoliceZ();
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(state.max_iterations));
-    int framesOutOfChase = 0;
-    AllocationCounter::Scope allocations;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        chase.Runtime().Frame(FrameTime);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        if (!chase.InChase()) ++framesOutOfChase;
-    }
-    const auto allocationCount = allocations.Read();
+    const auto [micros, framesOutOfChase, allocationCount] = TimeChaseFrames(state, chase);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocationCount) / state.iterations());
     state.counters["median_us"] = Percentile(micros, 0.5);
@@ -210,7 +191,8 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
         chase.Runtime().Frame(FrameTime);
         micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        // Frames that allocate at all: the game's events (a hit, a booster, a panel shown), not the steady state.
+        // Frames that allocate at all: the game's events (a hit, a booster, a panel shown), not the steady
+        // state.
         if (allocations.Read() != allocatedBefore) ++framesAllocating;
     }
     const auto allocationCount = allocations.Read() - restartAllocations;

@@ -2,24 +2,6 @@
 // The chase world the frame and scaling benchmarks drive: a long road with track objects, the police
 // vehicle under a held finger, and the frame it runs.
 #include "AllocationCounter.h"
-#include "Vennor/Core/Level.h"
-#include "Vennor/Core/LevelManager.h"
-#include "Vennor/Player/PlayerController.h"
-#include "Vennor/World/AdjustSpeedArea.h"
-#include "Vennor/World/Money.h"
-#include "Vennor/World/Obstacle.h"
-#include "Vennor/World/ObstacleGate.h"
-#include "Vennor/World/SpeedBooster.h"
-#include "Vennor/World/Thief.h"
-#include "Tollan/Core/GameManager.h"
-#include "Tollan/Core/TollanManager.h"
-#include "Tollan/Core/TollanTimeManager.h"
-#include "Tollan/Modules/ColorSystem/ColorManager.h"
-#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
-#include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
-#include "Tollan/Modules/ScoreSystem/ScoreManager.h"
-#include "Tollan/Modules/SoundSystem/SoundManager.h"
-#include "Tollan/Modules/WalletSystem/WalletsManager.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
@@ -33,10 +15,29 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Screen.h"
-#include <benchmark/benchmark.h>
+#include "Tollan/Core/GameManager.h"
+#include "Tollan/Core/TollanManager.h"
+#include "Tollan/Core/TollanTimeManager.h"
+#include "Tollan/Modules/ColorSystem/ColorManager.h"
+#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
+#include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
+#include "Tollan/Modules/ScoreSystem/ScoreManager.h"
+#include "Tollan/Modules/SoundSystem/SoundManager.h"
+#include "Tollan/Modules/WalletSystem/WalletsManager.h"
+#include "Vennor/Core/Level.h"
+#include "Vennor/Core/LevelManager.h"
+#include "Vennor/Player/PlayerController.h"
+#include "Vennor/World/AdjustSpeedArea.h"
+#include "Vennor/World/Money.h"
+#include "Vennor/World/Obstacle.h"
+#include "Vennor/World/ObstacleGate.h"
+#include "Vennor/World/SpeedBooster.h"
+#include "Vennor/World/Thief.h"
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -188,5 +189,36 @@ private:
     Vennor::Player::PlayerController* _police = nullptr;
     Vennor::World::Thief* _thief = nullptr;
 };
+
+// The value below which a share p of the samples lies, interpolated between neighbours.
+inline double Percentile(std::vector<double> sorted, double p) {
+    std::sort(sorted.begin(), sorted.end());
+    const double rank = p * static_cast<double>(sorted.size() - 1);
+    const auto lo = static_cast<size_t>(rank);
+    const size_t hi = std::min(lo + 1, sorted.size() - 1);
+    return sorted[lo] + (sorted[hi] - sorted[lo]) * (rank - static_cast<double>(lo));
+}
+
+// Times each benchmark iteration as one chase frame on its own: the frame times in microseconds, the
+// frames spent outside the chase, and the heap allocations made by all of them.
+struct TimedChaseFrames {
+    std::vector<double> micros;
+    int framesOutOfChase = 0;
+    std::uint64_t allocations = 0;
+};
+inline TimedChaseFrames TimeChaseFrames(benchmark::State& state, Chase& chase) {
+    TimedChaseFrames result;
+    result.micros.reserve(static_cast<size_t>(state.max_iterations));
+    AllocationCounter::Scope allocations;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        chase.Runtime().Frame(FrameTime);
+        result.micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        if (!chase.InChase()) ++result.framesOutOfChase;
+    }
+    result.allocations = allocations.Read();
+    return result;
+}
 
 } // namespace

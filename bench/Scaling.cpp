@@ -2,8 +2,8 @@
 // (money, boosters, speed areas, gates with their obstacles) spread over the first 3.6 km, the police
 // vehicle driven by a held finger. Reports the median frame and its cost per track object.
 #include "AllocationCounter.h"
-#include "HeadlessBenchmarkMain.h"
 #include "ChaseBenchWorld.h"
+#include "HeadlessBenchmarkMain.h"
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/LevelManager.h"
@@ -49,31 +49,16 @@
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_ChaseFrameScaling(benchmark::State& state) {
     Engine::Log::SetConsoleEnabled(false);
     const int trackObjects = static_cast<int>(state.range(0));
     Chase chase(trackObjects, 3600.0f / static_cast<float>(trackObjects));
     for (int i = 0; i < 120; ++i)
         chase.Runtime().Frame(FrameTime);
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(state.max_iterations));
-    int framesOutOfChase = 0;
-    AllocationCounter::Scope allocations;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        chase.Runtime().Frame(FrameTime);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        if (!chase.InChase()) ++framesOutOfChase;
-    }
-    const double median = Median(micros);
+    const auto [micros, framesOutOfChase, allocationCount] = TimeChaseFrames(state, chase);
+    const double median = Percentile(micros, 0.5);
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
+        benchmark::Counter(static_cast<double>(allocationCount) / state.iterations());
     state.counters["median_us"] = median;
     state.counters["us/object"] = median / trackObjects;
     state.counters["framesOutOfChase"] = framesOutOfChase;

@@ -279,6 +279,58 @@ def image(color, **extra):
     return comp("Image", color=color, raycastTarget=False, **extra)
 
 
+# ------------------------------------------------------------------------------------------------- feel
+# The police vehicle's feedback sets (field of PlayerController -> child of Police/Feedbacks).
+FEEDBACK_SETS = {"ramFeedbacks": "Ram", "hackDoneFeedbacks": "HackDone", "onBoostFeedbacks": "Boost",
+                 "dieFeedbacks": "Crash", "catchThiefFeedbacks": "Catch"}
+
+
+def sound_item(name, delay=0.0):
+    return {"label": name, "kind": "Sound", "sound": name, "delay": delay}
+
+
+def shake(amplitude, duration=0.2, frequency=28):
+    return {"label": "Shake", "kind": "CameraShake", "amplitude": [amplitude, amplitude, amplitude * 0.5],
+            "frequency": frequency, "duration": duration}
+
+
+def particles(target):
+    return {"label": "Particles", "kind": "Particles", "target": target}
+
+
+def punch(target, amount, duration=0.25):
+    return {"label": "Punch", "kind": "ScalePunch", "target": target, "amplitude": [amount, amount, amount],
+            "vibrato": 8, "duration": duration}
+
+
+def feedbacks(name, items):
+    return obj(name, [comp("FeedbackPlayer", items=items)])
+
+
+def police_feel(p, root):
+    """Sparks at the bumper, speed lines, the engine loop and the feedback sets (no meshes)."""
+    return [
+        obj("RamSparks", [comp("ParticleEffect", burstCount=36, lifetime=0.45, speed=7, size=0.14, color="#FFC400",
+                               gravity=12, spreadAngle=70, playOnEnable=False, material="ChaseSparks")],
+            position=[0, 0.7, 1.3]),
+        # Thrown back past the camera from ahead of the vehicle: the cone's axis points backwards.
+        obj("SpeedLines", [comp("ParticleEffect", burstCount=60, lifetime=0.45, speed=30, size=0.07, color="#E0F7FF",
+                                gravity=0, spreadAngle=12, playOnEnable=False, material="ChaseShield")],
+            position=[0, 1.6, 9], rotation=[-90, 0, 0]),
+        obj("EngineSound", [comp("AudioSource", clip="EngineClip", volume=0, pitch=0.8, loop=True, playOnAwake=True),
+                            comp("PoliceEngineSound", source=f"{p}/EngineSound", playerController=p,
+                                 restPitch=0.8, topPitch=1.8, idleVolume=0.3, throttleVolume=0.75)]),
+        obj("Feedbacks", children=[
+            feedbacks("Ram", [shake(0.35), particles(f"{p}/RamSparks"), punch(f"{root}/Thief", 0.18),
+                              sound_item("Ram")]),
+            feedbacks("HackDone", [sound_item("HackDone"), punch(f"{root}/Thief", 0.12), shake(0.12, 0.15)]),
+            feedbacks("Boost", [sound_item("Boost"), particles(f"{p}/SpeedLines"), shake(0.08, 0.3, 18)]),
+            feedbacks("Crash", [sound_item("Crash"), shake(0.6, 0.45, 22)]),
+            feedbacks("Catch", [sound_item("Catch"), sound_item("Explosion", 0.05), shake(0.4, 0.35)]),
+        ]),
+    ]
+
+
 # ---------------------------------------------------------------------------------------------- vehicles
 def police(root, speed):
     p = f"{root}/Police"
@@ -293,7 +345,9 @@ def police(root, speed):
              pathFollower=f"{p}", virtualCamera=f"{p}/Cameras/FollowCam", col=f"{p}", camerasParent=f"{p}/Cameras",
              car=f"{p}", speedText=f"{root}/HUD/Speed/Value", thiefDetector=f"{p}",
              playerWorldCanvas=f"{p}/WorldCanvas", speedContainer=f"{root}/HUD/Speed",
-             boostContainer=f"{root}/HUD/Boost", boostFillImage=f"{root}/HUD/Boost/Fill"),
+             boostContainer=f"{root}/HUD/Boost", boostFillImage=f"{root}/HUD/Boost/Fill",
+             boostFovKick=15, boostKickDuration=0.5, catchTimeScale=0.3, catchSlowMotion=0.8,
+             hackFlash=f"{root}/HUD/Flash:Image", **{k: f"{p}/Feedbacks/{v}" for k, v in FEEDBACK_SETS.items()}),
         comp("PlayerThiefDetector", detectRadius=5, detectDuration=2, jaugePointerStartRot=270, jaugePointerEndRot=360,
              minDistance=20, hackLine=f"{p}/Beam", hackLinePoint=f"{p}/Beam", dstToThiefText=f"{root}/HUD/Gauge/Far/Distance",
              detectPanel=f"{root}/HUD/Gauge/Near", unDetectPanel=f"{root}/HUD/Gauge/Far",
@@ -310,6 +364,7 @@ def police(root, speed):
         box_mesh("Siren", [0.7, 0.15, 0.25], "ChaseSiren", position=[0, 1.45, -0.1]),
         *wheels,
         obj("Beam", [comp("LineRenderer", width=0.12, material="ChaseBeam", color="#00E676", useWorldSpace=True)]),
+        *police_feel(p, root),
         obj("WorldCanvas", [comp("PlayerWorldCanvas")], [
             obj("Label", [comp("WorldText", text="POLICE", fontSize=0.4, color="#FFFFFF")])], position=[0, 2.2, 0]),
         obj("Cameras", children=[
@@ -536,6 +591,8 @@ def hud(root):
             ], rect=rect([0.5, 0.5], [0, 0], [220, 140]), active=False),
         ], rect=rect([0, 0], [140, 120], [220, 140])),
         obj("HackMarker", [image("#00E676")], rect=rect([0, 0], [0, 0], [40, 40])),
+        # Flashed over the whole screen when a hack completes; clear otherwise.
+        obj("Flash", [image("#E8FFF4")], rect=stretch(), active=False),
     ], rect={})
 
 

@@ -39,7 +39,7 @@ bool AudioSource::CanPlay(const char* operation) const {
     return false;
 }
 
-void AudioSource::StartVoice(AudioClip& what, float volumeScale, bool main) {
+void AudioSource::StartVoice(AudioClip& what, float volumeScale, float pitchScale, bool main) {
     auto data = what.Data();
     if (!data) return; // the clip logged why when it failed to load
     Sanitize();
@@ -53,11 +53,11 @@ void AudioSource::StartVoice(AudioClip& what, float volumeScale, bool main) {
     start.clipName = what.Name();
     start.sourceId = InstanceId();
     start.volume = volume * volumeScale;
-    start.pitch = pitch;
+    start.pitch = SanePitch(pitch * pitchScale);
     start.loop = main && loop;
     start.muted = mute;
     if (VoiceId id = system.StartVoice(start)) {
-        _voices.push_back(PlayingVoice{id, volumeScale, main});
+        _voices.push_back(PlayingVoice{id, volumeScale, pitchScale, main});
         system.Track(this);
     }
 }
@@ -70,16 +70,16 @@ void AudioSource::Play() {
     }
     StopMain();
     UnPause();
-    StartVoice(*clip.Get(), 1.0f, true);
+    StartVoice(*clip.Get(), 1.0f, 1.0f, true);
 }
 
-void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale, float pitchScale) {
     if (!CanPlay("PlayOneShot")) return;
     if (!oneShot) {
         Log::Warning("AudioSource on {}: PlayOneShot was given no clip", GetGameObject().Path());
         return;
     }
-    StartVoice(*oneShot, SaneScale(volumeScale), false);
+    StartVoice(*oneShot, SaneScale(volumeScale), std::isfinite(pitchScale) && pitchScale > 0 ? pitchScale : 1.0f, false);
 }
 
 void AudioSource::StopMain() {
@@ -152,7 +152,7 @@ void AudioSource::SyncVoices() {
     if (want.volume != _applied.volume)
         for (auto& v : _voices) backend.SetVolume(v.id, volume * v.volumeScale);
     if (want.pitch != _applied.pitch)
-        for (auto& v : _voices) backend.SetPitch(v.id, pitch);
+        for (auto& v : _voices) backend.SetPitch(v.id, SanePitch(pitch * v.pitchScale));
     if (want.mute != _applied.mute)
         for (auto& v : _voices) backend.SetMuted(v.id, mute);
     if (want.loop != _applied.loop)

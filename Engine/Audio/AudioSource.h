@@ -36,9 +36,12 @@ public:
     // Starts the main clip from its beginning (restarting it when it plays); one-shots go on. Resumes a
     // paused source.
     void Play();
-    // Plays `oneShot` once at volume times `volumeScale`, over whatever the source already plays.
-    void PlayOneShot(AudioClip* oneShot, float volumeScale = 1.0f);
-    void PlayOneShot(const Ref<AudioClip>& oneShot, float volumeScale = 1.0f) { PlayOneShot(oneShot.Get(), volumeScale); }
+    // Plays `oneShot` once at volume times `volumeScale`, over whatever the source already plays. Its pitch
+    // is the source's pitch times `pitchScale`, for that voice alone (a pitched-up coin leaves the others).
+    void PlayOneShot(AudioClip* oneShot, float volumeScale = 1.0f, float pitchScale = 1.0f);
+    void PlayOneShot(const Ref<AudioClip>& oneShot, float volumeScale = 1.0f, float pitchScale = 1.0f) {
+        PlayOneShot(oneShot.Get(), volumeScale, pitchScale);
+    }
     // Stops the main clip and every one-shot.
     void Stop();
     void Pause();
@@ -78,6 +81,7 @@ private:
     struct PlayingVoice {
         VoiceId id = 0;
         float volumeScale = 1;
+        float pitchScale = 1;
         bool main = false;
     };
     struct Applied {
@@ -86,7 +90,7 @@ private:
     };
 
     bool CanPlay(const char* operation) const;
-    void StartVoice(AudioClip& what, float volumeScale, bool main);
+    void StartVoice(AudioClip& what, float volumeScale, float pitchScale, bool main);
     void StopMain();
     void StopVoices();
     void PruneEnded();

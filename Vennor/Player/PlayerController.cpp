@@ -14,14 +14,19 @@
 #include "Vennor/World/Thief.h"
 
 #include "Tollan/Core/GameActionEvent.h"
+#include "Tollan/Core/TollanTimeManager.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Input/FingerLayer.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Tween/Ease.h"
+#include "Engine/Tween/Tween.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace Vennor::Player {
 
@@ -57,7 +62,20 @@ void PlayerController::DeclareFields(Engine::FieldList<PlayerController>& f) {
                                                                        &PlayerController::hitThiefFeedbacks)(
         "onBoostFeedbacks", &PlayerController::onBoostFeedbacks)("onBoostDoneFeedbacks",
                                                                  &PlayerController::onBoostDoneFeedbacks);
+    f("boostFovKick", &PlayerController::boostFovKick)("boostKickDuration", &PlayerController::boostKickDuration)(
+        "catchTimeScale", &PlayerController::catchTimeScale)("catchSlowMotion", &PlayerController::catchSlowMotion)(
+        "ramFeedbacks", &PlayerController::ramFeedbacks)("hackDoneFeedbacks", &PlayerController::hackDoneFeedbacks)(
+        "hackFlash", &PlayerController::hackFlash);
 }
+
+namespace {
+void SetTimeScale(float scale) {
+    if (Tollan::Core::TollanTimeManager::HasInstance())
+        Tollan::Core::TollanTimeManager::Instance().SetTimeScale(scale);
+    else
+        Engine::Time::SetTimeScale(scale);
+}
+} // namespace
 
 void PlayerController::Setup(Core::Level& level) {
     _currentLevel = &level;
@@ -103,6 +121,7 @@ void PlayerController::OnEnable() {
 }
 
 void PlayerController::OnDisable() {
+    EndSlowMotion(); // a level torn down mid-catch must not leave the game slowed
     if (_fingersSubscribed) {
         auto& fingers = Engine::Fingers::FingerLayer::Current();
         fingers.OnFingerDown().Unsubscribe(this, &PlayerController::OnFingerDown);
@@ -113,6 +132,7 @@ void PlayerController::OnDisable() {
 }
 
 void PlayerController::OnDestroy() {
+    EndSlowMotion();
     UnsubscribeStartGate();
 }
 
@@ -183,8 +203,9 @@ void PlayerController::Update() {
     if (auto* camera = virtualCamera.Get()) {
         // A boosted speed above the top speed does not widen the view further.
         const float ratio = moveSpeed > 0.0f ? Engine::Mathf::Clamp01(_currentSpeed / moveSpeed) : 0.0f;
-        camera->SetFieldOfView(mainFOV + (fullSpeedFOV - mainFOV) * ratio);
+        camera->SetFieldOfView(mainFOV + (fullSpeedFOV - mainFOV) * ratio + FovKick());
     }
+    _boostKickLeft = std::max(0.0f, _boostKickLeft - dt);
     if (boosting)
         if (auto* fill = boostFillImage.Get()) fill->SetFillAmount(1.0f - booster->GetTimeRatio());
 
@@ -194,8 +215,15 @@ void PlayerController::Update() {
     }
 }
 
+float PlayerController::FovKick() const {
+    if (boostKickDuration <= 0.0f || _boostKickLeft <= 0.0f) return 0.0f;
+    const float gone = 1.0f - _boostKickLeft / boostKickDuration;
+    return boostFovKick * (1.0f - Engine::Tween::Evaluate(Engine::Tween::Ease::OutQuad, gone));
+}
+
 void PlayerController::AddSpeedBooster(World::SpeedBooster& speedBooster) {
     _currentSpeedBooster = &speedBooster;
+    _boostKickLeft = boostKickDuration;
     PlayIfSet(onBoostFeedbacks);
     ShowIfSet(boostContainer, true);
     Engine::Ref<World::SpeedBooster> self = &speedBooster;
@@ -231,12 +259,60 @@ void PlayerController::HitThief(World::Thief& /*thief*/) {
     }
 }
 
+World::HitType PlayerController::ApplyHit(World::Thief& thief, HitSource source) {
+    const World::HitType result = thief.OnPlayerHit(*this);
+    if (result == World::HitType::Nothing) return result;
+    if (source == HitSource::Ram) {
+        PlayIfSet(ramFeedbacks);
+    } else {
+        PlayIfSet(hackDoneFeedbacks);
+        FlashHack();
+    }
+    if (result == World::HitType::Killed)
+        CatchThief(thief);
+    else
+        HitThief(thief);
+    return result;
+}
+
+void PlayerController::FlashHack() {
+    Engine::UI::Image* flash = hackFlash.Get();
+    if (!flash) return;
+    Engine::Tween::KillAll(static_cast<const Engine::Object&>(*flash));
+    flash->GetGameObject().SetActive(true);
+    // On real time: the flash of the killing hack plays through the catch's slow motion.
+    Engine::Ref<Engine::UI::Image> ref = flash;
+    Engine::Tween::FadeTo(*flash, 0.0f, 0.35f)
+        .From(0.75f)
+        .SetEase(Engine::Tween::Ease::OutQuad)
+        .SetUpdate(true)
+        .OnComplete([ref] {
+            if (auto* image = ref.Get()) image->GetGameObject().SetActive(false);
+        });
+}
+
+Engine::Routine PlayerController::SlowMotionRoutine() {
+    if (catchSlowMotion <= 0.0f || !(catchTimeScale > 0.0f) || catchTimeScale >= 1.0f) co_return;
+    _slowMotion = true;
+    SetTimeScale(catchTimeScale);
+    co_await Engine::WaitForSecondsRealtime(catchSlowMotion);
+    EndSlowMotion();
+}
+
+void PlayerController::EndSlowMotion() {
+    if (!_slowMotion) return;
+    _slowMotion = false;
+    // A pause (scale 0) taken meanwhile stays; only our own slow motion is undone.
+    if (Engine::Time::TimeScale() == catchTimeScale) SetTimeScale(1.0f);
+}
+
 void PlayerController::CatchThief(World::Thief& thief) {
     if (auto* canvas = playerWorldCanvas.Get()) canvas->GetGameObject().SetActive(false);
     _currentSpeed = 0.0f;
     StopFollower(false);
     _isAlive = false;
     PlayIfSet(catchThiefFeedbacks);
+    StartCoroutine(SlowMotionRoutine());
     if (auto* manager = _levelManager.Get())
         manager->PlayerCatchThief(thief);
     else
@@ -304,6 +380,10 @@ std::vector<std::string> PlayerController::Validate() const {
         issues.push_back(where + "thiefDetector is empty and the object has no PlayerThiefDetector");
     if (moveSpeed <= 0.0f)
         issues.push_back(fmt::format("{}moveSpeed must be above 0 (it is {})", where, moveSpeed));
+    if (!(catchTimeScale > 0.0f) || catchTimeScale > 1.0f)
+        issues.push_back(fmt::format("{}catchTimeScale must be above 0 and at most 1 (it is {})", where, catchTimeScale));
+    if (boostKickDuration < 0.0f || catchSlowMotion < 0.0f)
+        issues.push_back(where + "boostKickDuration and catchSlowMotion must not be negative");
     return issues;
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/Spline/PathSpline.h"
 #include "Engine/Spline/PathStrip.h"
 #include "Engine/UI/Graphic.h"
+#include "Vennor/World/HitType.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ namespace Vennor::Player {
 class PlayerThiefDetector;
 class PlayerWorldCanvas;
 
+// How a hit on the thief landed: the vehicles touched, or a hack finished.
+enum class HitSource { Ram, Hack };
+
 // The police vehicle: follows the level's road while a finger is held, speeding up smoothly towards its
 // top speed (scaled by a running booster) and coasting to a stop when the finger is lifted. The first
 // touch that is not over the interface also starts the game. Reacts to hits on the thief, the catch,
@@ -49,6 +53,12 @@ public:
     float resetSmooth = 5.0f;
     float mainFOV = 60.0f;
     float fullSpeedFOV = 75.0f;
+    // A booster widens the view by this many degrees at once, eased back over boostKickDuration seconds.
+    float boostFovKick = 15.0f;
+    float boostKickDuration = 0.5f;
+    // The catch plays in slow motion (this time scale) for catchSlowMotion seconds of real time.
+    float catchTimeScale = 0.3f;
+    float catchSlowMotion = 0.8f;
     Engine::Ref<Engine::Spline::PathFollower> pathFollower;
     Engine::Ref<Engine::Spline::PathSpline> roadCurve;
     Engine::Ref<Engine::Spline::PathStrip> playerPath;
@@ -69,6 +79,10 @@ public:
     Engine::Ref<Engine::Render::FeedbackPlayer> hitThiefFeedbacks;
     Engine::Ref<Engine::Render::FeedbackPlayer> onBoostFeedbacks;
     Engine::Ref<Engine::Render::FeedbackPlayer> onBoostDoneFeedbacks;
+    Engine::Ref<Engine::Render::FeedbackPlayer> ramFeedbacks;
+    Engine::Ref<Engine::Render::FeedbackPlayer> hackDoneFeedbacks;
+    // A full-screen image flashed when a hack completes.
+    Engine::Ref<Engine::UI::Image> hackFlash;
 
     static void DeclareFields(Engine::FieldList<PlayerController>& f);
 
@@ -87,6 +101,9 @@ public:
     bool IsMouseDown() const { return _isMouseDown; }
     const Engine::Fingers::Finger* CurrentFinger() const { return _currentFinger; }
     World::SpeedBooster* CurrentSpeedBooster() const { return _currentSpeedBooster.Get(); }
+    // The degrees a booster's kick adds to the view now.
+    float FovKick() const;
+    bool InSlowMotion() const { return _slowMotion; }
 
     // Called by the level right after it is spawned.
     void Setup(Core::Level& level);
@@ -97,6 +114,8 @@ public:
     void CatchThief(World::Thief& thief);
     // A damaging hit has landed: the vehicle stops dead and a running booster ends.
     void HitThief(World::Thief& thief);
+    // A hit on the thief, by ramming or hacking: its feedback, then the catch or the damage it causes.
+    World::HitType ApplyHit(World::Thief& thief, HitSource source);
     void OnThiefEscaped(World::Thief& thief, World::Goal& goal);
     void AddSpeedBooster(World::SpeedBooster& speedBooster);
     void OnGameAction(Tollan::Core::GameAction action) override;
@@ -116,6 +135,9 @@ private:
     void OnBoostDone(World::SpeedBooster* booster);
     void ShowSpeedContainer();
     Engine::Routine CrashRoutine(World::Obstacle& obstacle);
+    Engine::Routine SlowMotionRoutine();
+    void EndSlowMotion();
+    void FlashHack();
     void StopFollower(bool disable);
     void UnsubscribeStartGate();
 
@@ -128,6 +150,8 @@ private:
     bool _isMouseDown = false;
     float _currentSpeed = 0.0f;
     float _currentSpeedVelocity = 0.0f;
+    float _boostKickLeft = 0.0f;
+    bool _slowMotion = false;
     Engine::Ref<World::Thief> _thief;
     Engine::Ref<Core::Level> _currentLevel;
 

@@ -29,16 +29,7 @@ void PlayerInteraction::OnTriggerEnter(Engine::Physics::Collider& other) {
             GetGameObject().Path());
         return;
     }
-    switch (thief->OnPlayerHit(*controller)) {
-    case World::HitType::Killed:
-        controller->CatchThief(*thief);
-        break;
-    case World::HitType::Damaged:
-        controller->HitThief(*thief);
-        break;
-    case World::HitType::Nothing:
-        break;
-    }
+    controller->ApplyHit(*thief, HitSource::Ram);
 }
 
 } // namespace Vennor::Player

@@ -5,12 +5,16 @@
 #include "Vennor/World/Thief.h"
 #include "Vennor/World/ThiefHackTarget.h"
 
+#include "Tollan/Modules/SoundSystem/SoundManager.h"
+
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/UI/Projection.h"
 
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace Vennor::Player {
 
@@ -40,6 +44,15 @@ void PlayerThiefDetector::DeclareFields(Engine::FieldList<PlayerThiefDetector>& 
         "hackUIPoint", &PlayerThiefDetector::hackUIPoint)("jaugePointer", &PlayerThiefDetector::jaugePointer)(
         "onDetectFeedbacks", &PlayerThiefDetector::onDetectFeedbacks)(
         "onLoseDetectionFeedbacks", &PlayerThiefDetector::onLoseDetectionFeedbacks);
+    f("hackTickSound", &PlayerThiefDetector::hackTickSound)("hackTickInterval",
+                                                           &PlayerThiefDetector::hackTickInterval);
+}
+
+void PlayerThiefDetector::TickHack(float before, float after) const {
+    if (hackTickSound.empty() || !(hackTickInterval > 0.0f)) return;
+    // One tick per interval boundary crossed; the first sounds as the hack begins.
+    if (before > 0.0f && std::floor(after / hackTickInterval) == std::floor(before / hackTickInterval)) return;
+    if (auto* sound = Tollan::Modules::SoundSystem::SoundManager::TryInstance()) sound->TryPlay(hackTickSound);
 }
 
 std::string PlayerThiefDetector::FormatDistance(float distance) {
@@ -128,7 +141,9 @@ void PlayerThiefDetector::Update() {
         material->SetMainTextureOffset(material->MainTextureOffset() +
                                        Engine::Vector2(-1.0f, 0.0f) * (dt * BeamScrollSpeed));
     SetBeamEnd(aim);
+    const float before = _detectTimer;
     _detectTimer += dt;
+    if (_detectTimer < detectDuration) TickHack(before, _detectTimer);
     if (auto* fill = hackFillImage.Get())
         fill->SetFillAmount(detectDuration > 0.0f ? _detectTimer / detectDuration : 1.0f);
     if (_detectTimer >= detectDuration) CatchStep();
@@ -166,16 +181,7 @@ void PlayerThiefDetector::CatchStep() {
     World::Thief* thief = controller ? controller->Thief() : nullptr;
     if (!thief || !thief->IsAlive()) return;
     thief->HackCurrentTarget();
-    switch (thief->OnPlayerHit(*controller)) {
-    case World::HitType::Killed:
-        controller->CatchThief(*thief);
-        break;
-    case World::HitType::Damaged:
-        controller->HitThief(*thief);
-        break;
-    case World::HitType::Nothing:
-        break;
-    }
+    controller->ApplyHit(*thief, HitSource::Hack);
 }
 
 std::vector<std::string> PlayerThiefDetector::Validate() const {

@@ -29,6 +29,9 @@ public:
     float jaugePointerStartRot = 270.0f;
     float jaugePointerEndRot = 360.0f;
     float minDistance = 20.0f;
+    // While hacking, the named sound ticks once every hackTickInterval seconds of progress.
+    std::string hackTickSound = "HackTick";
+    float hackTickInterval = 0.25f;
     Engine::Ref<Engine::Render::LineRenderer> hackLine;
     Engine::Ref<Engine::GameObject> hackLinePoint;
     Engine::Ref<Engine::UI::Text> dstToThiefText;
@@ -64,6 +67,7 @@ private:
     void Hack();
     void CatchStep();
     void SetBeamEnd(const Engine::Vector3& end);
+    void TickHack(float before, float after) const;
 
     Engine::Ref<Engine::Render::Camera> _camera;
     Engine::Ref<PlayerController> _playerController;

@@ -2,9 +2,12 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/Time.h"
 #include "Tollan/Modules/SoundSystem/SoundManager.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace Tollan::Modules::SoundSystem {
 
@@ -12,12 +15,19 @@ ENGINE_REGISTER_ASSET(SoundData)
 
 void SoundData::PlayOneShot(Engine::Audio::AudioSource* source) const {
     if (!isActive || !source || !clip) return;
-    if (randomPitch) source->SetPitch(1.0f + Engine::Random::Range(-pitchOffset, pitchOffset));
-    source->PlayOneShot(clip, Engine::Mathf::Clamp(volume, MinSetting, MaxSetting));
+    float pitchScale = randomPitch ? 1.0f + Engine::Random::Range(-pitchOffset, pitchOffset) : 1.0f;
+    if (pitchStep > 0.0f) {
+        const double now = Engine::Time::RealtimeSinceStartup();
+        _row = now - _lastPlay <= rowWindow ? std::min(_row + 1, MaxRow) : 0;
+        _lastPlay = now;
+        pitchScale *= 1.0f + pitchStep * static_cast<float>(_row);
+    }
+    source->PlayOneShot(clip, Engine::Mathf::Clamp(volume, MinSetting, MaxSetting), pitchScale);
 }
 
 void SoundData::Play() const {
-    PlayOneShot(SoundManager::Instance().SfxSource());
+    SoundManager& manager = SoundManager::Instance();
+    PlayOneShot(music ? manager.MusicSource() : manager.SfxSource());
 }
 
 std::vector<std::string> SoundData::Validate() const {
@@ -28,6 +38,10 @@ std::vector<std::string> SoundData::Validate() const {
     if (pitchOffset < MinSetting || pitchOffset > MaxSetting)
         errors.push_back(
             fmt::format("pitchOffset {} is outside {} to {}", pitchOffset, MinSetting, MaxSetting));
+    if (pitchStep < 0.0f || pitchStep > 0.5f)
+        errors.push_back(fmt::format("pitchStep {} is outside 0 to 0.5", pitchStep));
+    if (pitchStep > 0.0f && rowWindow <= 0.0f)
+        errors.push_back(fmt::format("rowWindow {} must be above 0 when pitchStep is set", rowWindow));
     return errors;
 }
 

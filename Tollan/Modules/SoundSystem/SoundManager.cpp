@@ -1,6 +1,12 @@
 #include "Tollan/Modules/SoundSystem/SoundManager.h"
 
+#include "Tollan/Core/GameStateEvent.h"
+
+#include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/FeedbackPlayer.h"
+
+#include <algorithm>
 
 namespace Tollan::Modules::SoundSystem {
 
@@ -27,6 +33,13 @@ void SoundManager::Setup(Core::TollanManager&) {
         Engine::Log::Error("SoundManager: sfxSoundSettings is not set; the effects are never muted");
     _isSetUp = true;
     Subscribe();
+    // Feedback sets name their sounds; they play here, on the effects source.
+    Engine::Ref<SoundManager> self = this;
+    Engine::Render::FeedbackPlayer::SetSoundSink([self](const std::string& name, float, Engine::GameObject&) {
+        if (SoundManager* manager = self.Get()) manager->TryPlay(name);
+    });
+    Core::GameStateEvent::AddListener(this); // once: the bus ignores a listener it already has
+    _listening = true;
     if (auto* ambient = ambientAudioSource.Get()) {
         ambient->SetLoop(true);
         ambient->SetPlayOnAwake(true);
@@ -52,6 +65,46 @@ void SoundManager::OnDisable() {
     Unsubscribe();
 }
 
+void SoundManager::OnDestroy() {
+    if (_listening) Core::GameStateEvent::RemoveListener(this);
+    _listening = false;
+    if (_isSetUp) Engine::Render::FeedbackPlayer::SetSoundSink(nullptr);
+}
+
+void SoundManager::OnGameStateChanged(Core::GameState newState, Core::GameState) {
+    switch (newState) {
+    case Core::GameState::PreGame:
+        PlayMusic(menuMusic.Get());
+        break;
+    case Core::GameState::InGame:
+        PlayMusic(chaseMusic.Get());
+        break;
+    case Core::GameState::Win:
+    case Core::GameState::Lose:
+        // The stinger that follows has the music source to itself.
+        if (auto* music = MusicSource(); music && (menuMusic || chaseMusic)) music->SetClip(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundManager::PlayMusic(Engine::Audio::AudioClip* bed) {
+    auto* music = MusicSource();
+    if (!music || !bed) return; // no beds set: the ambient source keeps its own clip
+    if (music->Clip() == bed && music->IsPlaying()) return;
+    music->SetClip(bed);
+    music->SetLoop(true);
+    if (music->IsActiveAndEnabled()) music->Play();
+}
+
+void SoundManager::AttachEffectsSource(Engine::Audio::AudioSource& source) {
+    std::erase_if(_effectsSources, [](const auto& s) { return !s; });
+    if (std::find(_effectsSources.begin(), _effectsSources.end(), &source) == _effectsSources.end())
+        _effectsSources.emplace_back(&source);
+    source.SetMute(!_effectsAudible);
+}
+
 void SoundManager::Subscribe() {
     if (_subscribed) return;
     if (auto* setting = ambientSettings.Get())
@@ -71,11 +124,15 @@ void SoundManager::Unsubscribe() {
 }
 
 void SoundManager::OnAmbientSettingChanged(bool audible) {
+    _musicAudible = audible;
     if (auto* source = ambientAudioSource.Get()) source->SetMute(!audible);
 }
 
 void SoundManager::OnSfxSettingChanged(bool audible) {
+    _effectsAudible = audible;
     if (auto* source = sfxAudioSource.Get()) source->SetMute(!audible);
+    for (auto& attached : _effectsSources)
+        if (auto* source = attached.Get()) source->SetMute(!audible);
 }
 
 bool SoundManager::TryGetSound(const std::string& soundName, SoundData*& soundData) const {
@@ -86,11 +143,11 @@ bool SoundManager::TryGetSound(const std::string& soundName, SoundData*& soundDa
 
 void SoundManager::TryPlay(const std::string& soundName) {
     SoundData* sound = nullptr;
-    if (TryGetSound(soundName, sound)) sound->PlayOneShot(sfxAudioSource.Get());
+    if (TryGetSound(soundName, sound)) PlaySound(sound);
 }
 
 void SoundManager::PlaySound(const SoundData* soundData) {
-    if (soundData) soundData->PlayOneShot(sfxAudioSource.Get());
+    if (soundData) soundData->PlayOneShot(soundData->music ? MusicSource() : SfxSource());
 }
 
 void SoundManager::Click() {

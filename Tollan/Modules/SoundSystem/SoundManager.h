@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Core/Component.h"
+#include "Tollan/Core/IGameStateListener.h"
 #include "Tollan/Core/ISetup.h"
 #include "Tollan/Core/ModuleInstance.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueBool.h"
@@ -12,9 +13,12 @@
 
 namespace Tollan::Modules::SoundSystem {
 
-// Plays named effects once on a shared effects source and keeps the ambient loop running; two persisted
-// on/off settings mute the effects and the ambient sound.
-class SoundManager : public Engine::Component, public Core::ISetup {
+// Plays named effects once on a shared effects source and keeps the music running on the ambient source:
+// the menu bed before a level and the chase loop during it (when they are set; otherwise the ambient
+// source's own clip), stopped for the win and lose stingers. Two persisted on/off settings silence
+// exactly their part: the effects (the shared source and every attached effects source, such as a
+// vehicle's engine loop) and the music (the ambient source, stingers included).
+class SoundManager : public Engine::Component, public Core::ISetup, public Core::IGameStateListener {
     ENGINE_OBJECT(SoundManager)
 public:
     // References.
@@ -25,15 +29,20 @@ public:
     // Settings: true means audible.
     Engine::Ref<SaveValueSystem::SaveValueBool> ambientSettings;
     Engine::Ref<SaveValueSystem::SaveValueBool> sfxSoundSettings;
+    // Music beds; either may be empty.
+    Engine::Ref<Engine::Audio::AudioClip> menuMusic;
+    Engine::Ref<Engine::Audio::AudioClip> chaseMusic;
 
     static void DeclareFields(Engine::FieldList<SoundManager>& f) {
         f("sfxAudioSource", &SoundManager::sfxAudioSource)(
             "ambientAudioSource", &SoundManager::ambientAudioSource)("click", &SoundManager::click)(
             "allSounds", &SoundManager::allSounds)("ambientSettings", &SoundManager::ambientSettings)(
-            "sfxSoundSettings", &SoundManager::sfxSoundSettings);
+            "sfxSoundSettings", &SoundManager::sfxSoundSettings)("menuMusic", &SoundManager::menuMusic)(
+            "chaseMusic", &SoundManager::chaseMusic);
     }
 
     static SoundManager& Instance() { return Core::ModuleInstance<SoundManager>::Get("SoundManager"); }
+    static SoundManager* TryInstance() { return Core::ModuleInstance<SoundManager>::TryGet(); }
 
     void Setup(Core::TollanManager& tollanManager) override;
 
@@ -45,10 +54,19 @@ public:
 
     bool TryGetSound(const std::string& soundName, SoundData*& soundData) const;
     Engine::Audio::AudioSource* SfxSource() const { return sfxAudioSource.Get(); }
+    Engine::Audio::AudioSource* MusicSource() const { return ambientAudioSource.Get(); }
+    bool EffectsAudible() const { return _effectsAudible; }
+    bool MusicAudible() const { return _musicAudible; }
+    // A source that sounds an effect of its own (a loop on a vehicle): the effects switch mutes it from now
+    // on, for as long as it lives.
+    void AttachEffectsSource(Engine::Audio::AudioSource& source);
+
+    void OnGameStateChanged(Core::GameState newState, Core::GameState oldState) override;
 
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     std::vector<std::string> Validate() const override;
 
 private:
@@ -57,7 +75,13 @@ private:
     void Subscribe();
     void Unsubscribe();
 
+    void PlayMusic(Engine::Audio::AudioClip* bed);
+
     std::map<std::string, Engine::Ref<SoundData>, std::less<>> _sounds;
+    std::vector<Engine::Ref<Engine::Audio::AudioSource>> _effectsSources;
+    bool _effectsAudible = true;
+    bool _musicAudible = true;
+    bool _listening = false;
     bool _isSetUp = false;
     bool _subscribed = false;
 };

@@ -87,6 +87,31 @@ TEST_F(AudioSourceTest, PitchAppliesToEveryVoiceOfTheSourceIncludingOneShotsStil
     }
 }
 
+TEST_F(AudioSourceTest, AOneShotsPitchScaleStaysWithItsVoiceThroughSourcePitchChanges) {
+    AudioClip* music = MakeClip("Music", 0.5);
+    AudioClip* coin = MakeClip("Coin", 0.4);
+    AudioSource* source = MakeSource();
+    source->SetClip(music);
+    source->Play();
+    source->PlayOneShot(coin, 1.0f, 1.25f);
+    auto pitchOf = [&](const char* clip) {
+        for (const auto& v : Recorder().VoicesOf(source->InstanceId()))
+            if (v.clipName == clip) return v.pitch;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(pitchOf("Music"), 1.0f);
+    EXPECT_FLOAT_EQ(pitchOf("Coin"), 1.25f);
+    source->SetPitch(2.0f);
+    EXPECT_FLOAT_EQ(pitchOf("Music"), 2.0f);
+    EXPECT_FLOAT_EQ(pitchOf("Coin"), 2.5f);
+    // The product is kept in the range OpenAL plays; a scale that is no pitch counts as 1.
+    source->SetPitch(AudioSource::MaxPitch);
+    EXPECT_FLOAT_EQ(pitchOf("Coin"), AudioSource::MaxPitch);
+    source->SetPitch(1.0f);
+    source->PlayOneShot(MakeClip("Odd", 0.4), 1.0f, NAN);
+    EXPECT_FLOAT_EQ(pitchOf("Odd"), 1.0f);
+}
+
 TEST_F(AudioSourceTest, MuteAndVolumeChangeEveryVoiceWithoutStoppingIt) {
     AudioClip* music = MakeClip("Music", 0.5);
     AudioClip* click = MakeClip("Click", 0.4);

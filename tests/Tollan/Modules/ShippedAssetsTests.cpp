@@ -55,11 +55,16 @@ TEST(ShippedAssetsTest, TheGameAssetsLoadWithoutDesignerErrors) {
         EXPECT_GT(sound->clip->Length(), 0.0);
         soundNames.push_back(sound->SoundName());
     }
-    for (const char* needed : {"Win", "Lose", "Click"})
+    for (const char* needed : {"Win", "Lose", "Click", "Ram", "HackTick", "HackDone", "Boost", "Crash", "Catch",
+                               "Explosion", "Coin"})
         EXPECT_NE(std::find(soundNames.begin(), soundNames.end(), needed), soundNames.end()) << needed;
-    auto* ambient = content.FindAsset<Engine::Audio::AudioClip>("AmbientClip");
-    ASSERT_NE(ambient, nullptr);
-    EXPECT_TRUE(ambient->Load()) << ambient->LoadError();
+    for (const char* bed : {"MenuMusicClip", "ChaseMusicClip", "EngineClip"}) {
+        auto* clip = content.FindAsset<Engine::Audio::AudioClip>(bed);
+        ASSERT_NE(clip, nullptr) << bed;
+        EXPECT_TRUE(clip->Load()) << clip->LoadError();
+    }
+    EXPECT_GE(content.FindAsset<Engine::Audio::AudioClip>("ChaseMusicClip")->Length(), 30.0)
+        << "the chase loop must not repeat every few seconds";
     EXPECT_TRUE(log.Texts(Engine::LogSeverity::Error).empty());
 }
 

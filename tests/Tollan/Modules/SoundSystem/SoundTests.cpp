@@ -6,6 +6,7 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Storage/SaveStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -131,20 +132,80 @@ TEST_F(SoundTest, NamedSoundsPlayOnceEachAndOverlap) {
     EXPECT_EQ(Recorder().Count(RecorderBackend::CallKind::Play, "QuietClip"), 0);
 }
 
-TEST_F(SoundTest, ARandomPitchStaysWithinTheOffsetAndAFixedOneLeavesTheSourceAlone) {
+TEST_F(SoundTest, ARandomPitchStaysWithinTheOffsetOnItsOwnVoiceAndARowOfPlaysRisesInPitch) {
     auto* fixed = Sound("Fixed");
-    Boot(true, true, {fixed});
+    auto* coin = Sound("Coin");
+    coin->pitchStep = 0.05f;
+    coin->rowWindow = 0.3f;
+    Boot(true, true, {fixed, coin});
+    auto lastPitch = [&] { return Recorder().VoicesOf(sfx->InstanceId()).back().pitch; };
     std::set<float> pitches;
     for (int i = 0; i < 100; ++i) {
         sound->Click(); // random pitch, offset 0.25
-        ASSERT_GE(sfx->Pitch(), 0.75f);
-        ASSERT_LE(sfx->Pitch(), 1.25f);
-        pitches.insert(sfx->Pitch());
+        ASSERT_GE(lastPitch(), 0.75f);
+        ASSERT_LE(lastPitch(), 1.25f);
+        pitches.insert(lastPitch());
     }
     EXPECT_GT(pitches.size(), 10u);
-    const float last = sfx->Pitch();
+    // The source itself is not retuned: a fixed sound after the clicks plays at the source's pitch.
+    EXPECT_FLOAT_EQ(sfx->Pitch(), 1.0f);
     sound->TryPlay("Fixed");
-    EXPECT_EQ(sfx->Pitch(), last);
+    EXPECT_FLOAT_EQ(lastPitch(), 1.0f);
+
+    // Coins counted in a row climb one step each, up to the cap; a pause starts the row again.
+    for (int i = 0; i < SoundData::MaxRow + 3; ++i) {
+        sound->TryPlay("Coin");
+        EXPECT_FLOAT_EQ(lastPitch(), 1.0f + 0.05f * std::min(i, SoundData::MaxRow)) << i;
+        world.Frames(1);
+    }
+    world.Frames(40);
+    sound->TryPlay("Coin");
+    EXPECT_FLOAT_EQ(lastPitch(), 1.0f);
+}
+
+TEST_F(SoundTest, TheMusicFollowsTheGameAndEachSwitchSilencesExactlyItsPart) {
+    auto* win = Sound("Win");
+    win->music = true;
+    auto* ram = Sound("Ram");
+    Boot(true, true, {win, ram});
+    sound->menuMusic = Clip("MenuClip", 4.0);
+    sound->chaseMusic = Clip("ChaseClip", 8.0);
+    auto* engineLoop = Engine::GameObject::Create("Engine")->AddComponent<AudioSource>();
+    engineLoop->clip = Clip("EngineClip", 1.0);
+    engineLoop->loop = true;
+    engineLoop->Play();
+    sound->AttachEffectsSource(*engineLoop);
+    world.Frames(1);
+
+    using Tollan::Core::GameState;
+    sound->OnGameStateChanged(GameState::PreGame, GameState::None);
+    EXPECT_EQ(ambient->Clip()->Name(), "MenuClip");
+    sound->OnGameStateChanged(GameState::InGame, GameState::PreGame);
+    EXPECT_EQ(ambient->Clip()->Name(), "ChaseClip");
+    EXPECT_TRUE(ambient->IsPlaying());
+    EXPECT_TRUE(ambient->Loop());
+    sound->OnGameStateChanged(GameState::Win, GameState::InGame);
+    EXPECT_FALSE(ambient->IsPlaying()) << "the chase loop stops for the stinger";
+    sound->TryPlay("Win");
+    sound->TryPlay("Ram");
+    EXPECT_EQ(ambient->VoiceCount(), 1) << "a music sound plays on the music source";
+    EXPECT_EQ(sfx->VoiceCount(), 1);
+
+    struct Case {
+        bool music, effects;
+    };
+    for (Case c : {Case{false, true}, Case{true, false}, Case{false, false}, Case{true, true}}) {
+        ambientOn->SetValue(c.music);
+        sfxOn->SetValue(c.effects);
+        EXPECT_EQ(ambient->Mute(), !c.music) << c.music << c.effects;
+        EXPECT_EQ(sfx->Mute(), !c.effects) << c.music << c.effects;
+        EXPECT_EQ(engineLoop->Mute(), !c.effects) << "an attached effects source follows the effects switch";
+    }
+    // A source attached while the effects are off starts muted.
+    sfxOn->SetValue(false);
+    auto* late = Engine::GameObject::Create("Late")->AddComponent<AudioSource>();
+    sound->AttachEffectsSource(*late);
+    EXPECT_TRUE(late->Mute());
 }
 
 } // namespace

@@ -82,11 +82,11 @@ void Autoplay::AfterFrame() {
             _phaseTime = 0;
             break;
         }
-        // Hold, then let go a little, with varying timing.
+        // A player who holds well: long holds with short lifts, at varying moments.
         _timer -= dt;
         if (_timer <= 0) {
             Press(!_down);
-            _timer = _down ? Engine::Random::Range(1.0f, 4.0f) : Engine::Random::Range(0.15f, 0.8f);
+            _timer = _down ? Engine::Random::Range(2.0f, 6.0f) : Engine::Random::Range(0.1f, 0.4f);
         }
         break;
     case Phase::Over:

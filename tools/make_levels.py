@@ -319,7 +319,7 @@ def police_feel(p, root):
             position=[0, 1.6, 9], rotation=[-90, 0, 0]),
         obj("EngineSound", [comp("AudioSource", clip="EngineClip", volume=0, pitch=0.8, loop=True, playOnAwake=True),
                             comp("PoliceEngineSound", source=f"{p}/EngineSound", playerController=p,
-                                 restPitch=0.8, topPitch=1.8, idleVolume=0.3, throttleVolume=0.75)]),
+                                 restPitch=0.8, topPitch=1.8, idleVolume=0.1, throttleVolume=0.25)]),
         obj("Feedbacks", children=[
             feedbacks("Ram", [shake(0.35), particles(f"{p}/RamSparks"), punch(f"{root}/Thief", 0.18),
                               sound_item("Ram")]),

@@ -189,7 +189,7 @@ def hack_tick():
     n = int(0.07 * RATE)
     out = exp_env(partials(1750, 0.07, [(1, 1.0), (1.5, 0.3), (2.7, 0.15)], [0.018, 0.012, 0.008]), 0.03)
     mix_into(out, exp_env(bandpass(noise(n, 21), 3500, q=3.0), 0.004), 0, 0.6)
-    return normalise_peak(shape(out, 0.0008, 0.01), 0.6)
+    return normalise_peak(shape(out, 0.0008, 0.01), 0.85)
 
 
 def hack_done():

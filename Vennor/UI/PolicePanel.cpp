@@ -63,8 +63,8 @@ void PolicePanel::OnGameAction(GameAction action) {
         Engine::RectTransform* rect = c ? c->RectTransform() : nullptr;
         if (!rect) break;
         Engine::Tween::KillAll(*rect);
-        Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(_startPos.x, _startPos.y), MoveDuration);
-        Engine::Tween::ScaleTo(*rect, Engine::Vector3(1.0f), MoveDuration);
+        Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(_startPos.x, _startPos.y), MoveDuration).SetUpdate(true);
+        Engine::Tween::ScaleTo(*rect, Engine::Vector3(1.0f), MoveDuration).SetUpdate(true);
         c->SetVisible(false);
         break;
     }
@@ -84,8 +84,8 @@ Engine::Routine PolicePanel::ResultRoutine(GameAction action) {
     if (!rect) co_return;
     const Engine::Vector2 size = ScaledPanelSize();
     Engine::Tween::KillAll(*rect);
-    Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(size.x * 0.5f, _yPos), MoveDuration);
-    Engine::Tween::ScaleTo(*rect, Engine::Vector3(PresentedScale), MoveDuration);
+    Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(size.x * 0.5f, _yPos), MoveDuration).SetUpdate(true);
+    Engine::Tween::ScaleTo(*rect, Engine::Vector3(PresentedScale), MoveDuration).SetUpdate(true);
     if (action == GameAction::WinGame)
         c->Win();
     else

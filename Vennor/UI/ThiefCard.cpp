@@ -25,7 +25,7 @@ void ThiefCard::Setup(Core::Level& level) {
 void ThiefCard::FadeTo(float alpha) {
     if (auto* group = fadeGroup.Get()) {
         Engine::Tween::KillAll(*group);
-        Engine::Tween::FadeTo(*group, alpha, FadeDuration);
+        Engine::Tween::FadeTo(*group, alpha, FadeDuration).SetUpdate(true); // through the catch's slow motion
     }
 }
 

@@ -62,10 +62,12 @@ void PlayerController::DeclareFields(Engine::FieldList<PlayerController>& f) {
                                                                        &PlayerController::hitThiefFeedbacks)(
         "onBoostFeedbacks", &PlayerController::onBoostFeedbacks)("onBoostDoneFeedbacks",
                                                                  &PlayerController::onBoostDoneFeedbacks);
-    f("boostFovKick", &PlayerController::boostFovKick)("boostKickDuration", &PlayerController::boostKickDuration)(
-        "catchTimeScale", &PlayerController::catchTimeScale)("catchSlowMotion", &PlayerController::catchSlowMotion)(
-        "ramFeedbacks", &PlayerController::ramFeedbacks)("hackDoneFeedbacks", &PlayerController::hackDoneFeedbacks)(
-        "hackFlash", &PlayerController::hackFlash);
+    f("boostFovKick", &PlayerController::boostFovKick)(
+        "boostKickDuration", &PlayerController::boostKickDuration)("catchTimeScale",
+                                                                   &PlayerController::catchTimeScale)(
+        "catchSlowMotion", &PlayerController::catchSlowMotion)("ramFeedbacks",
+                                                               &PlayerController::ramFeedbacks)(
+        "hackDoneFeedbacks", &PlayerController::hackDoneFeedbacks)("hackFlash", &PlayerController::hackFlash);
 }
 
 namespace {
@@ -381,7 +383,8 @@ std::vector<std::string> PlayerController::Validate() const {
     if (moveSpeed <= 0.0f)
         issues.push_back(fmt::format("{}moveSpeed must be above 0 (it is {})", where, moveSpeed));
     if (!(catchTimeScale > 0.0f) || catchTimeScale > 1.0f)
-        issues.push_back(fmt::format("{}catchTimeScale must be above 0 and at most 1 (it is {})", where, catchTimeScale));
+        issues.push_back(
+            fmt::format("{}catchTimeScale must be above 0 and at most 1 (it is {})", where, catchTimeScale));
     if (boostKickDuration < 0.0f || catchSlowMotion < 0.0f)
         issues.push_back(where + "boostKickDuration and catchSlowMotion must not be negative");
     return issues;

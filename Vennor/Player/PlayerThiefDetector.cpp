@@ -45,14 +45,16 @@ void PlayerThiefDetector::DeclareFields(Engine::FieldList<PlayerThiefDetector>& 
         "onDetectFeedbacks", &PlayerThiefDetector::onDetectFeedbacks)(
         "onLoseDetectionFeedbacks", &PlayerThiefDetector::onLoseDetectionFeedbacks);
     f("hackTickSound", &PlayerThiefDetector::hackTickSound)("hackTickInterval",
-                                                           &PlayerThiefDetector::hackTickInterval);
+                                                            &PlayerThiefDetector::hackTickInterval);
 }
 
 void PlayerThiefDetector::TickHack(float before, float after) const {
     if (hackTickSound.empty() || !(hackTickInterval > 0.0f)) return;
     // One tick per interval boundary crossed; the first sounds as the hack begins.
-    if (before > 0.0f && std::floor(after / hackTickInterval) == std::floor(before / hackTickInterval)) return;
-    if (auto* sound = Tollan::Modules::SoundSystem::SoundManager::TryInstance()) sound->TryPlay(hackTickSound);
+    if (before > 0.0f && std::floor(after / hackTickInterval) == std::floor(before / hackTickInterval))
+        return;
+    if (auto* sound = Tollan::Modules::SoundSystem::SoundManager::TryInstance())
+        sound->TryPlay(hackTickSound);
 }
 
 std::string PlayerThiefDetector::FormatDistance(float distance) {

@@ -29,12 +29,14 @@ void PoliceEngineSound::Awake() {
 void PoliceEngineSound::Start() {
     auto* loop = source.Get();
     if (!loop) {
-        Engine::Log::Error("{}: PoliceEngineSound: there is no AudioSource (source is empty and none is on the "
-                           "object)",
-                           GetGameObject().Path());
+        Engine::Log::Error(
+            "{}: PoliceEngineSound: there is no AudioSource (source is empty and none is on the "
+            "object)",
+            GetGameObject().Path());
         return;
     }
-    if (auto* sound = Tollan::Modules::SoundSystem::SoundManager::TryInstance()) sound->AttachEffectsSource(*loop);
+    if (auto* sound = Tollan::Modules::SoundSystem::SoundManager::TryInstance())
+        sound->AttachEffectsSource(*loop);
     loop->SetLoop(true);
     loop->SetPitch(restPitch);
     loop->SetVolume(0.0f);
@@ -60,7 +62,8 @@ std::vector<std::string> PoliceEngineSound::Validate() const {
     if (!source && !GetComponent<Engine::Audio::AudioSource>())
         issues.push_back(where + "source is empty and the object has no AudioSource");
     if (!playerController && !GetGameObject().GetComponentInParent<PlayerController>())
-        issues.push_back(where + "playerController is empty and no PlayerController is on the object or above");
+        issues.push_back(where +
+                         "playerController is empty and no PlayerController is on the object or above");
     if (!(restPitch > 0.0f) || topPitch < restPitch)
         issues.push_back(where + "restPitch must be above 0 and topPitch at least restPitch");
     return issues;

@@ -23,8 +23,8 @@ public:
     static void DeclareFields(Engine::FieldList<PoliceEngineSound>& f) {
         f("source", &PoliceEngineSound::source)("playerController", &PoliceEngineSound::playerController)(
             "restPitch", &PoliceEngineSound::restPitch)("topPitch", &PoliceEngineSound::topPitch)(
-            "idleVolume", &PoliceEngineSound::idleVolume)("throttleVolume", &PoliceEngineSound::throttleVolume)(
-            "response", &PoliceEngineSound::response);
+            "idleVolume", &PoliceEngineSound::idleVolume)(
+            "throttleVolume", &PoliceEngineSound::throttleVolume)("response", &PoliceEngineSound::response);
     }
 
     // The pitch for a speed, with this sound's settings (a speed above the top speed keeps rising, to 2x

@@ -53,7 +53,8 @@ protected:
         _dir = std::filesystem::temp_directory_path() / ("vennor-sound-" + std::to_string(::getpid()));
         std::filesystem::create_directories(_dir);
         _wav = _dir / "mix.wav";
-        std::ofstream(_dir / "alsoft.conf") << "[general]\ndrivers=wave\n[wave]\nfile=" << _wav.string() << "\n";
+        std::ofstream(_dir / "alsoft.conf")
+            << "[general]\ndrivers=wave\n[wave]\nfile=" << _wav.string() << "\n";
         ::setenv("ALSOFT_CONF", (_dir / "alsoft.conf").c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
         Engine::Audio::AudioSystem::Configure({Engine::Audio::BackendChoice::OpenAL, {}});
@@ -66,16 +67,20 @@ protected:
     }
 
     void Boot(int levelNumber) {
-        _rt = std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{
-            .contentDir = VENNOR_DEFAULT_CONTENT_DIR, .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1});
+        _rt =
+            std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{.contentDir = VENNOR_DEFAULT_CONTENT_DIR,
+                                                                     .dataDir = {},
+                                                                     .inMemoryStorage = true,
+                                                                     .randomSeed = 1});
         ASSERT_STREQ(Engine::Audio::AudioSystem::Get().Backend().Name(), "OpenAL")
             << "OpenAL did not open its file writer";
         _start = Clock::now(); // the file's first sample
         Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey,
                                             levelNumber);
         ASSERT_TRUE(Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0)));
-        ASSERT_TRUE(RunUntil([] { return LevelManager::TryInstance() && LevelManager::TryInstance()->CurrentLevel(); },
-                             20.0f));
+        ASSERT_TRUE(RunUntil(
+            [] { return LevelManager::TryInstance() && LevelManager::TryInstance()->CurrentLevel(); },
+            20.0f));
     }
 
     // One frame, paced to the clock so that game moments and the file's samples share one time line.
@@ -92,7 +97,9 @@ protected:
         }
         return done();
     }
-    void RunFor(float seconds) { RunUntil([] { return false; }, seconds); }
+    void RunFor(float seconds) {
+        RunUntil([] { return false; }, seconds);
+    }
     double Now() const { return std::chrono::duration<double>(Clock::now() - _start).count(); }
 
     void Hold(bool down) {
@@ -112,20 +119,23 @@ protected:
         EXPECT_EQ(out.channels, 2);
         _rate = out.sampleRate;
         std::vector<float> left;
-        for (size_t i = 0; i < out.samples.size(); i += 2) left.push_back(out.samples[i]);
+        for (size_t i = 0; i < out.samples.size(); i += 2)
+            left.push_back(out.samples[i]);
         return left;
     }
     double Rms(const std::vector<float>& s, double from, double to) const {
         const size_t a = static_cast<size_t>(std::max(0.0, from) * _rate);
         const size_t b = std::min(s.size(), static_cast<size_t>(std::max(0.0, to) * _rate));
         double sum = 0;
-        for (size_t i = a; i < b; ++i) sum += double(s[i]) * s[i];
+        for (size_t i = a; i < b; ++i)
+            sum += double(s[i]) * s[i];
         return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
     }
     // The loudest 50 ms stretch between two times.
     double Peak(const std::vector<float>& s, double from, double to) const {
         double best = 0;
-        for (double t = from; t + 0.05 <= to; t += 0.01) best = std::max(best, Rms(s, t, t + 0.05));
+        for (double t = from; t + 0.05 <= to; t += 0.01)
+            best = std::max(best, Rms(s, t, t + 0.05));
         return best;
     }
 
@@ -137,8 +147,11 @@ protected:
 
 TEST_F(SoundRecording, EveryActionOfAChaseIsHeardAtItsMomentAboveTheMusicBed) {
     Boot(1);
-    ASSERT_TRUE(RunUntil([] { return LevelManager::Instance().CanStartGame() && LevelManager::Instance().IsStartCutSceneDone(); },
-                         10.0f));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return LevelManager::Instance().CanStartGame() && LevelManager::Instance().IsStartCutSceneDone();
+        },
+        10.0f));
     RunFor(0.5f);
     const double pressed = Now();
     std::map<std::string, double> moments; // the first time each action happened
@@ -165,7 +178,8 @@ TEST_F(SoundRecording, EveryActionOfAChaseIsHeardAtItsMomentAboveTheMusicBed) {
             return false;
         },
         60.0f);
-    ASSERT_TRUE(won) << "the chase was not won (state " << static_cast<int>(GameManager::Instance().CurrentState()) << ")";
+    ASSERT_TRUE(won) << "the chase was not won (state "
+                     << static_cast<int>(GameManager::Instance().CurrentState()) << ")";
     RunFor(2.5f);
     const std::vector<float> mix = Recording();
     ASSERT_GT(mix.size(), static_cast<size_t>(_rate * 5)) << "the file holds less than five seconds";
@@ -206,7 +220,7 @@ TEST_F(SoundRecording, TheSoundAndMusicSwitchesEachSilenceExactlyTheirPart) {
     sound.ambientSettings->SetValue(true);
     sound.sfxSoundSettings->SetValue(true);
     const std::vector<float> mix = Recording();
-    auto quiet = [&](const Phase& p) { return Rms(mix, p.from + 0.6, p.to - 0.05); };  // after the ram
+    auto quiet = [&](const Phase& p) { return Rms(mix, p.from + 0.6, p.to - 0.05); }; // after the ram
     auto ram = [&](const Phase& p) { return Peak(mix, p.from - 0.05, p.from + 0.4); };
     const Phase& both = phases[0];
     const Phase& effectsOnly = phases[1];
@@ -214,7 +228,8 @@ TEST_F(SoundRecording, TheSoundAndMusicSwitchesEachSilenceExactlyTheirPart) {
     const Phase& none = phases[3];
     EXPECT_LT(Peak(mix, none.from, none.to), 1e-4) << "both switches off must be silence";
     EXPECT_GT(quiet(musicOnly), 0.003) << "the music plays with the effects off";
-    EXPECT_LT(ram(musicOnly), 1.3 * Peak(mix, musicOnly.from + 0.6, musicOnly.to)) << "the ram was heard with effects off";
+    EXPECT_LT(ram(musicOnly), 1.3 * Peak(mix, musicOnly.from + 0.6, musicOnly.to))
+        << "the ram was heard with effects off";
     EXPECT_GT(ram(effectsOnly), 0.03) << "the ram is heard with the music off";
     // Each switch takes away its own share and nothing of the other's.
     const double b = quiet(both), e = quiet(effectsOnly), m = quiet(musicOnly);

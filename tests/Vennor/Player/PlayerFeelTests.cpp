@@ -23,7 +23,9 @@ using PlayerTest::PlayerWorld;
 using Tollan::Core::GameManager;
 using Vennor::Player::HitSource;
 
-float Fov(PlayerWorld& world) { return world.Player().virtualCamera->FieldOfView(); }
+float Fov(PlayerWorld& world) {
+    return world.Player().virtualCamera->FieldOfView();
+}
 
 TEST(PlayerFeel, ABoosterKicksTheViewWideThenEasesItBackWithinHalfASecond) {
     PlayerWorld world;

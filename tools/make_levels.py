@@ -27,11 +27,11 @@ import zlib
 #        measured against the curve itself so that bends do not bring the road closer than planned.
 # boosters: (at, factor, duration); areas: (at, length, factor); money: positions.
 LEVELS = [
-    dict(name="SLICK RICK", amount="12.500$", stars=1, health=2, speed=5.6, boost=6, sky="ChaseSkyDay",
+    dict(name="SLICK RICK", amount="12.500$", stars=1, health=2, speed=5.7, boost=6, sky="ChaseSkyDay",
          road="#3A3F47", line="#F2F2F2", cut=True, leg=30, turns=[0, 10, 15, -10, -15, 0],
          gates=[(60, "OnEnter", [(18, 5.0, -0.6, 90)]), (110, "OnExit", [(16, -5.0, -0.6, 120)])],
          boosters=[(35, 1.3, 1.5)], areas=[(75, 14, 0.7), (130, 12, 1.3)], money=[25, 50, 90, 120]),
-    dict(name="MAD MAGDA", amount="48.000$", stars=1, health=2, speed=5.6, boost=6, sky="ChaseSkyDay",
+    dict(name="MAD MAGDA", amount="48.000$", stars=1, health=2, speed=5.9, boost=6, sky="ChaseSkyDay",
          road="#3A3F47", line="#F2D16B", cut=False, leg=30, turns=[0, 20, 20, -10, -25, -10, 15],
          gates=[(55, "OnEnter", [(18, 5.0, -0.6, 100)]), (120, "OnExit", [(16, -5.0, -0.6, 120)])],
          boosters=[(40, 1.3, 1.5), (150, 1.3, 1.5)], areas=[(80, 14, 0.7), (165, 14, 1.3)],

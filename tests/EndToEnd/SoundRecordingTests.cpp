@@ -14,7 +14,7 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Audio/WavFile.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Storage/SaveStore.h"
 #include "Engine/UI/EventSystem.h"

@@ -41,9 +41,11 @@ set(BULLET_INCLUDE_DIRS ${VENNOR_WEB_DEPS}/bullet/include/bullet)
 set(BULLET_LIBRARIES ${VENNOR_WEB_DEPS}/bullet/lib/libBulletDynamics.a
   ${VENNOR_WEB_DEPS}/bullet/lib/libBulletCollision.a ${VENNOR_WEB_DEPS}/bullet/lib/libLinearMath.a)
 
-# <coroutine> under its C++20 name.
+# <coroutine> and std::bit_cast under their C++20 names.
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/compat)
 
 # The engine's errors that must propagate are C++ exceptions: WebAssembly's own, not the slower emulation.
-add_compile_options(-fwasm-exceptions)
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
+# One static program: no position-independent code.
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)

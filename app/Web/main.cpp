@@ -14,6 +14,11 @@
 #include "Tollan/Core/GameState.h"
 #include "Tollan/Core/ModuleInstance.h"
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
+#include "Tollan/Modules/SaveValueSystem/SaveValueBool.h"
+#include "Vennor/Player/PlayerController.h"
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Spline/PathFollower.h"
 
 #include <emscripten/emscripten.h>
 
@@ -49,7 +54,7 @@ int Fail(const std::string& text) {
 
 // The page's storage: "" when mounted and read in, else why not.
 std::string StorageProblem() {
-    char* problem = static_cast<char*>(EM_ASM_PTR({
+    char* problem = reinterpret_cast<char*>(EM_ASM_INT({
         var p = Module.vennorStorageProblem;
         if (p === undefined) p = "the page did not mount its storage";
         return p ? stringToNewUTF8(String(p)) : 0;
@@ -70,6 +75,11 @@ std::optional<std::string> CheckWebOptions(const App::Options& o) {
     return std::nullopt;
 }
 
+Tollan::Modules::SaveValueSystem::SaveValueBool* Setting(const char* assetName) {
+    if (!Engine::Runtime::HasCurrent() || !assetName) return nullptr;
+    return Engine::Runtime::Current().GetWorld().Content().FindAsset<Tollan::Modules::SaveValueSystem::SaveValueBool>(assetName);
+}
+
 } // namespace
 
 extern "C" {
@@ -87,15 +97,36 @@ EMSCRIPTEN_KEEPALIVE const char* vennor_status() {
     }
     using Levels = Tollan::Modules::LevelsSystem::LevelsManager;
     if (auto* levels = Tollan::Core::ModuleInstance<Levels>::TryGet()) level = levels->CurrentLevelIndex();
+    float speed = 0;
+    double distance = 0;
+    if (auto* player = Engine::FindObjectOfType<Vennor::Player::PlayerController>()) {
+        speed = player->CurrentSpeed();
+        if (auto* follower = player->PathFollower()) distance = follower->Percent();
+    }
+    auto* effects = Setting("SoundEffectsSetting");
     auto times = p.backend ? p.backend->MedianFrameTimes() : Engine::WebBackend::FrameTimes{};
     p.status = "{\"state\":\"" + state + "\",\"paused\":" + (paused ? "true" : "false") + ",\"level\":" +
                std::to_string(level) + ",\"frames\":" + std::to_string(p.backend ? p.backend->Frames() : 0) +
                ",\"played\":" + std::to_string(p.bot ? p.bot->LevelsPlayed() : 0) +
                ",\"wins\":" + std::to_string(p.bot ? p.bot->Wins() : 0) +
                ",\"focused\":" + (Engine::Application::IsFocused() ? "true" : "false") +
+               ",\"speed\":" + std::to_string(speed) + ",\"distance\":" + std::to_string(distance) +
+               ",\"soundEffects\":" + (effects ? (effects->CurrentValue() ? "true" : "false") : "null") +
                ",\"simulationMs\":" + std::to_string(times.simulationMs) +
                ",\"drawingMs\":" + std::to_string(times.drawingMs) + "}";
     return p.status.c_str();
+}
+
+// Flips an on/off setting (a SaveValueBool asset, as the settings panel's switches do); its new value, or
+// -1 when there is no such setting.
+EMSCRIPTEN_KEEPALIVE int vennor_toggle_setting(const char* assetName) {
+    auto* setting = Setting(assetName);
+    if (!setting) {
+        Engine::Log::Error("The page asked for the setting \"{}\", which the content does not have", assetName ? assetName : "");
+        return -1;
+    }
+    setting->Toggle();
+    return setting->CurrentValue() ? 1 : 0;
 }
 
 // The page tells the game how a flush of the save file to IndexedDB ended.

@@ -1,6 +1,6 @@
 // Draws small scenes built by code with the real renderer in an off-screen window (Mesa) and reads the
 // pixels back: sprite images, sliced and filled images, the off-screen arrow, world sprites, broken files.
-#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Gl/GlRenderer.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"

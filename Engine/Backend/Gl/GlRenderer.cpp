@@ -1,4 +1,4 @@
-#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Gl/GlRenderer.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"

@@ -1,6 +1,6 @@
-#include "Engine/Backend/Sdl/GlFont.h"
+#include "Engine/Backend/Gl/GlFont.h"
 
-#include "Engine/Backend/Sdl/GlTextures.h"
+#include "Engine/Backend/Gl/GlTextures.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,11 +1,10 @@
-#include "Engine/Backend/Sdl/GlShaders.h"
+#include "Engine/Backend/Gl/GlShaders.h"
 
 #include <vector>
 
 namespace Engine::Gl {
 
-const char* const kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
@@ -16,8 +15,7 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* const kLitFragment = R"(in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;
 uniform vec3 uAmbient;
@@ -30,8 +28,7 @@ void main() {
 }
 )";
 
-const char* const kQuadVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* const kQuadVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -46,8 +43,7 @@ void main() {
 
 // Atlas texels are premultiplied; so is the output (blend with ONE, ONE_MINUS_SRC_ALPHA). A negative u
 // marks flat colour, which skips the texture fetch (it matters on a software rasteriser).
-const char* const kQuadFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kQuadFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
@@ -57,8 +53,7 @@ void main() {
 }
 )";
 
-const char* const kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kSpriteVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -71,8 +66,19 @@ void main() {
 }
 )";
 
+std::string VersionedSource(const char* body) {
+#ifdef __EMSCRIPTEN__
+    // Fragment stages need a default float precision in GLSL ES; high keeps fog and lighting smooth.
+    return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n") + body;
+#else
+    return std::string("#version 330 core\n") + body;
+#endif
+}
+
 namespace {
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+GLuint Compile(GLenum stage, const char* body, std::string& error) {
+    const std::string text = VersionedSource(body);
+    const char* source = text.c_str();
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);

@@ -1,8 +1,8 @@
 #pragma once
-#include "Engine/Backend/Sdl/GlFont.h"
-#include "Engine/Backend/Sdl/GlShaders.h"
-#include "Engine/Backend/Sdl/GlTextures.h"
-#include "Engine/Backend/Sdl/SdlBackend.h"
+#include "Engine/Backend/Gl/GlFont.h"
+#include "Engine/Backend/Gl/GlShaders.h"
+#include "Engine/Backend/Gl/GlTextures.h"
+#include "Engine/Render/FrameRenderer.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "Engine/Backend/Gl/GlApi.h"
 
 #include <string>
 
@@ -20,6 +20,10 @@ public:
 private:
     GLuint _program = 0;
 };
+
+// Shader sources below are written once, in the subset GLSL 3.30 core and GLSL ES 3.00 share, without a
+// version line: this prepends the target's version (and, for ES, default precisions).
+std::string VersionedSource(const char* body);
 
 // Lit, flat-coloured meshes: one directional light plus ambient.
 extern const char* const kLitVertex;

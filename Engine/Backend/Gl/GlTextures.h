@@ -1,7 +1,7 @@
 #pragma once
 #include "Engine/Core/Math.h"
 
-#include <epoxy/gl.h>
+#include "Engine/Backend/Gl/GlApi.h"
 
 #include <filesystem>
 #include <memory>

@@ -304,6 +304,7 @@ def police(root, speed):
         kinematic(),
         comp("BoxCollider", isTrigger=True, size=[1.3, 1.2, 2.4], center=[0, 0.6, 0]),
         comp("Car", wheelsRb=[f"{p}/Wheel{i}" for i in range(4)]),
+        comp("BlobShadow", size=[1.9, 3.0]),
     ], [
         box_mesh("Body", [1.3, 0.6, 2.4], "ChasePolice", position=[0, 0.65, 0]),
         box_mesh("Cabin", [1.1, 0.45, 1.2], "ChasePoliceTop", position=[0, 1.15, -0.1]),
@@ -379,6 +380,7 @@ def thief(root, level):
         comp("BoxCollider", isTrigger=True, size=[1.3, 1.2, 2.6], center=[0, 0.6, 0]),
         comp("Car", wheelsRb=[f"{t}/Wheel{i}" for i in range(4)]),
         comp("TargetIndicator", color="#E53935", edgeMargin=40),
+        comp("BlobShadow", size=[1.9, 3.2]),
     ], children, tag="Thief", active=False)
 
 
@@ -411,6 +413,7 @@ def gate_group(root, index, curve, at, kind, obstacles):
             comp("AutoRotate", degreesPerSecond=dps, axis=[0, 1, 0], worldSpace=False),
             comp("Obstacle"),
             comp("BoxCollider", isTrigger=True, size=[0.6, 1.2, arm], center=[0, 0.8, arm / 2]),
+            comp("BlobShadow", size=[1.2, 1.2], opacity=0.4),
         ], [
             cylinder_mesh("Post", 0.35, 1.8, "ChaseObstaclePost", position=[0, 0.9, 0]),
             box_mesh("Arm", [0.6, 0.5, arm], "ChaseObstacle", position=[0, 0.8, arm / 2]),

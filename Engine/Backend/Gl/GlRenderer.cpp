@@ -2,6 +2,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/BlobShadow.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/Material.h"
@@ -23,6 +24,37 @@ constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 
 Color Mix(const Color& a, const Color& b, float t) {
     return Color::Lerp(a, b, t);
+}
+
+// The sky's top colour: the sky material's, else the camera's background.
+Color SkyTop(const Render::Camera* camera) {
+    Color top = camera ? camera->backgroundColor : Color(0.19f, 0.3f, 0.47f, 1);
+    if (Render::Material* sky = Render::RenderSettings::Skybox()) top = sky->GetColor();
+    top.a = 1;
+    return top;
+}
+
+// The horizon is lighter than the zenith; the fog fades the world into exactly this colour.
+Color SkyHorizon(const Render::Camera* camera) {
+    return Mix(SkyTop(camera), Color::White(), 0.55f);
+}
+
+// Fog begins a little past half of the visible world and is complete before the far ground ends.
+constexpr float kFogEnd = 170.0f;
+constexpr float kFogStartShare = 0.55f;
+
+// A round patch, opaque in the middle and fading to nothing at the rim (premultiplied black).
+std::vector<unsigned char> SoftDisc(int size) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(size * size * 4), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            float a = std::min(1.0f, t * 1.8f);
+            rgba[static_cast<size_t>((y * size + x) * 4 + 3)] = static_cast<unsigned char>(a * a * 255.0f);
+        }
+    return rgba;
 }
 } // namespace
 
@@ -51,6 +83,8 @@ bool GlRenderer::Initialise(std::string& error) {
     if (!_quad.Build(kQuadVertex, kQuadFragment, error)) return false;
     if (!_sprite.Build(kSpriteVertex, kQuadFragment, error)) return false;
     _atlas.EnsurePage();
+    std::vector<unsigned char> disc = SoftDisc(64);
+    if (auto region = _atlas.Add(disc.data(), 64, 64)) _shadowDisc = *region;
     std::string fontError;
     if (!_font.Load(kDefaultFont, _atlas, fontError))
         Log::Warning("Text is drawn without a font: {}", fontError);
@@ -139,21 +173,34 @@ void GlRenderer::Render(int width, int height) {
 }
 
 void GlRenderer::DrawSky(int width, int height) {
-    // The sky material's colour at the top fading to a lighter horizon; else the camera's background.
+    // A vertical gradient from the horizon's colour up to the zenith's; below the horizon line the
+    // horizon colour holds, which is where the fogged ground fades to.
     Render::Camera* camera = Render::Camera::Main();
-    Color top = camera ? camera->backgroundColor : Color(0.19f, 0.3f, 0.47f, 1);
-    if (Render::Material* sky = Render::RenderSettings::Skybox()) top = sky->GetColor();
-    Color bottom = Mix(top, Color::White(), 0.55f);
-    top.a = bottom.a = 1;
+    Color top = SkyTop(camera), horizon = SkyHorizon(camera);
     float w = static_cast<float>(width), h = static_cast<float>(height);
+    float horizonY = 0;
+    if (camera) {
+        Vector3 forward = camera->GetTransform().Forward();
+        forward.y = 0;
+        if (glm::length(forward) > 1e-4f) {
+            Vector3 far = camera->GetTransform().Position() + glm::normalize(forward) * camera->farClipPlane;
+            Vector3 screen = camera->WorldToScreenPoint(far);
+            if (screen.z > 0) horizonY = std::clamp(screen.y * h / std::max(1.0f, h), 0.0f, h);
+        }
+    }
     UsePage(0);
     Vector2 white = _atlas.WhiteUv(0);
-    PushVertex(0, 0, white.x, white.y, bottom);
-    PushVertex(w, 0, white.x, white.y, bottom);
-    PushVertex(w, h, white.x, white.y, top);
-    PushVertex(0, 0, white.x, white.y, bottom);
-    PushVertex(w, h, white.x, white.y, top);
-    PushVertex(0, h, white.x, white.y, top);
+    auto band = [&](float y0, float y1, const Color& c0, const Color& c1) {
+        if (y1 <= y0) return;
+        PushVertex(0, y0, white.x, white.y, c0);
+        PushVertex(w, y0, white.x, white.y, c0);
+        PushVertex(w, y1, white.x, white.y, c1);
+        PushVertex(0, y0, white.x, white.y, c0);
+        PushVertex(w, y1, white.x, white.y, c1);
+        PushVertex(0, y1, white.x, white.y, c1);
+    };
+    band(0, horizonY, horizon, horizon);
+    band(horizonY, h, horizon, top);
     FlushQuads(width, height);
 }
 
@@ -165,10 +212,29 @@ void GlRenderer::DrawWorld(int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glUseProgram(_lit.Id());
     glUniformMatrix4fv(_lit.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-    Vector3 light = glm::normalize(Vector3(-0.4f, -1.0f, 0.5f));
-    glUniform3f(_lit.Uniform("uLightDirection"), light.x, light.y, light.z);
+    // The sun stands behind and above the camera's left shoulder, about 35 degrees up, so the faces a
+    // player sees are lit whichever way the road turns.
+    Vector3 heading = camera->GetTransform().Forward();
+    heading.y = 0;
+    heading = glm::length(heading) > 1e-4f ? glm::normalize(heading) : Vector3(0, 0, 1);
+    Vector3 side = -camera->GetTransform().Right(); // towards the camera's left
+    side.y = 0;
+    side = glm::length(side) > 1e-4f ? glm::normalize(side) : Vector3(-heading.z, 0, heading.x);
+    Vector3 towardsSun = glm::normalize(glm::normalize(-heading * 0.85f + side * 0.5f) * std::cos(glm::radians(35.0f)) +
+                                        Vector3(0, std::sin(glm::radians(35.0f)), 0));
+    glUniform3f(_lit.Uniform("uSunDirection"), -towardsSun.x, -towardsSun.y, -towardsSun.z);
+    glUniform3f(_lit.Uniform("uSunColor"), 0.85f, 0.78f, 0.66f);
     Color ambient = Render::RenderSettings::AmbientColor();
-    glUniform3f(_lit.Uniform("uAmbient"), ambient.r + 0.15f, ambient.g + 0.15f, ambient.b + 0.15f);
+    glUniform3f(_lit.Uniform("uSkyAmbient"), ambient.r * 0.6f + 0.2f, ambient.g * 0.6f + 0.22f,
+                ambient.b * 0.6f + 0.27f);
+    glUniform3f(_lit.Uniform("uGroundAmbient"), ambient.r * 0.45f + 0.18f, ambient.g * 0.4f + 0.14f,
+                ambient.b * 0.34f + 0.08f);
+    Vector3 eye = camera->GetTransform().Position();
+    glUniform3f(_lit.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
+    Color fog = SkyHorizon(camera);
+    glUniform3f(_lit.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+    float fogEnd = std::min(camera->farClipPlane, kFogEnd);
+    glUniform2f(_lit.Uniform("uFogRange"), fogEnd * kFogStartShare, fogEnd);
     GLint modelLoc = _lit.Uniform("uModel");
     GLint colorLoc = _lit.Uniform("uColor");
 
@@ -229,6 +295,21 @@ void GlRenderer::DrawWorld(int width, int height) {
         Vector2 uv = _atlas.WhiteUv(_worldPage);
         return AtlasRegion{_worldPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
     };
+    // Shadows first, so particles and pictures above them stay clear.
+    if (_shadowDisc.page >= 0)
+        for (Render::BlobShadow* shadow : FindObjectsOfType<Render::BlobShadow>()) {
+            if (!shadow->IsActiveAndEnabled()) continue;
+            const Transform& t = shadow->GetTransform();
+            Vector3 along = t.Forward();
+            along.y = 0;
+            along = glm::length(along) > 1e-4f ? glm::normalize(along) : Vector3(0, 0, 1);
+            Vector3 across(along.z, 0, -along.x);
+            Vector3 centre = t.Position();
+            centre.y = shadow->groundHeight;
+            Vector3 a = across * (shadow->size.x * 0.5f), b = along * (shadow->size.y * 0.5f);
+            Vector3 corners[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
+            PushWorldQuad(corners, _shadowDisc, Color(0.04f, 0.05f, 0.1f, shadow->opacity), false, false);
+        }
     for (Render::ParticleEffect* effect : FindObjectsOfType<Render::ParticleEffect>()) {
         if (!effect->IsAlive()) continue;
         for (const auto& p : effect->Particles()) {

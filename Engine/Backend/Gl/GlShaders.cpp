@@ -4,27 +4,46 @@
 
 namespace Engine::Gl {
 
-const char* const kLitVertex = R"(layout(location = 0) in vec3 aPosition;
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
     vNormal = mat3(transpose(inverse(uModel))) * aNormal;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kLitFragment = R"(in vec3 vNormal;
+// Per pixel: a warm sun, a hemisphere ambient (cool sky from above, warm bounce from below), a little rim
+// so silhouettes read, then distance fog into the sky's horizon colour so the world has no far edge.
+const char* const kLitFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
 uniform vec4 uColor;
-uniform vec3 uLightDirection;
-uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec3 lit = uColor.rgb * (uAmbient + diffuse * vec3(0.75));
-    outColor = vec4(lit, uColor.a);
+    float diffuse = max(dot(n, -uSunDirection), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 toEye = uCameraPosition - vWorld;
+    float distance = length(toEye);
+    float rim = pow(1.0 - max(dot(n, toEye / max(distance, 0.0001)), 0.0), 3.0) * 0.12;
+    vec3 lit = uColor.rgb * (ambient + diffuse * uSunColor) + vec3(rim);
+    float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    outColor = vec4(mix(lit, uFogColor, fog), uColor.a);
 }
 )";
 

@@ -25,7 +25,7 @@ private:
 // version line: this prepends the target's version (and, for ES, default precisions).
 std::string VersionedSource(const char* body);
 
-// Lit, flat-coloured meshes: one directional light plus ambient.
+// Lit, flat-coloured meshes: a sun, a hemisphere ambient and distance fog.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Screen-space quads for the interface, text and sky: position in pixels, uv in the atlas, colour.

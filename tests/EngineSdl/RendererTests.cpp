@@ -7,6 +7,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Runtime.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/TargetIndicator.h"
 #include "Engine/Render/TextAndSprites.h"
 #include "Engine/UI/Canvas.h"
@@ -246,6 +247,41 @@ TEST_F(Renderer, WorldSpritesShowTheirPicture) {
     sprite->flipX = true;
     p = Shoot();
     EXPECT_EQ(p.Near(85, 115, kRed), !redLeft) << "flipX mirrors it";
+}
+
+// The world is lit: a sphere's pixels run from lit to shaded, and its shadow darkens the ground under it.
+// Far away, fog has turned a mesh into exactly the sky beside it, so the world has no far edge.
+TEST_F(Renderer, LightShadesMeshesAndFogFadesDistanceIntoTheSky) {
+    auto* ball = GameObject::Create("Ball");
+    ball->GetTransform().SetPosition({0, 0, 5});
+    auto* filter = ball->AddComponent<Render::MeshFilter>();
+    filter->radius = 1.5f;
+    filter->SetPrimitive(Render::MeshKind::Sphere);
+    ball->AddComponent<Render::MeshRenderer>();
+    auto* far = GameObject::Create("Far");
+    far->GetTransform().SetPosition({0, -30, 500});
+    auto* farFilter = far->AddComponent<Render::MeshFilter>();
+    farFilter->size = {600, 20, 1};
+    farFilter->SetPrimitive(Render::MeshKind::Box);
+    far->AddComponent<Render::MeshRenderer>();
+    Pixels p = Shoot();
+
+    int lo = 255, hi = 0;
+    for (int y = 70; y <= 130; y += 3)
+        for (int x = 70; x <= 130; x += 3) {
+            int v = p.At(x, y)[1];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    EXPECT_GT(hi - lo, 50) << "the sphere is shaded, not one flat colour";
+
+    // The far box spans the screen a little below its middle (right of the sphere); open sky below it.
+    const int column = kSize - 15, row = kSize / 2 - 8;
+    const unsigned char* box = p.At(column, row);
+    const unsigned char* sky = p.At(column, row - 20);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(box[c], sky[c], 4) << "channel " << c << " (" << int(box[c]) << " vs " << int(sky[c]) << "): the distant mesh shows an edge against the sky";
+    EXPECT_GT(sky[0], 60) << "the horizon is lighter than the black zenith";
 }
 
 // A sprite whose file is missing, undecodable or outside the content folder logs one error naming the file

@@ -13,6 +13,7 @@
 #include "Engine/Render/TextAndSprites.h"
 #include "Engine/UI/DrawList.h"
 #include "Engine/UI/Graphic.h"
+#include "Engine/UI/ImageGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -465,62 +466,6 @@ void GlRenderer::FlushWorld(const Matrix4& viewProjection) {
     _world.clear();
 }
 
-namespace {
-// The filled part of the unit square for a radial fill, as triangles (three points each) in square
-// coordinates. The sweep turns about a corner (Radial90: origin 0 bottom-left, 1 top-left, 2 top-right,
-// 3 bottom-right), an edge's middle (Radial180: 0 bottom, 1 left, 2 top, 3 right) or the centre (Radial360:
-// starting towards 0 bottom, 1 right, 2 top, 3 left), clockwise or not, over the amount's share of its angle.
-std::vector<Vector2> RadialFan(UI::FillMethod method, int origin, bool clockwise, float amount) {
-    static const Vector2 corners90[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    static const float start90[4] = {90, 0, -90, 180};
-    static const Vector2 edges180[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-    static const float start180[4] = {180, 90, 0, -90};
-    static const float start360[4] = {-90, 0, 90, 180};
-    int o = ((origin % 4) + 4) % 4;
-    Vector2 c(0.5f, 0.5f);
-    float start = start360[o], sweep = 360;
-    if (method == UI::FillMethod::Radial90)
-        c = corners90[o], start = start90[o], sweep = 90;
-    else if (method == UI::FillMethod::Radial180)
-        c = edges180[o], start = start180[o], sweep = 180;
-    // Clockwise turns towards smaller angles from the start; the other way begins at the far end.
-    float lo = clockwise ? start - sweep * amount : start - sweep;
-    float hi = clockwise ? start : start - sweep + sweep * amount;
-
-    auto edgePoint = [&](float degrees) {
-        Vector2 d(std::cos(degrees * Mathf::Deg2Rad), std::sin(degrees * Mathf::Deg2Rad));
-        float t = 2.0f;
-        if (d.x > 1e-5f) t = std::min(t, (1 - c.x) / d.x);
-        if (d.x < -1e-5f) t = std::min(t, -c.x / d.x);
-        if (d.y > 1e-5f) t = std::min(t, (1 - c.y) / d.y);
-        if (d.y < -1e-5f) t = std::min(t, -c.y / d.y);
-        return c + d * t;
-    };
-    struct Point {
-        float angle;
-        Vector2 p;
-    };
-    std::vector<Point> rim{{lo, edgePoint(lo)}};
-    for (const Vector2& corner : corners90) {
-        Vector2 d = corner - c;
-        if (glm::length(d) < 1e-5f) continue;
-        float a = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
-        while (a < lo)
-            a += 360;
-        while (a >= lo + 360)
-            a -= 360;
-        if (a > lo + 1e-3f && a < hi - 1e-3f) rim.push_back({a, corner});
-    }
-    rim.push_back({hi, edgePoint(hi)});
-    std::sort(rim.begin() + 1, rim.end() - 1,
-              [](const Point& a, const Point& b) { return a.angle < b.angle; });
-    std::vector<Vector2> out;
-    for (size_t i = 0; i + 1 < rim.size(); ++i)
-        out.insert(out.end(), {c, rim[i].p, rim[i + 1].p});
-    return out;
-}
-} // namespace
-
 void GlRenderer::DrawArrows(int width, int height) {
     std::vector<Render::TargetIndicator*> markers = Render::IndicatorSystem::Visible();
     if (markers.empty()) return;
@@ -565,122 +510,25 @@ void GlRenderer::DrawArrows(int width, int height) {
 void GlRenderer::DrawImage(const UI::DrawItem& item, const UI::Image* image) {
     const Rect& r = item.screenRect;
     AtlasRegion region = White();
-    Vector2 pixels(0.0f);
+    UI::ImagePicture picture;
     const UI::Sprite* sprite = image ? image->GetSprite() : nullptr;
     if (sprite)
-        if (auto picture = _images.ForSprite(*sprite)) {
-            UsePage(picture->region.page);
-            region = picture->region;
-            pixels = picture->pixelSize;
+        if (auto found = _images.ForSprite(*sprite)) {
+            UsePage(found->region.page);
+            region = found->region;
+            picture = {found->pixelSize, sprite->border, sprite->size};
         }
     if (!image) {
         PushQuad(r.x, r.y, r.x + r.width, r.y + r.height, item.color, region);
         return;
     }
-    float x0 = r.x, y0 = r.y, w = r.width, h = r.height;
-    bool fits = image->type == UI::ImageType::Simple || image->type == UI::ImageType::Filled;
-    if (image->preserveAspect && fits && pixels.x > 0 && pixels.y > 0 && w > 0 && h > 0) {
-        // Fit the picture's shape inside the rectangle, centred.
-        float aspect = pixels.x / pixels.y;
-        if (w / h > aspect) {
-            x0 += (w - h * aspect) * 0.5f;
-            w = h * aspect;
-        } else {
-            y0 += (h - w / aspect) * 0.5f;
-            h = w / aspect;
-        }
-    }
-    // A point of the rectangle in unit coordinates (from its bottom-left) and its place in the picture.
-    auto vertex = [&](Vector2 s) {
-        PushVertex(x0 + s.x * w, y0 + s.y * h, region.u0 + s.x * (region.u1 - region.u0),
-                   region.v1 + s.y * (region.v0 - region.v1), item.color);
-    };
-    auto part = [&](float s0, float t0, float s1, float t1) {
-        for (Vector2 s : {Vector2(s0, t0), Vector2(s1, t0), Vector2(s1, t1), Vector2(s0, t0), Vector2(s1, t1),
-                          Vector2(s0, t1)})
-            vertex(s);
-        ++_stats.quads;
-    };
-
-    if (image->type == UI::ImageType::Sliced && sprite && pixels.x > 0 && pixels.y > 0 &&
-        (sprite->border.x > 0 || sprite->border.y > 0 || sprite->border.z > 0 || sprite->border.w > 0)) {
-        // Nine parts: the corners keep their pixel size (times the canvas scale), the edges and the middle
-        // stretch. A rectangle smaller than its borders shrinks them alike.
-        float scale = item.rect.width > 0 ? r.width / item.rect.width : 1.0f;
-        Vector4 b = sprite->border;
-        float left = b.x * scale, bottom = b.y * scale, right = b.z * scale, top = b.w * scale;
-        if (left + right > w && left + right > 0) {
-            float k = w / (left + right);
-            left *= k;
-            right *= k;
-        }
-        if (bottom + top > h && bottom + top > 0) {
-            float k = h / (bottom + top);
-            bottom *= k;
-            top *= k;
-        }
-        float xs[4] = {x0, x0 + left, x0 + w - right, x0 + w};
-        float ys[4] = {y0, y0 + bottom, y0 + h - top, y0 + h};
-        float du = region.u1 - region.u0, dv = region.v1 - region.v0;
-        float us[4] = {region.u0, region.u0 + du * b.x / pixels.x, region.u1 - du * b.z / pixels.x,
-                       region.u1};
-        float vs[4] = {region.v1, region.v1 - dv * b.y / pixels.y, region.v0 + dv * b.w / pixels.y,
-                       region.v0};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-                PushQuad(xs[i], ys[j], xs[i + 1], ys[j + 1], item.color, us[i], vs[j + 1], us[i + 1], vs[j]);
-            }
-        return;
-    }
-
-    if (image->type == UI::ImageType::Tiled && sprite && pixels.x > 0 && pixels.y > 0) {
-        // The picture repeats at its native size from the bottom-left; the last row and column are cut.
-        float scale = item.rect.width > 0 ? r.width / item.rect.width : 1.0f;
-        Vector2 native = sprite->size.x > 0 && sprite->size.y > 0 ? sprite->size : pixels;
-        float tw = native.x * scale, th = native.y * scale;
-        // Past a few thousand tiles the picture is too small to see repeat: stretch it instead.
-        if (tw > 0.5f && th > 0.5f && (w / tw) * (h / th) <= 4096) {
-            for (float ty = 0; ty < h - 0.01f; ty += th)
-                for (float tx = 0; tx < w - 0.01f; tx += tw) {
-                    float cw = std::min(tw, w - tx) / tw, ch = std::min(th, h - ty) / th;
-                    float u1 = region.u0 + (region.u1 - region.u0) * cw;
-                    float v0 = region.v1 + (region.v0 - region.v1) * ch;
-                    PushQuad(x0 + tx, y0 + ty, x0 + tx + tw * cw, y0 + ty + th * ch, item.color, region.u0,
-                             v0, u1, region.v1);
-                }
-            return;
-        }
-    }
-
-    if (image->type == UI::ImageType::Filled) {
-        float f = image->FillAmount();
-        if (f <= 0) return;
-        switch (image->fillMethod) {
-        case UI::FillMethod::Horizontal:
-            if (image->fillOrigin == 0)
-                part(0, 0, f, 1);
-            else
-                part(1 - f, 0, 1, 1);
-            return;
-        case UI::FillMethod::Vertical:
-            if (image->fillOrigin == 0)
-                part(0, 0, 1, f);
-            else
-                part(0, 1 - f, 1, 1);
-            return;
-        default:
-            if (f >= 1) {
-                part(0, 0, 1, 1);
-                return;
-            }
-            for (Vector2 s : RadialFan(image->fillMethod, image->fillOrigin, image->fillClockwise, f))
-                vertex(s);
-            ++_stats.quads;
-            return;
-        }
-    }
-    part(0, 0, 1, 1);
+    float scale = item.rect.width > 0 ? r.width / item.rect.width : 1.0f;
+    std::vector<UI::ImageVertex> triangles = UI::ImageGeometry(UI::ImageLook::Of(*image), r, scale, picture);
+    // Picture coordinates count from the picture's bottom-left; the atlas stores its top row at v0.
+    for (const UI::ImageVertex& v : triangles)
+        PushVertex(v.x, v.y, region.u0 + v.s * (region.u1 - region.u0), region.v1 + v.t * (region.v0 - region.v1),
+                   item.color);
+    _stats.quads += static_cast<int>((triangles.size() + 5) / 6);
 }
 
 void GlRenderer::DrawInterface(int width, int height) {

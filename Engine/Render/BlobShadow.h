@@ -9,7 +9,7 @@ class BlobShadow : public Component {
     ENGINE_OBJECT(BlobShadow)
 public:
     Vector2 size{1.6f, 2.8f}; // across and along the object, in world units
-    float groundHeight = 0.03f; // world height of the patch, just above the road
+    float groundHeight = 0.05f; // world height of the patch, above the road and its markings
     float opacity = 0.45f;
 
     static void DeclareFields(FieldList<BlobShadow>& f) {

@@ -119,12 +119,15 @@ bool GlRenderer::Initialise(std::string& error) {
     return true;
 }
 
-const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dynamic) {
+const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dynamic, std::uint64_t revision) {
     GpuMesh* gpu = &_scratch;
-    if (!dynamic) {
+    if (revision != 0) {
+        // Kept on the GPU until the filter reports a change (generated roads change as they grow).
         auto it = _meshes.find(&mesh);
-        if (it != _meshes.end() && it->second.vertexCount == mesh.positions.size()) return it->second;
+        if (it != _meshes.end() && it->second.revision == revision && it->second.vertexCount == mesh.positions.size())
+            return it->second;
         gpu = &_meshes[&mesh];
+        gpu->revision = revision;
     }
     if (!gpu->vao) {
         glGenVertexArrays(1, &gpu->vao);
@@ -141,11 +144,11 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dyn
     glBindVertexArray(gpu->vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                 interleaved.data(), dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+                 interleaved.data(), dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-                 dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+                 dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -245,7 +248,7 @@ void GlRenderer::DrawWorld(int width, int height) {
         if (!filter) continue;
         const Render::Mesh& mesh = filter->GetMesh();
         if (mesh.Empty()) continue;
-        const GpuMesh& gpu = Upload(mesh, filter->kind == Render::MeshKind::Generated);
+        const GpuMesh& gpu = Upload(mesh, filter->kind == Render::MeshKind::Generated, filter->Revision());
         Matrix4 model = renderer->GetTransform().LocalToWorldMatrix();
         const Render::Material* material = renderer->RenderMaterial();
         Color c = material ? material->GetColor() : Color(0.8f, 0.8f, 0.8f, 1);
@@ -279,7 +282,7 @@ void GlRenderer::DrawWorld(int width, int height) {
                       c.b * line->material->GetColor().b, c.a * line->material->GetColor().a);
         // Scrolling beams flicker with the material's texture offset.
         if (line->material) c.a *= 0.75f + 0.25f * std::sin(line->material->MainTextureOffset().x * 6.2831f);
-        const GpuMesh& gpu = Upload(ribbon, true);
+        const GpuMesh& gpu = Upload(ribbon, true, 0);
         glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);

@@ -45,6 +45,7 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         size_t vertexCount = 0;
+        std::uint64_t revision = 0;
     };
     struct QuadVertex {
         float x, y, u, v, r, g, b, a;
@@ -52,7 +53,8 @@ private:
     struct WorldVertex {
         float x, y, z, u, v, r, g, b, a;
     };
-    const GpuMesh& Upload(const Render::Mesh& mesh, bool dynamic);
+    // Revision 0: a one-off mesh drawn from the scratch buffer; otherwise cached per mesh and revision.
+    const GpuMesh& Upload(const Render::Mesh& mesh, bool dynamic, std::uint64_t revision);
     void DrawSky(int width, int height);
     void DrawWorld(int width, int height);
     void DrawArrows(int width, int height);

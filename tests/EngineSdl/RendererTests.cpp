@@ -284,6 +284,40 @@ TEST_F(Renderer, LightShadesMeshesAndFogFadesDistanceIntoTheSky) {
     EXPECT_GT(sky[0], 60) << "the horizon is lighter than the black zenith";
 }
 
+// A label's font file that is missing, truncated or outside the content folder logs one error naming it,
+// and the label is still drawn, in the body font.
+TEST_F(Renderer, BrokenFontFilesAreReportedOnceAndTheBodyFontStandsIn) {
+    struct Case {
+        std::string file, reason;
+    };
+    for (const Case& c : {Case{"fonts/none.ttf", "cannot be read"}, Case{"fonts/truncated.ttf", "truncated"},
+                          Case{"../render-sdl/fonts/truncated.ttf", "stay inside"}}) {
+        LogCapture log;
+        auto* go = GameObject::Create("Label", *canvas, true);
+        auto* rect = go->GetRectTransform();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+        rect->sizeDelta = {180, 80};
+        rect->SetAnchoredPosition({10, 60});
+        auto* label = go->AddComponent<UI::Text>();
+        label->text = "WWW";
+        label->fontSize = 60;
+        label->alignment = UI::TextAnchor::MiddleCenter;
+        label->color = kWhite;
+        label->font = c.file;
+        Pixels p = Shoot();
+        Shoot();
+        int errors = 0;
+        for (const std::string& line : log.Texts(LogSeverity::Error))
+            if (line.find(c.file) != std::string::npos) {
+                ++errors;
+                EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+            }
+        EXPECT_EQ(errors, 1) << "one error naming " << c.file;
+        EXPECT_GT(p.Count(kWhite, 10, 60, 190, 140), 300) << c.file << ": the label is drawn";
+        Destroy(go);
+    }
+}
+
 // A sprite whose file is missing, undecodable or outside the content folder logs one error naming the file
 // and draws its flat colour, frame after frame.
 TEST_F(Renderer, BrokenImageFilesAreReportedOnceAndDrawFlat) {

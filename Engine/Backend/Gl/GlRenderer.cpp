@@ -21,7 +21,10 @@
 namespace Engine::Gl {
 
 namespace {
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The body font ships with the content (the browser has no system fonts); the system's DejaVu Sans
+// stands in when it is missing.
+constexpr const char* kBodyFont = "fonts/Lato-Regular.ttf";
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 Color Mix(const Color& a, const Color& b, float t) {
     return Color::Lerp(a, b, t);
@@ -86,14 +89,17 @@ bool GlRenderer::Initialise(std::string& error) {
     _atlas.EnsurePage();
     std::vector<unsigned char> disc = SoftDisc(64);
     if (auto region = _atlas.Add(disc.data(), 64, 64)) _shadowDisc = *region;
-    std::string fontError;
-    if (!_font.Load(kDefaultFont, _atlas, fontError))
-        Log::Warning("Text is drawn without a font: {}", fontError);
-    // Text layouts measure with the real glyph widths.
+    std::string fontError, systemError;
+    if (!_font.Load(_images.ContentDirectory() / kBodyFont, _atlas, fontError)) {
+        Log::Warning("Body font: {}; using {}", fontError, kSystemFont);
+        if (!_font.Load(kSystemFont, _atlas, systemError)) Log::Warning("Text is drawn without a font: {}", systemError);
+    }
+    // Text layouts measure with the real glyph widths of the font each label names.
     if (_font.Loaded())
         UI::Text::SetMeasurer([this](const UI::Text& t) {
             float size = static_cast<float>(t.fontSize);
-            return Vector2(_font.LineWidth(t.GetText(), size), _font.LineHeight(size));
+            const Font& font = FontFor(t.font);
+            return Vector2(font.LineWidth(t.GetText(), size), font.LineHeight(size));
         });
     glGenVertexArrays(1, &_quadVao);
     glGenBuffers(1, &_quadVbo);
@@ -352,7 +358,7 @@ void GlRenderer::DrawWorld(int width, int height) {
         float size = std::max(8.0f, label->fontSize * pixelsPerUnit);
         float scaleX = static_cast<float>(width) / std::max(1.0f, static_cast<float>(width));
         PushText(label->Text(), screen.x * scaleX - 500, screen.y - size, 1000, size * 2, size, 4,
-                 label->GetColor());
+                 label->GetColor(), _font);
     }
     FlushQuads(width, height);
 }
@@ -378,10 +384,33 @@ void GlRenderer::PushQuad(float x0, float y0, float x1, float y1, const Color& c
     ++_stats.quads;
 }
 
+const Font& GlRenderer::FontFor(const std::string& name) {
+    if (name.empty()) return _font;
+    auto it = _fonts.find(name);
+    if (it == _fonts.end()) {
+        // Loaded on first use; a file that cannot be used is reported once and its labels keep the body font.
+        auto font = std::make_unique<Font>();
+        std::string error;
+        const std::filesystem::path relative(name);
+        bool inside = !relative.is_absolute() &&
+                      std::none_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
+        if (!inside) {
+            Log::Error("Text font '{}': font files must stay inside the content folder; its labels use the body font",
+                       name);
+            font.reset();
+        } else if (!font->Load(_images.ContentDirectory() / relative, _atlas, error)) {
+            Log::Error("Text font '{}': {}; its labels use the body font", name, error);
+            font.reset();
+        }
+        it = _fonts.emplace(name, std::move(font)).first;
+    }
+    return it->second ? *it->second : _font;
+}
+
 void GlRenderer::PushText(const std::string& text, float x, float y, float width, float height,
-                          float fontSize, int anchor, const Color& color) {
-    if (!_font.Loaded() || text.empty()) return;
-    UsePage(_font.Page());
+                          float fontSize, int anchor, const Color& color, const Font& font) {
+    if (!font.Loaded() || text.empty()) return;
+    UsePage(font.Page());
     // Lines split at '\n'; anchor is the TextAnchor order: rows upper/middle/lower, columns
     // left/centre/right.
     std::vector<std::string> lines;
@@ -392,18 +421,18 @@ void GlRenderer::PushText(const std::string& text, float x, float y, float width
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-    float lineHeight = _font.LineHeight(fontSize);
+    float lineHeight = font.LineHeight(fontSize);
     float block = lineHeight * static_cast<float>(lines.size());
     int row = anchor / 3, column = anchor % 3;
     float top = row == 0 ? y + height : row == 1 ? y + (height + block) * 0.5f : y + block;
     float scale = fontSize / Font::BakeSize;
     for (size_t i = 0; i < lines.size(); ++i) {
-        float lineWidth = _font.LineWidth(lines[i], fontSize);
+        float lineWidth = font.LineWidth(lines[i], fontSize);
         float pen = column == 0 ? x : column == 1 ? x + (width - lineWidth) * 0.5f : x + width - lineWidth;
-        float baseline = top - static_cast<float>(i) * lineHeight - _font.Ascent(fontSize) -
+        float baseline = top - static_cast<float>(i) * lineHeight - font.Ascent(fontSize) -
                          (lineHeight - fontSize) * 0.5f;
         for (unsigned cp : DecodeUtf8(lines[i])) {
-            const Font::Glyph& g = _font.GlyphFor(cp);
+            const Font::Glyph& g = font.GlyphFor(cp);
             if (g.x1 > g.x0)
                 PushQuad(pen + g.x0 * scale, baseline - g.y1 * scale, pen + g.x1 * scale,
                          baseline - g.y0 * scale, color, g.u0, g.v0, g.u1, g.v1);
@@ -541,7 +570,7 @@ void GlRenderer::DrawInterface(int width, int height) {
         if (auto* text = dynamic_cast<const UI::Text*>(item.graphic)) {
             float scale = item.rect.height > 0 ? r.height / item.rect.height : 1.0f;
             PushText(text->GetText(), r.x, r.y, r.width, r.height, static_cast<float>(text->fontSize) * scale,
-                     static_cast<int>(text->alignment), item.color);
+                     static_cast<int>(text->alignment), item.color, FontFor(text->font));
             continue;
         }
         DrawImage(item, dynamic_cast<const UI::Image*>(item.graphic));

@@ -77,7 +77,9 @@ private:
         _quads.push_back({x, y, u, v, c.r, c.g, c.b, c.a});
     }
     void PushText(const std::string& text, float x, float y, float width, float height, float fontSize,
-                  int anchor, const Color& color);
+                  int anchor, const Color& color, const Font& font);
+    // A label's font by its file under the content folder; empty or unusable: the body font.
+    const Font& FontFor(const std::string& name);
     void FlushQuads(int width, int height);
     void PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, const Color& c, bool flipX,
                        bool flipY);
@@ -86,7 +88,8 @@ private:
     ShaderProgram _lit, _quad, _sprite;
     TextureAtlas _atlas;
     ImageCache _images{_atlas};
-    Font _font;
+    Font _font; // the body font
+    std::unordered_map<std::string, std::unique_ptr<Font>> _fonts; // null: reported, use the body font
     GLuint _quadVao = 0, _quadVbo = 0, _worldVao = 0, _worldVbo = 0;
     std::vector<QuadVertex> _quads;
     int _quadPage = 0;

@@ -366,4 +366,34 @@ TEST_F(ShippedContent, TheTransitionCircleIsARoundDisc) {
         EXPECT_TRUE(p.Near(x, y, kWhite)) << "the rim " << x << "," << y;
 }
 
+// The interface art is drawn as shapes, not boxes: every icon leaves its square's corners empty and fills
+// its middle, and a sliced button keeps round corners at any size with its darker lip along the bottom.
+TEST_F(ShippedContent, IconsAndButtonsAreShapesNotSquares) {
+    const Pixels sky = Shoot(); // the empty frame: whatever differs from it was drawn
+    auto drawn = [&](const Pixels& p, int x, int y) {
+        const unsigned char *a = p.At(x, y), *b = sky.At(x, y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
+    };
+    for (const char* icon : {"UiPause", "UiGear", "UiCoin", "UiDiamond", "UiStarFilled", "UiStarEmpty", "UiLock",
+                             "UiHeart", "UiShield", "UiChip", "UiSignal"}) {
+        UI::Image* image = AddImage(icon, 40, 40, 120, 120, kWhite);
+        Pixels p = Shoot();
+        int lit = 0;
+        for (int y = 40; y < 160; y += 4)
+            for (int x = 40; x < 160; x += 4)
+                lit += drawn(p, x, y) ? 1 : 0;
+        EXPECT_GT(lit, 200) << icon << " is drawn";
+        EXPECT_LT(lit, 850) << icon << " is not a filled square";
+        EXPECT_FALSE(drawn(p, 41, 41) && drawn(p, 158, 41)) << icon << ": a bottom corner is empty";
+        Destroy(&image->GetGameObject());
+    }
+    UI::Image* button = AddImage("UiButton", 10, 60, 180, 80, kGreen);
+    button->type = UI::ImageType::Sliced;
+    Pixels p = Shoot();
+    EXPECT_FALSE(drawn(p, 11, 139)) << "the top-left corner is round";
+    EXPECT_TRUE(p.Near(100, 110, kGreen, 40)) << "the face is the button's colour";
+    EXPECT_TRUE(drawn(p, 100, 62)) << "the bottom lip is drawn";
+    EXPECT_LT(p.At(100, 62)[1], 170) << "the bottom lip is darker than the face";
+}
+
 } // namespace

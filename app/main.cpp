@@ -2,7 +2,7 @@
 #include "Options.h"
 
 #include "Engine/Backend/Headless/HeadlessBackend.h"
-#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Gl/GlRenderer.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentChecker.h"

@@ -4,6 +4,7 @@
 #include "../Options.h"
 
 #include "Engine/Audio/AudioSystem.h"
+#include "Engine/Backend/Gl/GlRenderer.h"
 #include "Engine/Backend/Web/WebBackend.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
@@ -34,6 +35,7 @@ constexpr const char* SaveFolder = "/save";
 struct Page {
     std::unique_ptr<Engine::Runtime> runtime;
     std::unique_ptr<Engine::WebBackend> backend;
+    std::unique_ptr<Engine::Gl::GlRenderer> renderer;
     std::unique_ptr<App::Autoplay> bot;
     std::string status;
 };
@@ -177,6 +179,9 @@ int main(int argc, char** argv) {
 
     page.backend = std::make_unique<Engine::WebBackend>(*page.runtime);
     if (!page.backend->Open()) return Fail("The game needs WebGL2: " + page.backend->Error());
+    page.renderer = std::make_unique<Engine::Gl::GlRenderer>();
+    if (std::string error; !page.renderer->Initialise(error)) return Fail("The renderer could not start: " + error);
+    page.backend->SetRenderer(page.renderer.get());
     if (!Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0)))
         return Fail("the first scene could not be loaded");
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Engine/Backend/Sdl/SdlBackend.h" // IFrameRenderer
+#include "Engine/Render/FrameRenderer.h"
 
 #include <cstdint>
 #include <functional>

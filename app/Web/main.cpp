@@ -160,10 +160,6 @@ int main(int argc, char** argv) {
     Engine::Audio::AudioSettings audio;
     audio.backend = Engine::Audio::BackendChoice::Automatic;
     Engine::Audio::AudioSystem::Configure(audio);
-    Engine::Application::SetUrlLauncher([](const std::string& url) {
-        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
-        return true;
-    });
 
     page.runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
     Engine::Audio::AudioSystem::Get();

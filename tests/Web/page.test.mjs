@@ -53,7 +53,7 @@ async function waitFor(page, what, check, seconds) {
     const message = await page.evaluate(() => document.getElementById("message").textContent);
     if (message && (await page.evaluate(() => document.getElementById("message").className)) === "")
       assert.fail(`the page stopped: ${message}\n${page.log.slice(-20).join("\n")}`);
-    last = await page.evaluate(() => typeof Module !== "undefined" && Module._vennor_status ? 1 : 0)
+    last = await page.evaluate(() => window.vennorFirstFrameMs !== undefined)
       ? await status(page) : undefined;
     if (last && check(last)) return last;
     await new Promise((r) => setTimeout(r, 200));

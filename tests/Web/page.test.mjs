@@ -41,6 +41,7 @@ async function open(query = "") {
   page.on("console", (m) => page.log.push(m.text()));
   page.on("pageerror", (e) => page.log.push("page error: " + e.message));
   await page.goto(server.url + query, { waitUntil: "load" });
+  await page.bringToFront();
   return page;
 }
 
@@ -141,7 +142,7 @@ test("autoplay wins a level, and a reload keeps the level reached and the settin
 
 test("a hidden tab pauses the game", async () => {
   const page = await open("?seed=4");
-  await waitFor(page, "the start menu", (s) => s.state === "PreGame" && s.frames > 5, 60);
+  await waitFor(page, "the start menu", (s) => s.state === "PreGame" && s.frames > 20, 60);
   await page.touchscreen.touchStart(206, 560);
   await waitFor(page, "driving", (s) => s.state === "InGame", 20);
   await page.touchscreen.touchEnd();

@@ -121,17 +121,18 @@ test("autoplay wins a level, and a reload keeps the level reached and the settin
   const start = await waitFor(page, "the start menu", (s) => s.state === "PreGame" && s.frames > 5, 60);
   await page.close();
   page = await open("?autoplay&levels=1&seed=3");
-  const won = await waitFor(page, "a won level", (s) => s.played >= 1, 200);
-  assert.equal(won.wins, 1, "the autoplay lost its level");
+  await waitFor(page, "the autoplay's page", (s) => s.frames > 5, 60);
   // The sound effects switch, set through the page as the settings panel's toggle sets it.
+  const flushes = await page.evaluate(() => window.vennorFlushes || 0);
   await page.evaluate(() => Module.ccall("vennor_toggle_setting", "number", ["string"], ["SoundEffectsSetting"]));
   const changed = await status(page);
-  await waitFor(page, "the save flush", () => true, 1);
-  await page.evaluate(() => new Promise((resolve) => {
-    const wait = () => (window.vennorFlushes || 0) > 0 ? setTimeout(resolve, 300) : setTimeout(wait, 50);
-    wait();
-  }));
-  await page.reload({ waitUntil: "load" });
+  const won = await waitFor(page, "a won level", (s) => s.played >= 1, 200);
+  assert.equal(won.wins, 1, "the autoplay lost its level");
+  // The game quits after its level; its last commit is then copied into IndexedDB.
+  await page.waitForFunction((n) => (window.vennorFlushes || 0) > n, { timeout: 10000 }, flushes);
+  await new Promise((r) => setTimeout(r, 500));
+  // The page opened again, as a player's reload or a new visit: without the autoplay option.
+  await page.goto(server.url + "?seed=3", { waitUntil: "load" });
   const again = await waitFor(page, "the start menu after the reload", (s) => s.state === "PreGame" && s.frames > 5, 60);
   assert.equal(again.level, won.level, "the level reached was lost over the reload");
   assert.ok(again.level > start.level, `no level was reached: ${start.level} -> ${again.level}`);

@@ -3,7 +3,7 @@
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Backend/Headless/HeadlessBackend.h"
-#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Gl/GlRenderer.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/Log.h"

@@ -121,6 +121,9 @@ MATERIALS = {
     "ChaseShield": "#FFFFFF", "ChaseBooster": "#00E5FF", "ChaseSlowArea": "#7E57C2",
     "ChaseFastArea": "#FFEB3B", "ChaseMoney": "#FFD54F", "ChaseGoal": "#FAFAFA", "ChaseBeam": "#00E676",
     "ChaseSparks": "#FFAB00",
+    "ChaseTreeTrunk": "#7A5230", "ChaseLeaves": "#6DAA45", "ChaseLeavesDark": "#3F7F4A",
+    "ChaseHouseWall": "#F3E3C3", "ChaseHouseRoof": "#C0504D", "ChaseLampPost": "#5A5F66",
+    "ChaseLampLight": "#FFE8A3", "ChaseFence": "#F2F2F2", "ChaseHill": "#6E9A58",
 }
 SKIES = {"ChaseSkyDay": ("#87CEEB", "#E0F4FF"), "ChaseSkyDusk": ("#FF8A65", "#4A3B6B"),
          "ChaseSkyNight": ("#0D1B2A", "#1B263B")}
@@ -358,6 +361,7 @@ def police(root, speed):
         kinematic(),
         comp("BoxCollider", isTrigger=True, size=[1.3, 1.2, 2.4], center=[0, 0.6, 0]),
         comp("Car", wheelsRb=[f"{p}/Wheel{i}" for i in range(4)]),
+        comp("BlobShadow", size=[1.9, 3.0]),
     ], [
         box_mesh("Body", [1.3, 0.6, 2.4], "ChasePolice", position=[0, 0.65, 0]),
         box_mesh("Cabin", [1.1, 0.45, 1.2], "ChasePoliceTop", position=[0, 1.15, -0.1]),
@@ -434,6 +438,7 @@ def thief(root, level):
         comp("BoxCollider", isTrigger=True, size=[1.3, 1.2, 2.6], center=[0, 0.6, 0]),
         comp("Car", wheelsRb=[f"{t}/Wheel{i}" for i in range(4)]),
         comp("TargetIndicator", color="#E53935", edgeMargin=40),
+        comp("BlobShadow", size=[1.9, 3.2]),
     ], children, tag="Thief", active=False)
 
 
@@ -466,6 +471,7 @@ def gate_group(root, index, curve, at, kind, obstacles):
             comp("AutoRotate", degreesPerSecond=dps, axis=[0, 1, 0], worldSpace=False),
             comp("Obstacle"),
             comp("BoxCollider", isTrigger=True, size=[0.6, 1.2, arm], center=[0, 0.8, arm / 2]),
+            comp("BlobShadow", size=[1.2, 1.2], opacity=0.4),
         ], [
             cylinder_mesh("Post", 0.35, 1.8, "ChaseObstaclePost", position=[0, 0.9, 0]),
             box_mesh("Arm", [0.6, 0.5, arm], "ChaseObstacle", position=[0, 0.8, arm / 2]),
@@ -605,6 +611,14 @@ def ground(points):
     return box_mesh("Ground", size, "ChaseGround", position=centre)
 
 
+def scenery(root, n):
+    # Laid out by the engine along the road from the seed, so every level has its own countryside.
+    return obj("Scenery", [comp("Scenery", road=f"{root}/Road", seed=7919 * n + 17, clearance=ROAD_WIDTH / 2 + 2.0,
+                                reach=90, spacing=9, trunk="ChaseTreeTrunk", leaves="ChaseLeaves",
+                                darkLeaves="ChaseLeavesDark", wall="ChaseHouseWall", roof="ChaseHouseRoof",
+                                post="ChaseLampPost", light="ChaseLampLight", fence="ChaseFence", hill="ChaseHill")])
+
+
 def build_level(n, level, root=None):
     root = root or f"Level{n}"
     points = road_points(level)
@@ -647,6 +661,7 @@ def build_level(n, level, root=None):
         ]),
         obj("ThiefSpawn", position=placed(curve, THIEF_HEAD_START)[0]),
         ground(points),
+        scenery(root, n),
         cut_scene(root, curve, level["cut"]),
         police(root, POLICE_SPEED),
         th,

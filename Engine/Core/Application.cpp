@@ -4,12 +4,16 @@
 #include "Engine/Core/SystemRegistry.h"
 
 #include <cctype>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace Engine {
 
@@ -24,6 +28,13 @@ AppState& S() {
     return s;
 }
 
+#ifdef __EMSCRIPTEN__
+// A new tab that cannot reach back into the game's page.
+bool LaunchBrowser(const std::string& url) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+    return true;
+}
+#else
 // Starts the desktop's opener with the address as one argument; no shell ever sees it.
 bool LaunchBrowser(const std::string& url) {
     const char* opener = "xdg-open";
@@ -41,6 +52,7 @@ bool LaunchBrowser(const std::string& url) {
     }).detach();
     return true;
 }
+#endif
 } // namespace
 
 int Application::TargetFrameRate() { return S().targetFrameRate; }

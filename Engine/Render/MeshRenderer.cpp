@@ -49,9 +49,18 @@ void MeshFilter::OnFieldsLoaded() {
     Detail::LogIssues(Validate());
 }
 
+namespace {
+// One counter for every filter, so a new mesh never repeats a number an old one had (even at its address).
+std::uint64_t NextMeshRevision() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+} // namespace
+
 void MeshFilter::Rebuild() {
     _built = true;
     if (kind == MeshKind::Generated) return;
+    _revision = NextMeshRevision();
     // Unusable sizes were reported by Validate; draw nothing rather than a broken shape.
     if (!Validate().empty() || kind == MeshKind::None) {
         _mesh.reset();
@@ -86,6 +95,7 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
     kind = MeshKind::Generated;
     _mesh = std::move(mesh);
     _built = true;
+    _revision = NextMeshRevision();
 }
 
 void MeshFilter::SetPrimitive(MeshKind newKind) {

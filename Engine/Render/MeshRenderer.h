@@ -4,6 +4,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Engine::Render {
@@ -28,8 +29,13 @@ public:
 
     // The mesh to draw; empty (never null) when the designer values are unusable or nothing was generated.
     const Mesh& GetMesh() const;
-    // Takes a generated mesh; the kind becomes Generated.
+    // Takes a generated mesh (again after changing it in place); the kind becomes Generated.
     void SetMesh(std::shared_ptr<Mesh> mesh);
+    // Changes whenever the mesh does (a rebuild or SetMesh), so a GPU copy knows when it is stale.
+    std::uint64_t Revision() const {
+        GetMesh();
+        return _revision;
+    }
     // Changes the primitive and rebuilds it.
     void SetPrimitive(MeshKind newKind);
     // Rebuilds the primitive from the current fields (after code changed them).
@@ -41,6 +47,7 @@ public:
 private:
     std::shared_ptr<Mesh> _mesh;
     bool _built = false;
+    std::uint64_t _revision = 0;
 };
 
 // Draws the object's MeshFilter with a material. The material asset is shared; Material() makes a

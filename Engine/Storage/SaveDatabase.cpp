@@ -116,6 +116,7 @@ bool SaveDatabase::Commit() {
                 Name(), _store->ErrorMessage());
         _commitFailing = true;
         _lastCommitError = _store->ErrorMessage();
+        if (_commitListener) _commitListener(false);
         return false;
     }
     if (_commitFailing) Log::Info("Save data written to {} again", Name());
@@ -123,6 +124,7 @@ bool SaveDatabase::Commit() {
     _lastCommitError.clear();
     _values.MarkWritten();
     _preferences.MarkWritten();
+    if (_commitListener) _commitListener(true);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ public:
     // On failure (a full disk, an I/O error) the file keeps its previous contents, the changes stay pending
     // for the next commit, an error is logged and the result is false.
     bool Commit();
+    // Called after each commit that had something to write, with its result; a store that keeps the
+    // file somewhere else (the browser's IndexedDB) flushes it from here.
+    void SetCommitListener(std::function<void(bool written)> listener) { _commitListener = std::move(listener); }
 
     // Caps the file at `pages` database pages so that a commit needing more fails as on a full disk.
     // For tests of that failure.
@@ -73,6 +77,7 @@ private:
     std::uint64_t _id;
     bool _commitFailing = false;
     std::string _lastCommitError;
+    std::function<void(bool)> _commitListener;
 };
 
 } // namespace Engine::Storage

@@ -50,10 +50,17 @@ const char* ToString(GameAction action) {
 }
 
 namespace Detail {
+// emscripten 3.1.6's libc++ has no constexpr std::vector: there the lists are initialised dynamically,
+// and as the page never exits, never destroyed.
+#if defined(__EMSCRIPTEN__)
+#define TOLLAN_LISTS_CONSTINIT
+#else
+#define TOLLAN_LISTS_CONSTINIT constinit
+#endif
 // Constant-initialised: ready before any static initialiser or test runs, with no first-use check on
 // each broadcast, and destroyed only after every dynamically initialised object that might unregister.
-constinit ListenerList<IGameStateListener> g_stateListeners("GameStateEvent");
-constinit ListenerList<IGameActionListener> g_actionListeners("GameActionEvent");
+TOLLAN_LISTS_CONSTINIT ListenerList<IGameStateListener> g_stateListeners("GameStateEvent");
+TOLLAN_LISTS_CONSTINIT ListenerList<IGameActionListener> g_actionListeners("GameActionEvent");
 constinit GameState g_oldState = GameState::None;
 
 // The debug lines live out of line, away from the inline broadcasts.

@@ -1,11 +1,12 @@
 // Draws small scenes built by code with the real renderer in an off-screen window (Mesa) and reads the
 // pixels back: sprite images, sliced and filled images, the off-screen arrow, world sprites, broken files.
-#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Gl/GlRenderer.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/TargetIndicator.h"
 #include "Engine/Render/TextAndSprites.h"
 #include "Engine/Runtime/Runtime.h"
@@ -249,6 +250,75 @@ TEST_F(Renderer, WorldSpritesShowTheirPicture) {
     EXPECT_EQ(p.Near(85, 115, kRed), !redLeft) << "flipX mirrors it";
 }
 
+// The world is lit: a sphere's pixels run from lit to shaded, and its shadow darkens the ground under it.
+// Far away, fog has turned a mesh into exactly the sky beside it, so the world has no far edge.
+TEST_F(Renderer, LightShadesMeshesAndFogFadesDistanceIntoTheSky) {
+    auto* ball = GameObject::Create("Ball");
+    ball->GetTransform().SetPosition({0, 0, 5});
+    auto* filter = ball->AddComponent<Render::MeshFilter>();
+    filter->radius = 1.5f;
+    filter->SetPrimitive(Render::MeshKind::Sphere);
+    ball->AddComponent<Render::MeshRenderer>();
+    auto* far = GameObject::Create("Far");
+    far->GetTransform().SetPosition({0, -30, 500});
+    auto* farFilter = far->AddComponent<Render::MeshFilter>();
+    farFilter->size = {600, 20, 1};
+    farFilter->SetPrimitive(Render::MeshKind::Box);
+    far->AddComponent<Render::MeshRenderer>();
+    Pixels p = Shoot();
+
+    int lo = 255, hi = 0;
+    for (int y = 70; y <= 130; y += 3)
+        for (int x = 70; x <= 130; x += 3) {
+            int v = p.At(x, y)[1];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    EXPECT_GT(hi - lo, 50) << "the sphere is shaded, not one flat colour";
+
+    // The far box spans the screen a little below its middle (right of the sphere); open sky below it.
+    const int column = kSize - 15, row = kSize / 2 - 8;
+    const unsigned char* box = p.At(column, row);
+    const unsigned char* sky = p.At(column, row - 20);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(box[c], sky[c], 4) << "channel " << c << " (" << int(box[c]) << " vs " << int(sky[c]) << "): the distant mesh shows an edge against the sky";
+    EXPECT_GT(sky[0], 60) << "the horizon is lighter than the black zenith";
+}
+
+// A label's font file that is missing, truncated or outside the content folder logs one error naming it,
+// and the label is still drawn, in the body font.
+TEST_F(Renderer, BrokenFontFilesAreReportedOnceAndTheBodyFontStandsIn) {
+    struct Case {
+        std::string file, reason;
+    };
+    for (const Case& c : {Case{"fonts/none.ttf", "cannot be read"}, Case{"fonts/truncated.ttf", "truncated"},
+                          Case{"../render-sdl/fonts/truncated.ttf", "stay inside"}}) {
+        LogCapture log;
+        auto* go = GameObject::Create("Label", *canvas, true);
+        auto* rect = go->GetRectTransform();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+        rect->sizeDelta = {180, 80};
+        rect->SetAnchoredPosition({10, 60});
+        auto* label = go->AddComponent<UI::Text>();
+        label->text = "WWW";
+        label->fontSize = 60;
+        label->alignment = UI::TextAnchor::MiddleCenter;
+        label->color = kWhite;
+        label->font = c.file;
+        Pixels p = Shoot();
+        Shoot();
+        int errors = 0;
+        for (const std::string& line : log.Texts(LogSeverity::Error))
+            if (line.find(c.file) != std::string::npos) {
+                ++errors;
+                EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+            }
+        EXPECT_EQ(errors, 1) << "one error naming " << c.file;
+        EXPECT_GT(p.Count(kWhite, 10, 60, 190, 140), 300) << c.file << ": the label is drawn";
+        Destroy(go);
+    }
+}
+
 // A sprite whose file is missing, undecodable or outside the content folder logs one error naming the file
 // and draws its flat colour, frame after frame.
 TEST_F(Renderer, BrokenImageFilesAreReportedOnceAndDrawFlat) {
@@ -295,6 +365,36 @@ TEST_F(ShippedContent, TheTransitionCircleIsARoundDisc) {
         EXPECT_FALSE(p.Near(x, y, kWhite)) << "the box's corner " << x << "," << y;
     for (auto [x, y] : {std::pair{22, 100}, {178, 100}, {100, 22}, {100, 178}})
         EXPECT_TRUE(p.Near(x, y, kWhite)) << "the rim " << x << "," << y;
+}
+
+// The interface art is drawn as shapes, not boxes: every icon leaves its square's corners empty and fills
+// its middle, and a sliced button keeps round corners at any size with its darker lip along the bottom.
+TEST_F(ShippedContent, IconsAndButtonsAreShapesNotSquares) {
+    const Pixels sky = Shoot(); // the empty frame: whatever differs from it was drawn
+    auto drawn = [&](const Pixels& p, int x, int y) {
+        const unsigned char *a = p.At(x, y), *b = sky.At(x, y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
+    };
+    for (const char* icon : {"UiPause", "UiGear", "UiCoin", "UiDiamond", "UiStarFilled", "UiStarEmpty", "UiLock",
+                             "UiHeart", "UiShield", "UiChip", "UiSignal"}) {
+        UI::Image* image = AddImage(icon, 40, 40, 120, 120, kWhite);
+        Pixels p = Shoot();
+        int lit = 0;
+        for (int y = 40; y < 160; y += 4)
+            for (int x = 40; x < 160; x += 4)
+                lit += drawn(p, x, y) ? 1 : 0;
+        EXPECT_GT(lit, 200) << icon << " is drawn";
+        EXPECT_LT(lit, 850) << icon << " is not a filled square";
+        EXPECT_FALSE(drawn(p, 41, 41) && drawn(p, 158, 41)) << icon << ": a bottom corner is empty";
+        Destroy(&image->GetGameObject());
+    }
+    UI::Image* button = AddImage("UiButton", 10, 60, 180, 80, kGreen);
+    button->type = UI::ImageType::Sliced;
+    Pixels p = Shoot();
+    EXPECT_FALSE(drawn(p, 11, 139)) << "the top-left corner is round";
+    EXPECT_TRUE(p.Near(100, 110, kGreen, 40)) << "the face is the button's colour";
+    EXPECT_TRUE(drawn(p, 100, 62)) << "the bottom lip is drawn";
+    EXPECT_LT(p.At(100, 62)[1], 170) << "the bottom lip is darker than the face";
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "Engine/UI/Screen.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "Engine/Backend/Gl/GlApi.h"
 #include <stb_image_write.h>
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 #pragma once
+#include "Engine/Render/FrameRenderer.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,13 +16,6 @@ struct WindowOptions {
     int height = 1280; // portrait, 9:16
     std::string title = "Vennor";
     bool vsync = true;
-};
-
-// Draws a frame into the current OpenGL context; set by whoever renders (the game's renderer).
-class IFrameRenderer {
-public:
-    virtual ~IFrameRenderer() = default;
-    virtual void Render(int drawableWidth, int drawableHeight) = 0;
 };
 
 // The real window: SDL2 for the window and input, an OpenGL 3.3 core context through libepoxy.

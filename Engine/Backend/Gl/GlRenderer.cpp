@@ -1,7 +1,8 @@
-#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Gl/GlRenderer.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/BlobShadow.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/Material.h"
@@ -12,6 +13,7 @@
 #include "Engine/Render/TextAndSprites.h"
 #include "Engine/UI/DrawList.h"
 #include "Engine/UI/Graphic.h"
+#include "Engine/UI/ImageGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +21,44 @@
 namespace Engine::Gl {
 
 namespace {
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The body font ships with the content (the browser has no system fonts); the system's DejaVu Sans
+// stands in when it is missing.
+constexpr const char* kBodyFont = "fonts/Lato-Regular.ttf";
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 Color Mix(const Color& a, const Color& b, float t) {
     return Color::Lerp(a, b, t);
+}
+
+// The sky's top colour: the sky material's, else the camera's background.
+Color SkyTop(const Render::Camera* camera) {
+    Color top = camera ? camera->backgroundColor : Color(0.19f, 0.3f, 0.47f, 1);
+    if (Render::Material* sky = Render::RenderSettings::Skybox()) top = sky->GetColor();
+    top.a = 1;
+    return top;
+}
+
+// The horizon is lighter than the zenith; the fog fades the world into exactly this colour.
+Color SkyHorizon(const Render::Camera* camera) {
+    return Mix(SkyTop(camera), Color::White(), 0.55f);
+}
+
+// Fog begins a little past half of the visible world and is complete before the far ground ends.
+constexpr float kFogEnd = 170.0f;
+constexpr float kFogStartShare = 0.55f;
+
+// A round patch, opaque in the middle and fading to nothing at the rim (premultiplied black).
+std::vector<unsigned char> SoftDisc(int size) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(size * size * 4), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            float a = std::min(1.0f, t * 1.8f);
+            rgba[static_cast<size_t>((y * size + x) * 4 + 3)] = static_cast<unsigned char>(a * a * 255.0f);
+        }
+    return rgba;
 }
 } // namespace
 
@@ -51,14 +87,19 @@ bool GlRenderer::Initialise(std::string& error) {
     if (!_quad.Build(kQuadVertex, kQuadFragment, error)) return false;
     if (!_sprite.Build(kSpriteVertex, kQuadFragment, error)) return false;
     _atlas.EnsurePage();
-    std::string fontError;
-    if (!_font.Load(kDefaultFont, _atlas, fontError))
-        Log::Warning("Text is drawn without a font: {}", fontError);
-    // Text layouts measure with the real glyph widths.
+    std::vector<unsigned char> disc = SoftDisc(64);
+    if (auto region = _atlas.Add(disc.data(), 64, 64)) _shadowDisc = *region;
+    std::string fontError, systemError;
+    if (!_font.Load(_images.ContentDirectory() / kBodyFont, _atlas, fontError)) {
+        Log::Warning("Body font: {}; using {}", fontError, kSystemFont);
+        if (!_font.Load(kSystemFont, _atlas, systemError)) Log::Warning("Text is drawn without a font: {}", systemError);
+    }
+    // Text layouts measure with the real glyph widths of the font each label names.
     if (_font.Loaded())
         UI::Text::SetMeasurer([this](const UI::Text& t) {
             float size = static_cast<float>(t.fontSize);
-            return Vector2(_font.LineWidth(t.GetText(), size), _font.LineHeight(size));
+            const Font& font = FontFor(t.font);
+            return Vector2(font.LineWidth(t.GetText(), size), font.LineHeight(size));
         });
     glGenVertexArrays(1, &_quadVao);
     glGenBuffers(1, &_quadVbo);
@@ -84,12 +125,15 @@ bool GlRenderer::Initialise(std::string& error) {
     return true;
 }
 
-const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dynamic) {
+const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dynamic, std::uint64_t revision) {
     GpuMesh* gpu = &_scratch;
-    if (!dynamic) {
+    if (revision != 0) {
+        // Kept on the GPU until the filter reports a change (generated roads change as they grow).
         auto it = _meshes.find(&mesh);
-        if (it != _meshes.end() && it->second.vertexCount == mesh.positions.size()) return it->second;
+        if (it != _meshes.end() && it->second.revision == revision && it->second.vertexCount == mesh.positions.size())
+            return it->second;
         gpu = &_meshes[&mesh];
+        gpu->revision = revision;
     }
     if (!gpu->vao) {
         glGenVertexArrays(1, &gpu->vao);
@@ -106,11 +150,11 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dyn
     glBindVertexArray(gpu->vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                 interleaved.data(), dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+                 interleaved.data(), dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-                 dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+                 dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -139,21 +183,34 @@ void GlRenderer::Render(int width, int height) {
 }
 
 void GlRenderer::DrawSky(int width, int height) {
-    // The sky material's colour at the top fading to a lighter horizon; else the camera's background.
+    // A vertical gradient from the horizon's colour up to the zenith's; below the horizon line the
+    // horizon colour holds, which is where the fogged ground fades to.
     Render::Camera* camera = Render::Camera::Main();
-    Color top = camera ? camera->backgroundColor : Color(0.19f, 0.3f, 0.47f, 1);
-    if (Render::Material* sky = Render::RenderSettings::Skybox()) top = sky->GetColor();
-    Color bottom = Mix(top, Color::White(), 0.55f);
-    top.a = bottom.a = 1;
+    Color top = SkyTop(camera), horizon = SkyHorizon(camera);
     float w = static_cast<float>(width), h = static_cast<float>(height);
+    float horizonY = 0;
+    if (camera) {
+        Vector3 forward = camera->GetTransform().Forward();
+        forward.y = 0;
+        if (glm::length(forward) > 1e-4f) {
+            Vector3 far = camera->GetTransform().Position() + glm::normalize(forward) * camera->farClipPlane;
+            Vector3 screen = camera->WorldToScreenPoint(far);
+            if (screen.z > 0) horizonY = std::clamp(screen.y * h / std::max(1.0f, h), 0.0f, h);
+        }
+    }
     UsePage(0);
     Vector2 white = _atlas.WhiteUv(0);
-    PushVertex(0, 0, white.x, white.y, bottom);
-    PushVertex(w, 0, white.x, white.y, bottom);
-    PushVertex(w, h, white.x, white.y, top);
-    PushVertex(0, 0, white.x, white.y, bottom);
-    PushVertex(w, h, white.x, white.y, top);
-    PushVertex(0, h, white.x, white.y, top);
+    auto band = [&](float y0, float y1, const Color& c0, const Color& c1) {
+        if (y1 <= y0) return;
+        PushVertex(0, y0, white.x, white.y, c0);
+        PushVertex(w, y0, white.x, white.y, c0);
+        PushVertex(w, y1, white.x, white.y, c1);
+        PushVertex(0, y0, white.x, white.y, c0);
+        PushVertex(w, y1, white.x, white.y, c1);
+        PushVertex(0, y1, white.x, white.y, c1);
+    };
+    band(0, horizonY, horizon, horizon);
+    band(horizonY, h, horizon, top);
     FlushQuads(width, height);
 }
 
@@ -165,10 +222,29 @@ void GlRenderer::DrawWorld(int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glUseProgram(_lit.Id());
     glUniformMatrix4fv(_lit.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-    Vector3 light = glm::normalize(Vector3(-0.4f, -1.0f, 0.5f));
-    glUniform3f(_lit.Uniform("uLightDirection"), light.x, light.y, light.z);
+    // The sun stands behind and above the camera's left shoulder, about 35 degrees up, so the faces a
+    // player sees are lit whichever way the road turns.
+    Vector3 heading = camera->GetTransform().Forward();
+    heading.y = 0;
+    heading = glm::length(heading) > 1e-4f ? glm::normalize(heading) : Vector3(0, 0, 1);
+    Vector3 side = -camera->GetTransform().Right(); // towards the camera's left
+    side.y = 0;
+    side = glm::length(side) > 1e-4f ? glm::normalize(side) : Vector3(-heading.z, 0, heading.x);
+    Vector3 towardsSun = glm::normalize(glm::normalize(-heading * 0.85f + side * 0.5f) * std::cos(glm::radians(35.0f)) +
+                                        Vector3(0, std::sin(glm::radians(35.0f)), 0));
+    glUniform3f(_lit.Uniform("uSunDirection"), -towardsSun.x, -towardsSun.y, -towardsSun.z);
+    glUniform3f(_lit.Uniform("uSunColor"), 0.85f, 0.78f, 0.66f);
     Color ambient = Render::RenderSettings::AmbientColor();
-    glUniform3f(_lit.Uniform("uAmbient"), ambient.r + 0.15f, ambient.g + 0.15f, ambient.b + 0.15f);
+    glUniform3f(_lit.Uniform("uSkyAmbient"), ambient.r * 0.6f + 0.2f, ambient.g * 0.6f + 0.22f,
+                ambient.b * 0.6f + 0.27f);
+    glUniform3f(_lit.Uniform("uGroundAmbient"), ambient.r * 0.45f + 0.18f, ambient.g * 0.4f + 0.14f,
+                ambient.b * 0.34f + 0.08f);
+    Vector3 eye = camera->GetTransform().Position();
+    glUniform3f(_lit.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
+    Color fog = SkyHorizon(camera);
+    glUniform3f(_lit.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+    float fogEnd = std::min(camera->farClipPlane, kFogEnd);
+    glUniform2f(_lit.Uniform("uFogRange"), fogEnd * kFogStartShare, fogEnd);
     GLint modelLoc = _lit.Uniform("uModel");
     GLint colorLoc = _lit.Uniform("uColor");
 
@@ -178,7 +254,7 @@ void GlRenderer::DrawWorld(int width, int height) {
         if (!filter) continue;
         const Render::Mesh& mesh = filter->GetMesh();
         if (mesh.Empty()) continue;
-        const GpuMesh& gpu = Upload(mesh, filter->kind == Render::MeshKind::Generated);
+        const GpuMesh& gpu = Upload(mesh, filter->kind == Render::MeshKind::Generated, filter->Revision());
         Matrix4 model = renderer->GetTransform().LocalToWorldMatrix();
         const Render::Material* material = renderer->RenderMaterial();
         Color c = material ? material->GetColor() : Color(0.8f, 0.8f, 0.8f, 1);
@@ -212,7 +288,7 @@ void GlRenderer::DrawWorld(int width, int height) {
                       c.b * line->material->GetColor().b, c.a * line->material->GetColor().a);
         // Scrolling beams flicker with the material's texture offset.
         if (line->material) c.a *= 0.75f + 0.25f * std::sin(line->material->MainTextureOffset().x * 6.2831f);
-        const GpuMesh& gpu = Upload(ribbon, true);
+        const GpuMesh& gpu = Upload(ribbon, true, 0);
         glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -229,6 +305,21 @@ void GlRenderer::DrawWorld(int width, int height) {
         Vector2 uv = _atlas.WhiteUv(_worldPage);
         return AtlasRegion{_worldPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
     };
+    // Shadows first, so particles and pictures above them stay clear.
+    if (_shadowDisc.page >= 0)
+        for (Render::BlobShadow* shadow : FindObjectsOfType<Render::BlobShadow>()) {
+            if (!shadow->IsActiveAndEnabled()) continue;
+            const Transform& t = shadow->GetTransform();
+            Vector3 along = t.Forward();
+            along.y = 0;
+            along = glm::length(along) > 1e-4f ? glm::normalize(along) : Vector3(0, 0, 1);
+            Vector3 across(along.z, 0, -along.x);
+            Vector3 centre = t.Position();
+            centre.y = shadow->groundHeight;
+            Vector3 a = across * (shadow->size.x * 0.5f), b = along * (shadow->size.y * 0.5f);
+            Vector3 corners[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
+            PushWorldQuad(corners, _shadowDisc, Color(0.04f, 0.05f, 0.1f, shadow->opacity), false, false);
+        }
     for (Render::ParticleEffect* effect : FindObjectsOfType<Render::ParticleEffect>()) {
         if (!effect->IsAlive()) continue;
         for (const auto& p : effect->Particles()) {
@@ -267,7 +358,7 @@ void GlRenderer::DrawWorld(int width, int height) {
         float size = std::max(8.0f, label->fontSize * pixelsPerUnit);
         float scaleX = static_cast<float>(width) / std::max(1.0f, static_cast<float>(width));
         PushText(label->Text(), screen.x * scaleX - 500, screen.y - size, 1000, size * 2, size, 4,
-                 label->GetColor());
+                 label->GetColor(), _font);
     }
     FlushQuads(width, height);
 }
@@ -293,10 +384,33 @@ void GlRenderer::PushQuad(float x0, float y0, float x1, float y1, const Color& c
     ++_stats.quads;
 }
 
+const Font& GlRenderer::FontFor(const std::string& name) {
+    if (name.empty()) return _font;
+    auto it = _fonts.find(name);
+    if (it == _fonts.end()) {
+        // Loaded on first use; a file that cannot be used is reported once and its labels keep the body font.
+        auto font = std::make_unique<Font>();
+        std::string error;
+        const std::filesystem::path relative(name);
+        bool inside = !relative.is_absolute() &&
+                      std::none_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
+        if (!inside) {
+            Log::Error("Text font '{}': font files must stay inside the content folder; its labels use the body font",
+                       name);
+            font.reset();
+        } else if (!font->Load(_images.ContentDirectory() / relative, _atlas, error)) {
+            Log::Error("Text font '{}': {}; its labels use the body font", name, error);
+            font.reset();
+        }
+        it = _fonts.emplace(name, std::move(font)).first;
+    }
+    return it->second ? *it->second : _font;
+}
+
 void GlRenderer::PushText(const std::string& text, float x, float y, float width, float height,
-                          float fontSize, int anchor, const Color& color) {
-    if (!_font.Loaded() || text.empty()) return;
-    UsePage(_font.Page());
+                          float fontSize, int anchor, const Color& color, const Font& font) {
+    if (!font.Loaded() || text.empty()) return;
+    UsePage(font.Page());
     // Lines split at '\n'; anchor is the TextAnchor order: rows upper/middle/lower, columns
     // left/centre/right.
     std::vector<std::string> lines;
@@ -307,18 +421,18 @@ void GlRenderer::PushText(const std::string& text, float x, float y, float width
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-    float lineHeight = _font.LineHeight(fontSize);
+    float lineHeight = font.LineHeight(fontSize);
     float block = lineHeight * static_cast<float>(lines.size());
     int row = anchor / 3, column = anchor % 3;
     float top = row == 0 ? y + height : row == 1 ? y + (height + block) * 0.5f : y + block;
     float scale = fontSize / Font::BakeSize;
     for (size_t i = 0; i < lines.size(); ++i) {
-        float lineWidth = _font.LineWidth(lines[i], fontSize);
+        float lineWidth = font.LineWidth(lines[i], fontSize);
         float pen = column == 0 ? x : column == 1 ? x + (width - lineWidth) * 0.5f : x + width - lineWidth;
-        float baseline = top - static_cast<float>(i) * lineHeight - _font.Ascent(fontSize) -
+        float baseline = top - static_cast<float>(i) * lineHeight - font.Ascent(fontSize) -
                          (lineHeight - fontSize) * 0.5f;
         for (unsigned cp : DecodeUtf8(lines[i])) {
-            const Font::Glyph& g = _font.GlyphFor(cp);
+            const Font::Glyph& g = font.GlyphFor(cp);
             if (g.x1 > g.x0)
                 PushQuad(pen + g.x0 * scale, baseline - g.y1 * scale, pen + g.x1 * scale,
                          baseline - g.y0 * scale, color, g.u0, g.v0, g.u1, g.v1);
@@ -384,62 +498,6 @@ void GlRenderer::FlushWorld(const Matrix4& viewProjection) {
     _world.clear();
 }
 
-namespace {
-// The filled part of the unit square for a radial fill, as triangles (three points each) in square
-// coordinates. The sweep turns about a corner (Radial90: origin 0 bottom-left, 1 top-left, 2 top-right,
-// 3 bottom-right), an edge's middle (Radial180: 0 bottom, 1 left, 2 top, 3 right) or the centre (Radial360:
-// starting towards 0 bottom, 1 right, 2 top, 3 left), clockwise or not, over the amount's share of its angle.
-std::vector<Vector2> RadialFan(UI::FillMethod method, int origin, bool clockwise, float amount) {
-    static const Vector2 corners90[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    static const float start90[4] = {90, 0, -90, 180};
-    static const Vector2 edges180[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-    static const float start180[4] = {180, 90, 0, -90};
-    static const float start360[4] = {-90, 0, 90, 180};
-    int o = ((origin % 4) + 4) % 4;
-    Vector2 c(0.5f, 0.5f);
-    float start = start360[o], sweep = 360;
-    if (method == UI::FillMethod::Radial90)
-        c = corners90[o], start = start90[o], sweep = 90;
-    else if (method == UI::FillMethod::Radial180)
-        c = edges180[o], start = start180[o], sweep = 180;
-    // Clockwise turns towards smaller angles from the start; the other way begins at the far end.
-    float lo = clockwise ? start - sweep * amount : start - sweep;
-    float hi = clockwise ? start : start - sweep + sweep * amount;
-
-    auto edgePoint = [&](float degrees) {
-        Vector2 d(std::cos(degrees * Mathf::Deg2Rad), std::sin(degrees * Mathf::Deg2Rad));
-        float t = 2.0f;
-        if (d.x > 1e-5f) t = std::min(t, (1 - c.x) / d.x);
-        if (d.x < -1e-5f) t = std::min(t, -c.x / d.x);
-        if (d.y > 1e-5f) t = std::min(t, (1 - c.y) / d.y);
-        if (d.y < -1e-5f) t = std::min(t, -c.y / d.y);
-        return c + d * t;
-    };
-    struct Point {
-        float angle;
-        Vector2 p;
-    };
-    std::vector<Point> rim{{lo, edgePoint(lo)}};
-    for (const Vector2& corner : corners90) {
-        Vector2 d = corner - c;
-        if (glm::length(d) < 1e-5f) continue;
-        float a = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
-        while (a < lo)
-            a += 360;
-        while (a >= lo + 360)
-            a -= 360;
-        if (a > lo + 1e-3f && a < hi - 1e-3f) rim.push_back({a, corner});
-    }
-    rim.push_back({hi, edgePoint(hi)});
-    std::sort(rim.begin() + 1, rim.end() - 1,
-              [](const Point& a, const Point& b) { return a.angle < b.angle; });
-    std::vector<Vector2> out;
-    for (size_t i = 0; i + 1 < rim.size(); ++i)
-        out.insert(out.end(), {c, rim[i].p, rim[i + 1].p});
-    return out;
-}
-} // namespace
-
 void GlRenderer::DrawArrows(int width, int height) {
     std::vector<Render::TargetIndicator*> markers = Render::IndicatorSystem::Visible();
     if (markers.empty()) return;
@@ -484,122 +542,25 @@ void GlRenderer::DrawArrows(int width, int height) {
 void GlRenderer::DrawImage(const UI::DrawItem& item, const UI::Image* image) {
     const Rect& r = item.screenRect;
     AtlasRegion region = White();
-    Vector2 pixels(0.0f);
+    UI::ImagePicture picture;
     const UI::Sprite* sprite = image ? image->GetSprite() : nullptr;
     if (sprite)
-        if (auto picture = _images.ForSprite(*sprite)) {
-            UsePage(picture->region.page);
-            region = picture->region;
-            pixels = picture->pixelSize;
+        if (auto found = _images.ForSprite(*sprite)) {
+            UsePage(found->region.page);
+            region = found->region;
+            picture = {found->pixelSize, sprite->border, sprite->size};
         }
     if (!image) {
         PushQuad(r.x, r.y, r.x + r.width, r.y + r.height, item.color, region);
         return;
     }
-    float x0 = r.x, y0 = r.y, w = r.width, h = r.height;
-    bool fits = image->type == UI::ImageType::Simple || image->type == UI::ImageType::Filled;
-    if (image->preserveAspect && fits && pixels.x > 0 && pixels.y > 0 && w > 0 && h > 0) {
-        // Fit the picture's shape inside the rectangle, centred.
-        float aspect = pixels.x / pixels.y;
-        if (w / h > aspect) {
-            x0 += (w - h * aspect) * 0.5f;
-            w = h * aspect;
-        } else {
-            y0 += (h - w / aspect) * 0.5f;
-            h = w / aspect;
-        }
-    }
-    // A point of the rectangle in unit coordinates (from its bottom-left) and its place in the picture.
-    auto vertex = [&](Vector2 s) {
-        PushVertex(x0 + s.x * w, y0 + s.y * h, region.u0 + s.x * (region.u1 - region.u0),
-                   region.v1 + s.y * (region.v0 - region.v1), item.color);
-    };
-    auto part = [&](float s0, float t0, float s1, float t1) {
-        for (Vector2 s : {Vector2(s0, t0), Vector2(s1, t0), Vector2(s1, t1), Vector2(s0, t0), Vector2(s1, t1),
-                          Vector2(s0, t1)})
-            vertex(s);
-        ++_stats.quads;
-    };
-
-    if (image->type == UI::ImageType::Sliced && sprite && pixels.x > 0 && pixels.y > 0 &&
-        (sprite->border.x > 0 || sprite->border.y > 0 || sprite->border.z > 0 || sprite->border.w > 0)) {
-        // Nine parts: the corners keep their pixel size (times the canvas scale), the edges and the middle
-        // stretch. A rectangle smaller than its borders shrinks them alike.
-        float scale = item.rect.width > 0 ? r.width / item.rect.width : 1.0f;
-        Vector4 b = sprite->border;
-        float left = b.x * scale, bottom = b.y * scale, right = b.z * scale, top = b.w * scale;
-        if (left + right > w && left + right > 0) {
-            float k = w / (left + right);
-            left *= k;
-            right *= k;
-        }
-        if (bottom + top > h && bottom + top > 0) {
-            float k = h / (bottom + top);
-            bottom *= k;
-            top *= k;
-        }
-        float xs[4] = {x0, x0 + left, x0 + w - right, x0 + w};
-        float ys[4] = {y0, y0 + bottom, y0 + h - top, y0 + h};
-        float du = region.u1 - region.u0, dv = region.v1 - region.v0;
-        float us[4] = {region.u0, region.u0 + du * b.x / pixels.x, region.u1 - du * b.z / pixels.x,
-                       region.u1};
-        float vs[4] = {region.v1, region.v1 - dv * b.y / pixels.y, region.v0 + dv * b.w / pixels.y,
-                       region.v0};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-                PushQuad(xs[i], ys[j], xs[i + 1], ys[j + 1], item.color, us[i], vs[j + 1], us[i + 1], vs[j]);
-            }
-        return;
-    }
-
-    if (image->type == UI::ImageType::Tiled && sprite && pixels.x > 0 && pixels.y > 0) {
-        // The picture repeats at its native size from the bottom-left; the last row and column are cut.
-        float scale = item.rect.width > 0 ? r.width / item.rect.width : 1.0f;
-        Vector2 native = sprite->size.x > 0 && sprite->size.y > 0 ? sprite->size : pixels;
-        float tw = native.x * scale, th = native.y * scale;
-        // Past a few thousand tiles the picture is too small to see repeat: stretch it instead.
-        if (tw > 0.5f && th > 0.5f && (w / tw) * (h / th) <= 4096) {
-            for (float ty = 0; ty < h - 0.01f; ty += th)
-                for (float tx = 0; tx < w - 0.01f; tx += tw) {
-                    float cw = std::min(tw, w - tx) / tw, ch = std::min(th, h - ty) / th;
-                    float u1 = region.u0 + (region.u1 - region.u0) * cw;
-                    float v0 = region.v1 + (region.v0 - region.v1) * ch;
-                    PushQuad(x0 + tx, y0 + ty, x0 + tx + tw * cw, y0 + ty + th * ch, item.color, region.u0,
-                             v0, u1, region.v1);
-                }
-            return;
-        }
-    }
-
-    if (image->type == UI::ImageType::Filled) {
-        float f = image->FillAmount();
-        if (f <= 0) return;
-        switch (image->fillMethod) {
-        case UI::FillMethod::Horizontal:
-            if (image->fillOrigin == 0)
-                part(0, 0, f, 1);
-            else
-                part(1 - f, 0, 1, 1);
-            return;
-        case UI::FillMethod::Vertical:
-            if (image->fillOrigin == 0)
-                part(0, 0, 1, f);
-            else
-                part(0, 1 - f, 1, 1);
-            return;
-        default:
-            if (f >= 1) {
-                part(0, 0, 1, 1);
-                return;
-            }
-            for (Vector2 s : RadialFan(image->fillMethod, image->fillOrigin, image->fillClockwise, f))
-                vertex(s);
-            ++_stats.quads;
-            return;
-        }
-    }
-    part(0, 0, 1, 1);
+    float scale = item.rect.width > 0 ? r.width / item.rect.width : 1.0f;
+    std::vector<UI::ImageVertex> triangles = UI::ImageGeometry(UI::ImageLook::Of(*image), r, scale, picture);
+    // Picture coordinates count from the picture's bottom-left; the atlas stores its top row at v0.
+    for (const UI::ImageVertex& v : triangles)
+        PushVertex(v.x, v.y, region.u0 + v.s * (region.u1 - region.u0), region.v1 + v.t * (region.v0 - region.v1),
+                   item.color);
+    _stats.quads += static_cast<int>((triangles.size() + 5) / 6);
 }
 
 void GlRenderer::DrawInterface(int width, int height) {
@@ -609,7 +570,7 @@ void GlRenderer::DrawInterface(int width, int height) {
         if (auto* text = dynamic_cast<const UI::Text*>(item.graphic)) {
             float scale = item.rect.height > 0 ? r.height / item.rect.height : 1.0f;
             PushText(text->GetText(), r.x, r.y, r.width, r.height, static_cast<float>(text->fontSize) * scale,
-                     static_cast<int>(text->alignment), item.color);
+                     static_cast<int>(text->alignment), item.color, FontFor(text->font));
             continue;
         }
         DrawImage(item, dynamic_cast<const UI::Image*>(item.graphic));

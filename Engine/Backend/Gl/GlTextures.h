@@ -1,7 +1,7 @@
 #pragma once
 #include "Engine/Core/Math.h"
 
-#include <epoxy/gl.h>
+#include "Engine/Backend/Gl/GlApi.h"
 
 #include <filesystem>
 #include <memory>
@@ -82,9 +82,9 @@ public:
 
     // Where image files are looked up; the content database's folder unless set.
     void SetContentDirectory(std::filesystem::path dir) { _contentDir = std::move(dir); }
+    std::filesystem::path ContentDirectory() const;
 
 private:
-    std::filesystem::path ContentDirectory() const;
     TextureAtlas& _atlas;
     std::filesystem::path _contentDir;
     std::unordered_map<std::string, std::optional<AtlasRegion>> _images; // empty: failed, reported

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "Engine/Backend/Gl/GlApi.h"
 
 #include <string>
 
@@ -21,7 +21,11 @@ private:
     GLuint _program = 0;
 };
 
-// Lit, flat-coloured meshes: one directional light plus ambient.
+// Shader sources below are written once, in the subset GLSL 3.30 core and GLSL ES 3.00 share, without a
+// version line: this prepends the target's version (and, for ES, default precisions).
+std::string VersionedSource(const char* body);
+
+// Lit, flat-coloured meshes: a sun, a hemisphere ambient and distance fog.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Screen-space quads for the interface, text and sky: position in pixels, uv in the atlas, colour.

@@ -1,8 +1,8 @@
 #pragma once
-#include "Engine/Backend/Sdl/GlFont.h"
-#include "Engine/Backend/Sdl/GlShaders.h"
-#include "Engine/Backend/Sdl/GlTextures.h"
-#include "Engine/Backend/Sdl/SdlBackend.h"
+#include "Engine/Backend/Gl/GlFont.h"
+#include "Engine/Backend/Gl/GlShaders.h"
+#include "Engine/Backend/Gl/GlTextures.h"
+#include "Engine/Render/FrameRenderer.h"
 
 #include <memory>
 #include <unordered_map>
@@ -45,6 +45,7 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         size_t vertexCount = 0;
+        std::uint64_t revision = 0;
     };
     struct QuadVertex {
         float x, y, u, v, r, g, b, a;
@@ -52,7 +53,8 @@ private:
     struct WorldVertex {
         float x, y, z, u, v, r, g, b, a;
     };
-    const GpuMesh& Upload(const Render::Mesh& mesh, bool dynamic);
+    // Revision 0: a one-off mesh drawn from the scratch buffer; otherwise cached per mesh and revision.
+    const GpuMesh& Upload(const Render::Mesh& mesh, bool dynamic, std::uint64_t revision);
     void DrawSky(int width, int height);
     void DrawWorld(int width, int height);
     void DrawArrows(int width, int height);
@@ -75,7 +77,9 @@ private:
         _quads.push_back({x, y, u, v, c.r, c.g, c.b, c.a});
     }
     void PushText(const std::string& text, float x, float y, float width, float height, float fontSize,
-                  int anchor, const Color& color);
+                  int anchor, const Color& color, const Font& font);
+    // A label's font by its file under the content folder; empty or unusable: the body font.
+    const Font& FontFor(const std::string& name);
     void FlushQuads(int width, int height);
     void PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, const Color& c, bool flipX,
                        bool flipY);
@@ -84,13 +88,15 @@ private:
     ShaderProgram _lit, _quad, _sprite;
     TextureAtlas _atlas;
     ImageCache _images{_atlas};
-    Font _font;
+    Font _font; // the body font
+    std::unordered_map<std::string, std::unique_ptr<Font>> _fonts; // null: reported, use the body font
     GLuint _quadVao = 0, _quadVbo = 0, _worldVao = 0, _worldVbo = 0;
     std::vector<QuadVertex> _quads;
     int _quadPage = 0;
     std::vector<WorldVertex> _world;
     int _worldPage = 0;
     Matrix4 _worldViewProjection{1.0f};
+    AtlasRegion _shadowDisc{-1, 0, 0, 0, 0, 0, 0}; // page -1: no shadows (the atlas was full)
     int _width = 0, _height = 0;
     std::unordered_map<const Render::Mesh*, GpuMesh> _meshes;
     GpuMesh _scratch; // generated meshes and ribbons, re-uploaded each frame

@@ -1,4 +1,4 @@
-#include "Engine/Backend/Sdl/GlTextures.h"
+#include "Engine/Backend/Gl/GlTextures.h"
 
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/Log.h"

@@ -1,37 +1,53 @@
-#include "Engine/Backend/Sdl/GlShaders.h"
+#include "Engine/Backend/Gl/GlShaders.h"
 
 #include <vector>
 
 namespace Engine::Gl {
 
-const char* const kLitVertex = R"(#version 330 core
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
     vNormal = mat3(transpose(inverse(uModel))) * aNormal;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+// Per pixel: a warm sun, a hemisphere ambient (cool sky from above, warm bounce from below), a little rim
+// so silhouettes read, then distance fog into the sky's horizon colour so the world has no far edge.
+const char* const kLitFragment = R"(
 in vec3 vNormal;
+in vec3 vWorld;
 uniform vec4 uColor;
-uniform vec3 uLightDirection;
-uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec3 lit = uColor.rgb * (uAmbient + diffuse * vec3(0.75));
-    outColor = vec4(lit, uColor.a);
+    float diffuse = max(dot(n, -uSunDirection), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 toEye = uCameraPosition - vWorld;
+    float distance = length(toEye);
+    float rim = pow(1.0 - max(dot(n, toEye / max(distance, 0.0001)), 0.0), 3.0) * 0.12;
+    vec3 lit = uColor.rgb * (ambient + diffuse * uSunColor) + vec3(rim);
+    float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    outColor = vec4(mix(lit, uFogColor, fog), uColor.a);
 }
 )";
 
-const char* const kQuadVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* const kQuadVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -46,8 +62,7 @@ void main() {
 
 // Atlas texels are premultiplied; so is the output (blend with ONE, ONE_MINUS_SRC_ALPHA). A negative u
 // marks flat colour, which skips the texture fetch (it matters on a software rasteriser).
-const char* const kQuadFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kQuadFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
@@ -57,8 +72,7 @@ void main() {
 }
 )";
 
-const char* const kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kSpriteVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -71,8 +85,19 @@ void main() {
 }
 )";
 
+std::string VersionedSource(const char* body) {
+#ifdef __EMSCRIPTEN__
+    // Fragment stages need a default float precision in GLSL ES; high keeps fog and lighting smooth.
+    return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n") + body;
+#else
+    return std::string("#version 330 core\n") + body;
+#endif
+}
+
 namespace {
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+GLuint Compile(GLenum stage, const char* body, std::string& error) {
+    const std::string text = VersionedSource(body);
+    const char* source = text.c_str();
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);

@@ -85,9 +85,11 @@ struct Fixture {
     }
 
     // The competent warm peer: scan the samples around the previous answer and widen the window while
-    // the best sample sits on its edge (the true nearest may lie beyond it). Returns the sample index.
+    // the best sample sits on its edge (the true nearest may lie beyond it). Returns the sample index. It
+    // starts 64 samples (about 8 units) to either side: narrower windows settle in a local minimum on the
+    // outside of a bend and miss the brute force's answer.
     int WindowedProject(const Vector3& q, int previous) const {
-        int half = 16;
+        int half = 64;
         for (;;) {
             const int lo = std::max(0, previous - half), hi = std::min(Intervals, previous + half);
             float best = INFINITY;

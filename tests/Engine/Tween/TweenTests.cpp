@@ -384,3 +384,29 @@ TEST(TweenRuntime, ARoutineWaitsForATweenRunningOnRealTime) {
     EXPECT_EQ(waiter->events, (std::vector<std::string>{"start", "complete"}));
     Time::SetTimeScale(1.0f);
 }
+
+// The update eases whole blocks at once (vectorised when a block shares one curve): every kind, shared
+// by a block or mixed with its neighbours, must give what the one-value curve gives.
+TEST_F(TweenTest, BlockEasingMatchesTheScalarCurveForEveryKind) {
+    constexpr int PerKind = 100; // more than one block of each shared kind
+    constexpr int Mixed = 3 * EaseCount;
+    std::vector<float> shared(static_cast<size_t>(EaseCount * PerKind)), mixed(Mixed);
+    auto kindOf = [](int i) { return static_cast<Ease>(i % EaseCount); };
+    // Durations and steps that are powers of two keep the progress exact on both paths.
+    for (int k = 0; k < EaseCount; ++k)
+        for (int i = 0; i < PerKind; ++i)
+            To(shared[static_cast<size_t>(k * PerKind + i)], 1.0f, 2.0f).From(0.0f).SetEase(static_cast<Ease>(k));
+    for (int i = 0; i < Mixed; ++i)
+        To(mixed[static_cast<size_t>(i)], 1.0f, 2.0f).From(0.0f).SetEase(kindOf(i));
+    for (int frame = 1; frame < 16; ++frame) {
+        Step(0.125f);
+        const float p = 0.0625f * static_cast<float>(frame);
+        for (int k = 0; k < EaseCount; ++k)
+            for (int i = 0; i < PerKind; ++i)
+                ASSERT_NEAR(shared[static_cast<size_t>(k * PerKind + i)], Evaluate(static_cast<Ease>(k), p), 1e-6f)
+                    << ToString(static_cast<Ease>(k)) << " shared, at " << p;
+        for (int i = 0; i < Mixed; ++i)
+            ASSERT_NEAR(mixed[static_cast<size_t>(i)], Evaluate(kindOf(i), p), 1e-6f)
+                << ToString(kindOf(i)) << " mixed, at " << p;
+    }
+}

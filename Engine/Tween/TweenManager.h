@@ -130,6 +130,8 @@ private:
     // plainFloats: every tween of the block writes a float in place without an owner.
     void ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count,
                     bool plainFloats);
+    // Eases a block whose kinds differ, grouped by kind.
+    void EaseMixed(const std::uint32_t* pending, const Ease* eases, float* progress, int count);
     // Moves a tween (or sequence) to `position` seconds after its start. Returns false once it has ended.
     bool Goto(std::uint32_t index, float position);
     bool AdvanceSequence(std::uint32_t index, float position);

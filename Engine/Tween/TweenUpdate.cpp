@@ -17,6 +17,11 @@ using namespace Pool;
 
 namespace {
 
+// Tweens gathered before they are eased and written: several vector blocks, so a mix of kinds can be
+// grouped by kind.
+constexpr int UpdateBlock = 8 * Detail::EaseBlock;
+static_assert(UpdateBlock % Detail::EaseBlock == 0 && UpdateBlock <= 65536);
+
 // The fast update lane in one test of the clock's last four bytes (ease, kind, flags, state): a linear
 // kind (Float to Color), started, not inside a sequence, running.
 static_assert(std::endian::native == std::endian::little);
@@ -167,7 +172,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     // block, eased for the whole block at once (vectorised when the block shares one curve), then written
     // to the targets. Anything else (a start, an end, a sequence, a rotation or punch) first writes out
     // the block so far, so targets are written in creation order.
-    constexpr int Block = Detail::EaseBlock;
+    constexpr int Block = UpdateBlock;
     std::uint32_t pending[Block];
     Ease eases[Block];
     float progress[Block];
@@ -218,6 +223,39 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     ApplyBlock(pending, eases, progress, queued, plain != 0);
 }
 
+// Tweens side by side rarely share a curve (each its own kind); easing them in turn mispredicts the choice
+// of curve at nearly every tween. Grouped by kind (a counting sort), each kind's curve runs over its group
+// in one go; the values go back to their places, so the writes keep their order.
+void TweenManager::EaseMixed(const std::uint32_t* pending, const Ease* eases, float* progress, int count) {
+    int start[EaseCount + 1] = {};
+    for (int k = 0; k < count; ++k)
+        ++start[static_cast<int>(eases[k]) + 1];
+    for (int e = 0; e < EaseCount; ++e)
+        start[e + 1] += start[e];
+    int cursor[EaseCount];
+    std::copy(start, start + EaseCount, cursor);
+    std::uint16_t order[UpdateBlock];
+    float grouped[UpdateBlock];
+    for (int k = 0; k < count; ++k) {
+        const int at = cursor[static_cast<int>(eases[k])]++;
+        order[at] = static_cast<std::uint16_t>(k);
+        grouped[at] = progress[k];
+    }
+    for (int e = 0; e < EaseCount; ++e) {
+        const Ease ease = static_cast<Ease>(e);
+        if (UsesParams(ease)) {
+            for (int j = start[e]; j < start[e + 1]; ++j)
+                grouped[j] = Detail::EvaluateClamped(ease, grouped[j], SlotAt(pending[order[j]]).easeParams);
+        } else if (start[e] < start[e + 1]) {
+            const EaseParams none;
+            for (int j = start[e]; j < start[e + 1]; ++j)
+                grouped[j] = Detail::EvaluateClamped(ease, grouped[j], none);
+        }
+    }
+    for (int j = 0; j < count; ++j)
+        progress[order[j]] = grouped[j];
+}
+
 void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count,
                               bool plainFloats) {
     if (count == 0) return;
@@ -226,11 +264,13 @@ void TweenManager::ApplyBlock(const std::uint32_t* pending, const Ease* eases, f
     for (int k = 1; k < count; ++k)
         uniform &= eases[k] == eases[0];
     if (uniform) {
-        std::fill(progress + count, progress + Detail::EaseBlock, 0.0f); // the unused lanes
-        Detail::EvaluateBlock(eases[0], SlotAt(pending[0]).easeParams, progress, progress);
+        constexpr int Lanes = Detail::EaseBlock;
+        std::fill(progress + count, progress + (count + Lanes - 1) / Lanes * Lanes, 0.0f); // the unused lanes
+        const EaseParams& params = SlotAt(pending[0]).easeParams;
+        for (int k = 0; k < count; k += Lanes)
+            Detail::EvaluateBlock(eases[0], params, progress + k, progress + k);
     } else {
-        for (int k = 0; k < count; ++k)
-            progress[k] = Detail::EvaluateClamped(eases[k], progress[k], SlotAt(pending[k]).easeParams);
+        EaseMixed(pending, eases, progress, count);
     }
     if (plainFloats) {
         // No setter runs and no owner can die while these are written, so none needs checking.

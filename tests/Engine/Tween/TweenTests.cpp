@@ -192,18 +192,18 @@ TEST_F(TweenTest, TheLatestTweenOnAValueWritesLast) {
 // Floats written in place take a shorter path through the update than setters do. Both must give the
 // same values: in blocks of one curve, of mixed curves, and next to a value whose owner dies mid-run.
 TEST_F(TweenTest, InPlaceFloatsFollowTheSameCurvesAsSetters) {
-    constexpr int N = 70; // more than two update blocks
+    constexpr int N = 600; // more than two update blocks
     std::vector<float> inPlace(N, 0.0f), viaSetter(N, 0.0f);
     auto owner = std::make_unique<FakeGroup>();
     float owned = 0.0f;
     auto easeOf = [](int i) { return i < 35 ? Ease::InOutSine : i % 2 ? Ease::OutQuad : Ease::Linear; };
     for (int i = 0; i < N; ++i) {
-        To(inPlace[i], 10.0f + i, 0.5f + 0.01f * i).From(-1.0f).SetEase(easeOf(i));
+        To(inPlace[i], 10.0f + i, 0.5f + 0.001f * i).From(-1.0f).SetEase(easeOf(i));
         if (i == 40) To(Ref<Object>(owner.get()), owned, 5.0f, 1.0f).From(0.0f).SetEase(Ease::Linear);
     }
     for (int i = 0; i < N; ++i) {
         float* v = &viaSetter[i];
-        To([v] { return *v; }, [v](float x) { *v = x; }, 10.0f + i, 0.5f + 0.01f * i)
+        To([v] { return *v; }, [v](float x) { *v = x; }, 10.0f + i, 0.5f + 0.001f * i)
             .From(-1.0f)
             .SetEase(easeOf(i));
     }

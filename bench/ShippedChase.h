@@ -1,7 +1,7 @@
 #pragma once
 // The shipped game on one level template, booted headless and its chase started by a held finger, for the
 // benchmarks that measure its frames (simulated, or drawn in a window).
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Storage/SaveStore.h"
 #include "Engine/UI/EventSystem.h"

@@ -2,7 +2,7 @@
 #include "Engine/Tween/TweenPool.h"
 
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +74,7 @@ TweenManager::~TweenManager() {
 
 TweenManager* TweenManager::Current() {
     if (!Registry().empty()) return Registry().back();
-    if (Runtime::HasCurrent()) return &Runtime::Current().GetSystem<TweenManager>();
+    if (SystemRegistry::HasCurrent()) return &SystemRegistry::Current().Get<TweenManager>();
     return nullptr;
 }
 

@@ -51,7 +51,8 @@ using Tollan::Core::GameState;
 constexpr float FrameTime = 1.0f / 60.0f;
 
 std::filesystem::path BenchContent() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "bench";
+    // From the build, not __FILE__: a compiler cache may make __FILE__ relative to the build folder.
+    return VENNOR_BENCH_CONTENT_DIR;
 }
 
 // The road of prefabs/BenchLevel: x = 4 sin(z / 200), z from 0 to 4000.

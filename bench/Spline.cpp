@@ -1,6 +1,7 @@
 // Road-curve queries on a 200-point road: nearest-point percent (whole curve, and warm-started from the
 // previous answer) and length between percents, each against a dense brute-force search over samples
-// close enough to give the same answer within 1e-4 of the road length. Then a travelled-path strip
+// close enough to give the same answer within 1e-4 of the road length, and against the competent peers on
+// the same samples: a windowed scan around the previous answer, and a running-total table. Then a travelled-path strip
 // moving on by a frame, against building it whole each time.
 #include "AllocationCounter.h"
 #include "Engine/Core/GameObject.h"
@@ -43,6 +44,8 @@ struct Fixture {
     // Dense samples for the brute force: spacing 1e-4 of the length, so the nearest sample is within 5e-5.
     static constexpr int Intervals = 10000;
     std::vector<Vector3> dense;
+    // Running total of the dense samples' segment lengths: cumulative[i] is the length up to sample i.
+    std::vector<double> cumulative;
     // Vehicle-like queries: a point moving forward along the road, up to 2.5 units to either side.
     std::vector<Vector3> driving;
     std::vector<std::pair<double, double>> spans;
@@ -50,6 +53,9 @@ struct Fixture {
     Fixture() {
         for (int i = 0; i <= Intervals; ++i)
             dense.push_back(curve.EvaluatePosition(double(i) / Intervals));
+        cumulative.push_back(0.0);
+        for (int i = 0; i < Intervals; ++i)
+            cumulative.push_back(cumulative.back() + glm::length(dense[i + 1] - dense[i]));
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> side(-2.5f, 2.5f);
         std::uniform_real_distribution<double> percent(0.0, 1.0);
@@ -78,6 +84,40 @@ struct Fixture {
         return double(index) / Intervals;
     }
 
+    // The competent warm peer: scan the samples around the previous answer and widen the window while
+    // the best sample sits on its edge (the true nearest may lie beyond it). Returns the sample index. It
+    // starts 64 samples (about 8 units) to either side: narrower windows settle in a local minimum on the
+    // outside of a bend and miss the brute force's answer.
+    int WindowedProject(const Vector3& q, int previous) const {
+        int half = 64;
+        for (;;) {
+            const int lo = std::max(0, previous - half), hi = std::min(Intervals, previous + half);
+            float best = INFINITY;
+            int index = lo;
+            for (int i = lo; i <= hi; ++i) {
+                Vector3 d = dense[i] - q;
+                float d2 = glm::dot(d, d);
+                if (d2 < best) {
+                    best = d2;
+                    index = i;
+                }
+            }
+            const bool atEdge = (index == lo && lo > 0) || (index == hi && hi < Intervals);
+            if (!atEdge) return index;
+            previous = index;
+            half *= 2;
+        }
+    }
+
+    // The same sums as BruteLength, read from the running-total table in constant time.
+    double TableLength(double a, double b) const {
+        if (a > b) std::swap(a, b);
+        int first = int(std::ceil(a * Intervals)), last = int(std::floor(b * Intervals));
+        if (first > last) return glm::length(curve.EvaluatePosition(b) - curve.EvaluatePosition(a));
+        return glm::length(dense[first] - curve.EvaluatePosition(a)) + (cumulative[last] - cumulative[first]) +
+               glm::length(curve.EvaluatePosition(b) - dense[last]);
+    }
+
     double BruteLength(double a, double b) const {
         if (a > b) std::swap(a, b);
         int first = int(std::ceil(a * Intervals)), last = int(std::floor(b * Intervals));
@@ -91,15 +131,19 @@ struct Fixture {
     // The comparison is only fair if both give the same answer.
     void CheckAgreement() const {
         double previous = 0, worst = 0;
+        int window = 0;
         for (const Vector3& q : driving) {
             double cold = curve.Project(q), warm = curve.ProjectNear(q, previous), brute = BruteProject(q);
+            window = WindowedProject(q, window);
             previous = warm;
-            worst = std::max({worst, std::fabs(cold - brute), std::fabs(warm - brute)});
+            worst = std::max({worst, std::fabs(cold - brute), std::fabs(warm - brute),
+                              std::fabs(double(window) / Intervals - brute)});
         }
         double worstLength = 0;
         for (auto [a, b] : spans)
-            worstLength = std::max(worstLength,
-                                   std::fabs(curve.LengthBetween(a, b) - BruteLength(a, b)) / curve.Length());
+            worstLength = std::max({worstLength,
+                                    std::fabs(curve.LengthBetween(a, b) - BruteLength(a, b)) / curve.Length(),
+                                    std::fabs(TableLength(a, b) - BruteLength(a, b)) / curve.Length()});
         std::printf("road length %.1f; worst disagreement with brute force: nearest %.2e, length %.2e (of "
                     "the length)\n",
                     curve.Length(), worst, worstLength);
@@ -151,6 +195,21 @@ void NearestBruteForce(benchmark::State& state) {
     }
 }
 
+// The warm peer: the windowed scan, started from its previous answer as ProjectNear is.
+void NearestWindowed(benchmark::State& state) {
+    const Fixture& f = Road();
+    size_t k = 0;
+    int previous = 0;
+    for (auto _ : state) {
+        previous = f.WindowedProject(f.driving[k], previous);
+        benchmark::DoNotOptimize(previous);
+        if (++k == f.driving.size()) {
+            k = 0;
+            previous = 0;
+        }
+    }
+}
+
 void LengthBetween(benchmark::State& state) {
     const Fixture& f = Road();
     size_t k = 0;
@@ -167,6 +226,16 @@ void LengthBruteForce(benchmark::State& state) {
     for (auto _ : state) {
         auto [a, b] = f.spans[k];
         benchmark::DoNotOptimize(f.BruteLength(a, b));
+        k = (k + 1) % f.spans.size();
+    }
+}
+
+void LengthTable(benchmark::State& state) {
+    const Fixture& f = Road();
+    size_t k = 0;
+    for (auto _ : state) {
+        auto [a, b] = f.spans[k];
+        benchmark::DoNotOptimize(f.TableLength(a, b));
         k = (k + 1) % f.spans.size();
     }
 }
@@ -230,8 +299,10 @@ BENCHMARK(StripWholeBuild)->Arg(100)->Arg(3500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NearestCold);
 BENCHMARK(NearestWarm);
 BENCHMARK(NearestBruteForce);
+BENCHMARK(NearestWindowed);
 BENCHMARK(LengthBetween);
 BENCHMARK(LengthBruteForce);
+BENCHMARK(LengthTable);
 BENCHMARK(Rebuild)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

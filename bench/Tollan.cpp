@@ -25,7 +25,9 @@
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/signals2/dummy_mutex.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/signals2/signal_type.hpp>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -98,6 +100,27 @@ void BM_StateBroadcastSignals2(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
 }
 BENCHMARK(BM_StateBroadcastSignals2)->Arg(1)->Arg(8)->Arg(100);
+
+// boost.signals2 without its lock (dummy_mutex): our bus takes none either, so this is the like-for-like
+// library peer; tracked slots and the connection list's bookkeeping remain.
+void BM_StateBroadcastSignals2NoLock(benchmark::State& state) {
+    using Signal = boost::signals2::signal_type<void(GameState, GameState),
+                                                boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+    std::vector<int> counts(static_cast<size_t>(state.range(0)));
+    Signal signal;
+    for (int& c : counts)
+        signal.connect([&c](GameState, GameState) { ++c; });
+    signal(GameState::PreGame, GameState::None); // its first call sets up caches
+    AllocationCounter::Scope allocations;
+    int i = 0;
+    for (auto _ : state) {
+        signal((i++ & 1) ? GameState::InGame : GameState::PreGame, GameState::None);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/broadcast"] =
+        benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
+}
+BENCHMARK(BM_StateBroadcastSignals2NoLock)->Arg(1)->Arg(8)->Arg(100);
 
 // Scratch folders under the build folder (build/<preset>/bench-scratch), so every save benchmark writes
 // to the same disk as the build, not to a RAM-backed /tmp.

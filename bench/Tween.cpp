@@ -1,4 +1,5 @@
-// Tween updates against tweeny doing the same interpolation (sine in-out of a float), plus the heap
+// Tween updates against tweeny doing the same interpolation (sine in-out of a float, or each tween its own
+// curve), against the floor of a plain loop over arrays, plus the heap
 // allocations of steady-state tweening and of creating tweens once the pool is warm.
 #include "Engine/Tween/Tween.h"
 #include "AllocationCounter.h"
@@ -8,7 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +28,11 @@ constexpr float FrameTime = 1.0f / 60.0f;
 // Every tween starts 40% of the way through, so the easing is measured away from its trivial ends.
 // `inPlace`: the tween writes a float variable directly (as tweeny's loop does); otherwise through a
 // getter and setter pair kept in the tween's slot.
-void RunEngineUpdate(benchmark::State& state, bool inPlace) {
+// The 31 kinds both libraries have, in the same order; with `mixed`, tween i takes kind i % 31, so
+// neighbouring tweens never share a curve.
+constexpr int CommonKinds = static_cast<int>(Ease::InOutBounce) + 1;
+
+void RunEngineUpdate(benchmark::State& state, bool inPlace, bool mixed = false) {
     const int count = static_cast<int>(state.range(0));
     TweenManager manager;
     manager.Reserve(count);
@@ -33,7 +41,7 @@ void RunEngineUpdate(benchmark::State& state, bool inPlace) {
         float* v = &values[i];
         TweenHandle h = inPlace ? To(values[i], 1.0f, 100000.0f)
                                 : To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 100000.0f);
-        h.From(0.0f).SetEase(Ease::InOutSine);
+        h.From(0.0f).SetEase(mixed ? static_cast<Ease>(i % CommonKinds) : Ease::InOutSine);
     }
     manager.Update(40000.0f, 40000.0f);
     AllocationCounter::Scope allocations;
@@ -52,14 +60,58 @@ void EngineUpdate(benchmark::State& state) {
 void EngineAccessorUpdate(benchmark::State& state) {
     RunEngineUpdate(state, false);
 }
+void EngineUpdateMixed(benchmark::State& state) {
+    RunEngineUpdate(state, true, true);
+}
 
-void TweenyUpdate(benchmark::State& state) {
+using TweenyTween = tweeny::tween<float>;
+// tweeny's curves in the order of ours (Linear, then In, Out, InOut of each family).
+void TweenyVia(TweenyTween& t, int kind) {
+    using namespace tweeny;
+    static const std::array<std::function<void(TweenyTween&)>, CommonKinds> setters = {{
+        [](TweenyTween& x) { x.via(easing::linear); },
+        [](TweenyTween& x) { x.via(easing::sinusoidalIn); },
+        [](TweenyTween& x) { x.via(easing::sinusoidalOut); },
+        [](TweenyTween& x) { x.via(easing::sinusoidalInOut); },
+        [](TweenyTween& x) { x.via(easing::quadraticIn); },
+        [](TweenyTween& x) { x.via(easing::quadraticOut); },
+        [](TweenyTween& x) { x.via(easing::quadraticInOut); },
+        [](TweenyTween& x) { x.via(easing::cubicIn); },
+        [](TweenyTween& x) { x.via(easing::cubicOut); },
+        [](TweenyTween& x) { x.via(easing::cubicInOut); },
+        [](TweenyTween& x) { x.via(easing::quarticIn); },
+        [](TweenyTween& x) { x.via(easing::quarticOut); },
+        [](TweenyTween& x) { x.via(easing::quarticInOut); },
+        [](TweenyTween& x) { x.via(easing::quinticIn); },
+        [](TweenyTween& x) { x.via(easing::quinticOut); },
+        [](TweenyTween& x) { x.via(easing::quinticInOut); },
+        [](TweenyTween& x) { x.via(easing::exponentialIn); },
+        [](TweenyTween& x) { x.via(easing::exponentialOut); },
+        [](TweenyTween& x) { x.via(easing::exponentialInOut); },
+        [](TweenyTween& x) { x.via(easing::circularIn); },
+        [](TweenyTween& x) { x.via(easing::circularOut); },
+        [](TweenyTween& x) { x.via(easing::circularInOut); },
+        [](TweenyTween& x) { x.via(easing::elasticIn); },
+        [](TweenyTween& x) { x.via(easing::elasticOut); },
+        [](TweenyTween& x) { x.via(easing::elasticInOut); },
+        [](TweenyTween& x) { x.via(easing::backIn); },
+        [](TweenyTween& x) { x.via(easing::backOut); },
+        [](TweenyTween& x) { x.via(easing::backInOut); },
+        [](TweenyTween& x) { x.via(easing::bounceIn); },
+        [](TweenyTween& x) { x.via(easing::bounceOut); },
+        [](TweenyTween& x) { x.via(easing::bounceInOut); },
+    }};
+    setters[kind](t);
+}
+
+void RunTweenyUpdate(benchmark::State& state, bool mixed) {
     const int count = static_cast<int>(state.range(0));
-    std::vector<tweeny::tween<float>> tweens;
+    std::vector<TweenyTween> tweens;
     tweens.reserve(count);
     std::vector<float> values(count);
     for (int i = 0; i < count; ++i) {
-        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(60000).via(tweeny::easing::sinusoidalInOut));
+        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(60000));
+        TweenyVia(tweens.back(), mixed ? i % CommonKinds : static_cast<int>(Ease::InOutSine));
         tweens.back().seek(0.4f);
     }
     int frames = 0;
@@ -75,6 +127,37 @@ void TweenyUpdate(benchmark::State& state) {
             frames = 0;
             state.ResumeTiming();
         }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+void TweenyUpdate(benchmark::State& state) {
+    RunTweenyUpdate(state, false);
+}
+void TweenyUpdateMixed(benchmark::State& state) {
+    RunTweenyUpdate(state, true);
+}
+
+// The floor: what a hand-written loop over plain arrays does for the same tweens (position, inverse
+// duration, start, end, output as separate arrays; the same sine polynomial ours uses), with no handles,
+// callbacks or kinds to honour. The compiler vectorises it.
+void FloorUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<float> position(count, 40000.0f), inverse(count, 1.0f / 100000.0f), from(count, 0.0f),
+        to(count, 1.0f), values(count);
+    for (auto _ : state) {
+        float* p = position.data();
+        const float* inv = inverse.data();
+        const float* a = from.data();
+        const float* b = to.data();
+        float* out = values.data();
+        for (int i = 0; i < count; ++i) {
+            p[i] += FrameTime;
+            const float t = std::min(p[i] * inv[i], 1.0f);
+            const float e = 0.5f + 0.5f * Engine::Tween::Detail::SinHalfPi(2.0f * t - 1.0f);
+            out[i] = a[i] + (b[i] - a[i]) * e;
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -125,6 +208,9 @@ void EngineCreateAndFinish(benchmark::State& state) {
 
 BENCHMARK(EngineUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TweenyUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineUpdateMixed)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TweenyUpdateMixed)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineAccessorUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineTransformUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineCreateAndFinish)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -141,6 +227,9 @@ public:
         ConsoleReporter::Finalize();
         const char* const kinds[][2] = {{"EngineUpdate/10000", "TweenyUpdate/10000"},
                                         {"EngineUpdate/64000", "TweenyUpdate/64000"},
+                                        {"EngineUpdate/64000", "FloorUpdate/64000"},
+                                        {"EngineUpdateMixed/64000", "TweenyUpdateMixed/64000"},
+                                        {"EngineUpdateMixed/64000", "FloorUpdate/64000"},
                                         {"EngineAccessorUpdate/10000", "TweenyUpdate/10000"}};
         for (const auto& k : kinds) {
             auto ours = _times.find(k[0]);

@@ -40,27 +40,9 @@ struct Binding {
 // Room for a getter and a setter captured by value in the tween's own pooled slot.
 inline constexpr std::size_t InlineCallableSize = 64;
 
-// The per-frame part of a tween is split in two dense arrays: the clock (16 bytes, read and written every
-// frame) and the values (read only while running). Updating tens of thousands of tweens is bound by the
-// bytes it moves, and the write-back of the positions then touches only the clocks.
-struct TweenClock {
-    float position; // seconds since the start; negative while the delay runs
-    float duration;
-    float inverseDuration; // 0 for a zero duration
-    Ease ease;
-    ValueKind kind;
-    std::uint8_t flags;
-    std::uint8_t state;
-};
-static_assert(sizeof(TweenClock) == 16);
-
-struct TweenValues {
-    float from[4];
-    float to[4];
-    ApplyFn apply;
-    void* context;
-    const Engine::Detail::LifeToken* life;
-};
+// The pool's arrays; their layout is private to the tween sources.
+struct TweenClock;
+struct TweenValues;
 
 } // namespace Detail
 
@@ -101,7 +83,7 @@ public:
     // Tweens and sequences running by themselves (not counting those inside sequences).
     int ActiveCount() const;
     // Slots in the pool, in use or free.
-    int PoolCapacity() const { return static_cast<int>(_clocks.size()); }
+    int PoolCapacity() const;
     // Grows the pool so that `count` tweens can live at once without further allocation.
     void Reserve(int count);
 
@@ -125,26 +107,10 @@ private:
     friend class TweenHandle;
     friend class Sequence;
 
-    struct Child {
-        std::uint32_t index;
-        float start;
-    };
-    // The rarely used part of a tween: description, callbacks, bookkeeping.
-    struct Slot {
-        std::uint32_t generation = 1;
-        std::uint64_t completedHistory = 0; // bit (generation % 64): that occupant completed
-        std::uint32_t parent = 0;           // 1 + index of the sequence holding it; 0 when by itself
-        float delay = 0;
-        float lastPlaced = 0; // sequences: start of the tween placed last
-        EaseParams easeParams;
-        const void* target = nullptr;
-        std::shared_ptr<Engine::Detail::LifeToken> life;
-        Detail::ReadFn read = nullptr;
-        Detail::DestroyFn destroyStorage = nullptr;
-        std::function<void()> onComplete;
-        std::vector<Child> children;
-        alignas(std::max_align_t) unsigned char storage[Detail::InlineCallableSize];
-    };
+    // A sequence's entry for one of its tweens, and the rarely used part of a tween (description,
+    // callbacks, bookkeeping); both are defined beside the pool.
+    struct Child;
+    struct Slot;
 
     std::uint32_t Allocate();
     void Activate(std::uint32_t index, ValueKind kind, const float* end, float duration,
@@ -152,8 +118,10 @@ private:
     TweenHandle HandleOf(std::uint32_t index) const;
     // True when the handle names a running tween or sequence of this manager.
     bool Valid(const TweenHandle& h) const;
-    Slot& SlotAt(std::uint32_t index) { return _slots[index >> ChunkShift][index & ChunkMask]; }
-    const Slot& SlotAt(std::uint32_t index) const { return _slots[index >> ChunkShift][index & ChunkMask]; }
+    Slot& SlotAt(std::uint32_t index);
+    const Slot& SlotAt(std::uint32_t index) const;
+    // The slot's room for a getter and setter; `destroy` ends them when the slot is released.
+    void* InlineStorage(std::uint32_t index, Detail::DestroyFn destroy);
 
     void StartTween(std::uint32_t index);
     void ApplyValue(std::uint32_t index, float eased);
@@ -162,6 +130,8 @@ private:
     // plainFloats: every tween of the block writes a float in place without an owner.
     void ApplyBlock(const std::uint32_t* pending, const Ease* eases, float* progress, int count,
                     bool plainFloats);
+    // Eases a block whose kinds differ, grouped by kind.
+    void EaseMixed(const std::uint32_t* pending, const Ease* eases, float* progress, int count);
     // Moves a tween (or sequence) to `position` seconds after its start. Returns false once it has ended.
     bool Goto(std::uint32_t index, float position);
     bool AdvanceSequence(std::uint32_t index, float position);
@@ -257,9 +227,7 @@ TweenHandle TweenManager::CreateWith(Getter getter, Setter setter, const T& end,
     static_assert(std::is_invocable_r_v<T, Getter&>, "the getter must return the tweened value");
     static_assert(std::is_invocable_v<Setter&, T>, "the setter must take the tweened value");
     std::uint32_t index = Allocate();
-    Slot& slot = SlotAt(index);
-    auto* accessor = new (slot.storage) A{std::move(getter), std::move(setter)};
-    slot.destroyStorage = &A::Destroy;
+    auto* accessor = new (InlineStorage(index, &A::Destroy)) A{std::move(getter), std::move(setter)};
     float values[4];
     Detail::StoreAll(end, values);
     Detail::Binding b{&A::Apply, &A::Read, accessor, target, std::move(life)};

@@ -192,18 +192,18 @@ TEST_F(TweenTest, TheLatestTweenOnAValueWritesLast) {
 // Floats written in place take a shorter path through the update than setters do. Both must give the
 // same values: in blocks of one curve, of mixed curves, and next to a value whose owner dies mid-run.
 TEST_F(TweenTest, InPlaceFloatsFollowTheSameCurvesAsSetters) {
-    constexpr int N = 70; // more than two update blocks
+    constexpr int N = 600; // more than two update blocks
     std::vector<float> inPlace(N, 0.0f), viaSetter(N, 0.0f);
     auto owner = std::make_unique<FakeGroup>();
     float owned = 0.0f;
     auto easeOf = [](int i) { return i < 35 ? Ease::InOutSine : i % 2 ? Ease::OutQuad : Ease::Linear; };
     for (int i = 0; i < N; ++i) {
-        To(inPlace[i], 10.0f + i, 0.5f + 0.01f * i).From(-1.0f).SetEase(easeOf(i));
+        To(inPlace[i], 10.0f + i, 0.5f + 0.001f * i).From(-1.0f).SetEase(easeOf(i));
         if (i == 40) To(Ref<Object>(owner.get()), owned, 5.0f, 1.0f).From(0.0f).SetEase(Ease::Linear);
     }
     for (int i = 0; i < N; ++i) {
         float* v = &viaSetter[i];
-        To([v] { return *v; }, [v](float x) { *v = x; }, 10.0f + i, 0.5f + 0.01f * i)
+        To([v] { return *v; }, [v](float x) { *v = x; }, 10.0f + i, 0.5f + 0.001f * i)
             .From(-1.0f)
             .SetEase(easeOf(i));
     }
@@ -383,4 +383,30 @@ TEST(TweenRuntime, ARoutineWaitsForATweenRunningOnRealTime) {
     runtime.Frame(0.125f); // routines run before tweens: the wait ends on the next frame
     EXPECT_EQ(waiter->events, (std::vector<std::string>{"start", "complete"}));
     Time::SetTimeScale(1.0f);
+}
+
+// The update eases whole blocks at once (vectorised when a block shares one curve): every kind, shared
+// by a block or mixed with its neighbours, must give what the one-value curve gives.
+TEST_F(TweenTest, BlockEasingMatchesTheScalarCurveForEveryKind) {
+    constexpr int PerKind = 100; // more than one block of each shared kind
+    constexpr int Mixed = 3 * EaseCount;
+    std::vector<float> shared(static_cast<size_t>(EaseCount * PerKind)), mixed(Mixed);
+    auto kindOf = [](int i) { return static_cast<Ease>(i % EaseCount); };
+    // Durations and steps that are powers of two keep the progress exact on both paths.
+    for (int k = 0; k < EaseCount; ++k)
+        for (int i = 0; i < PerKind; ++i)
+            To(shared[static_cast<size_t>(k * PerKind + i)], 1.0f, 2.0f).From(0.0f).SetEase(static_cast<Ease>(k));
+    for (int i = 0; i < Mixed; ++i)
+        To(mixed[static_cast<size_t>(i)], 1.0f, 2.0f).From(0.0f).SetEase(kindOf(i));
+    for (int frame = 1; frame < 16; ++frame) {
+        Step(0.125f);
+        const float p = 0.0625f * static_cast<float>(frame);
+        for (int k = 0; k < EaseCount; ++k)
+            for (int i = 0; i < PerKind; ++i)
+                ASSERT_NEAR(shared[static_cast<size_t>(k * PerKind + i)], Evaluate(static_cast<Ease>(k), p), 1e-6f)
+                    << ToString(static_cast<Ease>(k)) << " shared, at " << p;
+        for (int i = 0; i < Mixed; ++i)
+            ASSERT_NEAR(mixed[static_cast<size_t>(i)], Evaluate(kindOf(i), p), 1e-6f)
+                << ToString(kindOf(i)) << " mixed, at " << p;
+    }
 }

@@ -1,0 +1,106 @@
+#pragma once
+// The tween pool's layout and the helpers its sources share. Private to Engine/Tween: nothing outside
+// includes it.
+#include "Engine/Tween/TweenManager.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Engine::Tween {
+
+namespace Detail {
+
+// The per-frame part of a tween is split in two dense arrays: the clock (16 bytes, read and written every
+// frame) and the values (read only while running). Updating tens of thousands of tweens is bound by the
+// bytes it moves, and the write-back of the positions then touches only the clocks.
+struct TweenClock {
+    float position; // seconds since the start; negative while the delay runs
+    float duration;
+    float inverseDuration; // 0 for a zero duration
+    Ease ease;
+    ValueKind kind;
+    std::uint8_t flags;
+    std::uint8_t state;
+};
+static_assert(sizeof(TweenClock) == 16);
+
+struct TweenValues {
+    float from[4];
+    float to[4];
+    ApplyFn apply;
+    void* context;
+    const Engine::Detail::LifeToken* life;
+};
+
+} // namespace Detail
+
+struct TweenManager::Child {
+    std::uint32_t index;
+    float start;
+};
+struct TweenManager::Slot {
+    std::uint32_t generation = 1;
+    std::uint64_t completedHistory = 0; // bit (generation % 64): that occupant completed
+    std::uint32_t parent = 0;           // 1 + index of the sequence holding it; 0 when by itself
+    float delay = 0;
+    float lastPlaced = 0; // sequences: start of the tween placed last
+    EaseParams easeParams;
+    const void* target = nullptr;
+    std::shared_ptr<Engine::Detail::LifeToken> life;
+    Detail::ReadFn read = nullptr;
+    Detail::DestroyFn destroyStorage = nullptr;
+    std::function<void()> onComplete;
+    std::vector<Child> children;
+    alignas(std::max_align_t) unsigned char storage[Detail::InlineCallableSize];
+};
+
+inline TweenManager::Slot& TweenManager::SlotAt(std::uint32_t index) {
+    return _slots[index >> ChunkShift][index & ChunkMask];
+}
+inline const TweenManager::Slot& TweenManager::SlotAt(std::uint32_t index) const {
+    return _slots[index >> ChunkShift][index & ChunkMask];
+}
+
+namespace Pool {
+
+// PlainFloat: a float written in place with no owner to outlive, so writing it runs no user code and
+// needs no liveness check.
+enum Flags : std::uint8_t { Unscaled = 1, Started = 2, HasFrom = 4, Nested = 8, PlainFloat = 16 };
+enum State : std::uint8_t { Free = 0, Running = 1, Completed = 2, Killed = 3 };
+
+enum Placement { PlaceJoin, PlaceAppend, PlaceInsert };
+
+// Every live manager, the newest last.
+std::vector<TweenManager*>& Registry();
+
+// A duration or delay, or 0 (with a warning naming `what`) when it is negative or not finite.
+float SanitizeSeconds(float seconds, const char* what);
+
+const char* KindName(ValueKind k);
+
+// How many floats a value kind writes.
+inline int Width(ValueKind k) {
+    switch (k) {
+    case ValueKind::Float:
+        return 1;
+    case ValueKind::Vector2:
+        return 2;
+    case ValueKind::Vector3:
+    case ValueKind::Punch:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+// A binding without an apply function writes the floats straight into its context (a value in place).
+inline void Write(const Detail::TweenValues& c, ValueKind kind, const float* v) {
+    if (c.apply)
+        c.apply(c.context, v);
+    else if (c.context)
+        std::memcpy(c.context, v, sizeof(float) * Width(kind));
+}
+
+} // namespace Pool
+
+} // namespace Engine::Tween

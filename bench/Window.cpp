@@ -1,0 +1,143 @@
+// The real window on Mesa's software rasteriser (SDL's offscreen driver unless a display is set): a new
+// `vennor` process from its spawn to the first drawn frame (it draws one frame and quits, so the quit is
+// included: an upper bound), and the drawing time of one chase frame at 720x1280 (the renderer and
+// glFinish, so the rasteriser's work is in it; the simulation runs untimed in between).
+#include "AllocationCounter.h"
+#include "ShippedChase.h"
+
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Sdl/SdlBackend.h"
+#include "Engine/Core/Log.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path GameExecutable() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return self.parent_path() / "vennor";
+}
+
+// Off-screen rendering when no display is set, and no sound device wanted: the window is what is timed.
+void UseOffscreenWindow() {
+    if (!std::getenv("DISPLAY")) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// Exit status of `vennor` with the arguments (output discarded), or -1 when it could not start.
+int RunGame(const std::vector<std::string>& arguments) {
+    std::string program = GameExecutable().string();
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv{program.data()};
+    for (auto& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_WindowBootToFirstFrame(benchmark::State& state) {
+    if (!std::filesystem::exists(GameExecutable())) {
+        state.SkipWithError(("no game executable at " + GameExecutable().string()).c_str());
+        return;
+    }
+    UseOffscreenWindow();
+    std::vector<double> millis;
+    for (auto _ : state) {
+        auto dir = std::filesystem::temp_directory_path() / ("vennor-bench-window-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto start = std::chrono::steady_clock::now();
+        const int status = RunGame({"--frames", "1", "--data-dir", dir.string()});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        millis.push_back(seconds * 1e3);
+        std::filesystem::remove_all(dir);
+        if (status != 0) {
+            state.SkipWithError(("vennor exited with status " + std::to_string(status)).c_str());
+            return;
+        }
+    }
+    state.counters["median_ms"] = Percentile(millis, 0.5);
+    state.counters["p99_ms"] = Percentile(millis, 0.99);
+}
+BENCHMARK(BM_WindowBootToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The chase of the largest level template, drawn at 720x1280 each frame.
+void BM_ChaseDraw(benchmark::State& state) {
+    UseOffscreenWindow();
+    Engine::Log::SetConsoleEnabled(false);
+    ShippedChaseBench::ShippedChase chase(static_cast<int>(state.range(0)));
+    Engine::SdlBackend window(chase.Runtime(), Engine::WindowOptions{.width = 720, .height = 1280, .vsync = false});
+    if (!window.Open()) {
+        state.SkipWithError(("no window: " + window.Error()).c_str());
+        return;
+    }
+    Engine::Gl::GlRenderer renderer;
+    std::string error;
+    if (!renderer.Initialise(error)) {
+        state.SkipWithError(("the renderer did not start: " + error).c_str());
+        return;
+    }
+    const int w = window.DrawableWidth(), h = window.DrawableHeight();
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        if (!chase.InChase()) chase.Restart();
+        chase.Runtime().Frame(1.0f / 60.0f);
+        const auto start = std::chrono::steady_clock::now();
+        glViewport(0, 0, w, h);
+        renderer.Render(w, h);
+        glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+    }
+    state.counters["median_us"] = Percentile(micros, 0.5);
+    state.counters["p99_us"] = Percentile(micros, 0.99);
+    state.counters["drawCalls"] = renderer.LastFrame().drawCalls;
+}
+BENCHMARK(BM_ChaseDraw)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Engine::Audio::AudioSettings audio;
+    audio.backend = Engine::Audio::BackendChoice::Recorder; // the drawing is measured, not the sound
+    Engine::Audio::AudioSystem::Configure(audio);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

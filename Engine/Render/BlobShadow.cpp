@@ -1,6 +1,6 @@
 #include "Engine/Render/BlobShadow.h"
 
-#include "Engine/Render/ContentIssues.h"
+#include "Engine/Content/DesignerIssues.h"
 
 #include <fmt/format.h>
 

@@ -124,6 +124,10 @@ MATERIALS = {
     "ChaseTreeTrunk": "#7A5230", "ChaseLeaves": "#6DAA45", "ChaseLeavesDark": "#3F7F4A",
     "ChaseHouseWall": "#F3E3C3", "ChaseHouseRoof": "#C0504D", "ChaseLampPost": "#5A5F66",
     "ChaseLampLight": "#FFE8A3", "ChaseFence": "#F2F2F2", "ChaseHill": "#6E9A58",
+    # Body colours of the garage's cars, for the police vehicle's body when one is selected.
+    "ChaseCarPatrol": "#1E4DD8", "ChaseCarCruiser": "#263238", "ChaseCarInterceptor": "#C62828",
+    "ChaseCarHighway": "#F9A825", "ChaseCarUndercover": "#424242", "ChaseCarArmored": "#556B2F",
+    "ChaseCarGolden": "#D4AF37",
 }
 SKIES = {"ChaseSkyDay": ("#87CEEB", "#E0F4FF"), "ChaseSkyDusk": ("#FF8A65", "#4A3B6B"),
          "ChaseSkyNight": ("#0D1B2A", "#1B263B")}

@@ -22,6 +22,7 @@ ContentDatabase& ContentDatabase::Get() {
     return *g_current;
 }
 void ContentDatabase::SetCurrent(ContentDatabase* content) { g_current = content; }
+ContentDatabase* ContentDatabase::Current() { return g_current; }
 
 bool ContentDatabase::IsSafeName(std::string_view name) {
     if (name.empty() || name.size() > 200) return false;

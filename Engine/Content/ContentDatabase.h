@@ -23,6 +23,8 @@ public:
     // The runtime's content; Get() raises MissingReferenceError when none is open.
     static ContentDatabase& Get();
     static void SetCurrent(ContentDatabase* content);
+    // The open database, or null when there is none (for checks that can do without one).
+    static ContentDatabase* Current();
 
     // An asset by its name; null (and an error logged by callers as they see fit) when there is none.
     Asset* FindAsset(std::string_view name);

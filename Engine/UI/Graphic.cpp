@@ -2,6 +2,7 @@
 
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/Log.h"
+#include "Engine/UI/AssetFiles.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/ComponentCast.h"
 
@@ -51,7 +52,19 @@ std::vector<std::string> Sprite::Validate() const {
         errors.push_back("size must be above 0 on both axes (the sprite's pixel size)");
     if (border.x < 0 || border.y < 0 || border.z < 0 || border.w < 0)
         errors.push_back("border insets must not be negative");
+    // The file itself is checked against an open content folder; without one only the values are.
+    if (auto* content = ContentDatabase::Current(); content && !texture.empty())
+        if (std::string problem = ImageFileProblem(content->ContentDirectory(), texture); !problem.empty())
+            errors.push_back(problem);
     return errors;
+}
+
+std::vector<std::string> Text::Validate() const {
+    auto* content = ContentDatabase::Current();
+    if (font.empty() || !content) return {};
+    std::string problem = FontFileProblem(content->ContentDirectory(), font);
+    if (problem.empty()) return {};
+    return {"font: " + problem};
 }
 
 bool Image::SetSprite(std::string_view spriteName) {

@@ -144,6 +144,8 @@ public:
     // Counts measurer changes, so a cached layout knows its text sizes are stale.
     static std::uint32_t MeasurerVersion();
     Vector2 PreferredSize() const override;
+    // A named font file must exist inside the content folder and be a whole TrueType file.
+    std::vector<std::string> Validate() const override;
 };
 
 } // namespace Engine::UI

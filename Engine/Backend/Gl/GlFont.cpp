@@ -1,6 +1,7 @@
 #include "Engine/Backend/Gl/GlFont.h"
 
 #include "Engine/Backend/Gl/GlTextures.h"
+#include "Engine/UI/AssetFiles.h"
 
 #include <cstdint>
 #include <fstream>
@@ -13,25 +14,6 @@ constexpr int kFirst = 32;
 constexpr int kCount = 224; // 32..255
 constexpr int kAtlas = 1024;
 
-std::uint32_t ReadBig(const std::vector<unsigned char>& d, size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = v << 8 | d[at + static_cast<size_t>(i)];
-    return v;
-}
-
-// The font's table directory lies inside the file and so does every table it lists. The rasteriser
-// trusts these offsets, so a truncated file must be refused before it reads past the end.
-bool TablesInside(const std::vector<unsigned char>& d) {
-    if (d.size() < 12) return false;
-    size_t tables = ReadBig(d, 4, 2);
-    if (12 + 16 * tables > d.size()) return false;
-    for (size_t i = 0; i < tables; ++i) {
-        std::uint64_t offset = ReadBig(d, 12 + 16 * i + 8, 4), length = ReadBig(d, 12 + 16 * i + 12, 4);
-        if (offset + length > d.size()) return false;
-    }
-    return tables > 0;
-}
 } // namespace
 
 bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::string& error) {
@@ -42,7 +24,7 @@ bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::str
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (!TablesInside(data)) {
+    if (!UI::FontTablesInside(data)) {
         error = "the font " + file.string() + " is truncated or not a TrueType font (its tables run past the end)";
         return false;
     }

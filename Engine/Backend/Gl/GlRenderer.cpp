@@ -11,6 +11,7 @@
 #include "Engine/Render/RenderSettings.h"
 #include "Engine/Render/TargetIndicator.h"
 #include "Engine/Render/TextAndSprites.h"
+#include "Engine/UI/AssetFiles.h"
 #include "Engine/UI/DrawList.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/ImageGeometry.h"
@@ -392,9 +393,7 @@ const Font& GlRenderer::FontFor(const std::string& name) {
         auto font = std::make_unique<Font>();
         std::string error;
         const std::filesystem::path relative(name);
-        bool inside = !relative.is_absolute() &&
-                      std::none_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
-        if (!inside) {
+        if (!UI::StaysInside(relative)) {
             Log::Error("Text font '{}': font files must stay inside the content folder; its labels use the body font",
                        name);
             font.reset();

@@ -88,8 +88,11 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dyn
     GpuMesh* gpu = &_scratch;
     if (!dynamic) {
         auto it = _meshes.find(&mesh);
-        if (it != _meshes.end() && it->second.vertexCount == mesh.positions.size()) return it->second;
+        if (it != _meshes.end() && it->second.serial == mesh.serial.Value() &&
+            it->second.vertexCount == mesh.positions.size())
+            return it->second;
         gpu = &_meshes[&mesh];
+        gpu->serial = mesh.serial.Value();
     }
     if (!gpu->vao) {
         glGenVertexArrays(1, &gpu->vao);

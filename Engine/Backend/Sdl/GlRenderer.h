@@ -5,6 +5,7 @@
 #include "Engine/Backend/Sdl/SdlBackend.h"
 
 #include <memory>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,7 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         size_t vertexCount = 0;
+        std::uint64_t serial = 0; // of the mesh uploaded (another mesh may reuse a freed one's address)
     };
     struct QuadVertex {
         float x, y, u, v, r, g, b, a;

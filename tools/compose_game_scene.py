@@ -74,14 +74,14 @@ def as_menu(canvas_obj, menu_name, path):
 
 
 def opener(template, name, label, menu_name, side):
-    """A start-menu button like the settings button that opens another menu, in a bottom corner (side 0 is
-    left, 1 right), clear of the safe area and of the start prompt above it; it rises in from below."""
+    """A start-menu button like the settings button that opens another menu, low in a corner (side 0 is
+    left, 1 right), above the chase readouts and below the start prompt; it rises in from below."""
     button = copy.deepcopy(template)
     old = "Canvas/Menus/Start/" + template["name"]
     button = rename_paths(button, old, "Canvas/Menus/Start/" + name)
     button["name"] = name
     x = 40 if side == 0 else -40
-    button["rect"] = {"anchorMin": [side, 0], "anchorMax": [side, 0], "pivot": [side, 0], "anchoredPosition": [x, 60],
+    button["rect"] = {"anchorMin": [side, 0], "anchorMax": [side, 0], "pivot": [side, 0], "anchoredPosition": [x, 240],
                       "sizeDelta": [300, 100]}
     for c in button["components"]:
         if c["type"] == "MenuButton":
@@ -89,7 +89,7 @@ def opener(template, name, label, menu_name, side):
             c["fields"]["toOpen"] = [menu_name]
         if c["type"] == "MoveAnimationItem":
             c["fields"]["from"] = [x, -150, 0]
-            c["fields"]["to"] = [x, 60, 0]
+            c["fields"]["to"] = [x, 240, 0]
     for c in button["children"][0]["components"]:
         if c["type"] == "Text":
             c["fields"]["text"] = label

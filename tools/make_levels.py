@@ -746,9 +746,11 @@ def build_game_scene(out):
                 ], rect=rect([0, 1], [30, -40], [420, 50], pivot=[0, 1])),
                 # The one start prompt, above the garage and levels buttons of the start screen.
                 obj("StartPrompt", [text("Hold to chase the thief", 44, "#FFFFFF")],
-                    rect=rect([0.5, 0], [0, 250], [620, 70]), active=False),
+                    rect=rect([0.5, 0], [0, 385], [620, 70]), active=False),
             ], rect=stretch()),
-            obj("PolicePanel", [comp("PolicePanel", cardPoint="Canvas/PolicePanel/CardPoint", card=f"{card}:ThiefCard")], [
+            # Presented under the title, above the road, so it covers neither vehicle.
+            obj("PolicePanel", [comp("PolicePanel", cardPoint="Canvas/PolicePanel/CardPoint", card=f"{card}:ThiefCard",
+                                     presentedFromTop=350, presentedScale=1.0)], [
                 obj("CardPoint", rect=rect([0, 0.5], [360, -226], [10, 10])),
                 # Tucked away top right during the chase; presented large and centred before and after it.
                 obj("Card", [

@@ -52,7 +52,8 @@ def as_menu(canvas_obj, menu_name, path):
     obj["components"] += [
         {"type": "Image", "fields": {"color": [0.08, 0.1, 0.14, 0.92]}},
         {"type": "CanvasGroup", "fields": {"alpha": 1}},
-        {"type": "LayeredOverlay"},
+        # Over the start screen; its backdrop panel and the close button are one composition.
+        {"type": "LayeredOverlay", "fields": {"overTheRest": True, "partsOverlap": True}},
         {"type": "Menu", "fields": {"menuName": menu_name, "fadeGroup": path + ":CanvasGroup", "setAsLastChild": True,
                                      "deactivateAtStart": True, "resetPosAtStart": True}},
     ]
@@ -80,9 +81,9 @@ def opener(template, name, label, menu_name, side):
     old = "Canvas/Menus/Start/" + template["name"]
     button = rename_paths(button, old, "Canvas/Menus/Start/" + name)
     button["name"] = name
-    x = 40 if side == 0 else -40
+    x = 30 if side == 0 else -30
     button["rect"] = {"anchorMin": [side, 0], "anchorMax": [side, 0], "pivot": [side, 0], "anchoredPosition": [x, 240],
-                      "sizeDelta": [300, 100]}
+                      "sizeDelta": [270, 100]}
     for c in button["components"]:
         if c["type"] == "MenuButton":
             c["fields"]["text"] = label

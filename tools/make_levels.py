@@ -517,7 +517,7 @@ def hud(root):
         # Speed readout, bottom right.
         obj("Speed", [image("#00000080")], [
             obj("Value", [text("0", 56, "#FFFFFF")], rect=rect([0.5, 0.5], [0, 10], [200, 70])),
-            obj("Unit", [text("km/h", 22, "#B0BEC5")], rect=rect([0.5, 0.5], [0, -38], [200, 30])),
+            obj("Unit", [text("km/h", 22, "#B0BEC5")], rect=rect([0.5, 0.5], [0, -41], [200, 30])),
         ], rect=rect([1, 0], [-130, 120], [220, 130])),
         # Booster bar above the readout, shown while a booster runs.
         obj("Boost", [image("#00000080")], [
@@ -750,11 +750,13 @@ def build_game_scene(out):
             ], rect=stretch()),
             # Presented under the title, above the road, so it covers neither vehicle.
             obj("PolicePanel", [comp("PolicePanel", cardPoint="Canvas/PolicePanel/CardPoint", card=f"{card}:ThiefCard",
-                                     presentedFromTop=350, presentedScale=1.0)], [
+                                     presentedFromTop=330, presentedScale=1.0)], [
                 obj("CardPoint", rect=rect([0, 0.5], [360, -226], [10, 10])),
                 # Tucked away top right during the chase; presented large and centred before and after it.
                 obj("Card", [
                     comp("CanvasGroup", alpha=1, interactable=False, blocksRaycasts=False),
+                    # A backdrop with the portrait, text and stars on it.
+                    comp("LayeredOverlay", overTheRest=False, partsOverlap=True),
                     comp("ThiefCard", fadeGroup=f"{card}:CanvasGroup", winObject=f"{card}/Win",
                          loseObject=f"{card}/Lose", avatarImage=f"{card}/Avatar:Image",
                          stars=[f"{card}/Stars/Star{i}:Image" for i in range(5)], nameText=f"{card}/Name:Text",
@@ -766,10 +768,11 @@ def build_game_scene(out):
                     obj("Name", [text("DON KARLONE", 26, "#FFFFFF", "MiddleLeft")], rect=rect([0, 1], [230, -52], [240, 32])),
                     obj("Amount", [text("222.000.000$", 22, "#FFD54F", "MiddleLeft")], rect=rect([0, 1], [230, -84], [240, 28])),
                     obj("Stars", children=stars, rect=rect([0, 0], [120, 24], [200, 36])),
+                    # The result stamped across the card, readable above the result screen's panel.
                     obj("Win", [image("#2E7D32E6")], [obj("Label", [text("CAUGHT!", 40, "#FFFFFF")], rect=stretch())],
-                        rect=rect([0.5, 0], [0, -40], [300, 60]), active=False),
+                        rect=rect([0.5, 0], [0, 45], [300, 60]), active=False),
                     obj("Lose", [image("#B71C1CE6")], [obj("Label", [text("ESCAPED", 40, "#FFFFFF")], rect=stretch())],
-                        rect=rect([0.5, 0], [0, -40], [300, 60]), active=False),
+                        rect=rect([0.5, 0], [0, 45], [300, 60]), active=False),
                 ], rect=rect([0, 0.5], [560, 540], [340, 150])),
             ], rect=stretch()),
         ], rect={}),

@@ -3,13 +3,20 @@
 
 namespace Tollan::UI {
 
-// Declares an interface object and everything below it a layer drawn on purpose over whatever came before
-// it (a modal panel with its backdrop over the game screen). Layout checks compare the elements of a layer
-// with one another and leave its overlap with the layers below alone.
+// Declares interface elements that overlap on purpose, for people and for the layout checks:
+// - overTheRest: this object and everything below it is a layer drawn over whatever came before it (a
+//   modal screen with its backdrop over the game); its elements are checked against one another only.
+// - partsOverlap: the parts below this object are one composition (a card: a backdrop with a portrait and
+//   text on it); they may overlap one another, and still must not overlap anything outside.
 class LayeredOverlay : public Engine::Component {
     ENGINE_OBJECT(LayeredOverlay)
 public:
-    static void DeclareFields(Engine::FieldList<LayeredOverlay>&) {}
+    bool overTheRest = true;
+    bool partsOverlap = false;
+
+    static void DeclareFields(Engine::FieldList<LayeredOverlay>& f) {
+        f("overTheRest", &LayeredOverlay::overTheRest)("partsOverlap", &LayeredOverlay::partsOverlap);
+    }
 };
 
 } // namespace Tollan::UI

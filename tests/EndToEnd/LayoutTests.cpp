@@ -9,7 +9,7 @@
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/UI/DrawList.h"
 #include "Engine/UI/Screen.h"

@@ -21,7 +21,7 @@
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/World.h"
 #include "Engine/Render/MeshRenderer.h"

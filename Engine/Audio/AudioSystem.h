@@ -19,7 +19,7 @@ enum class BackendChoice {
 
 struct AudioSettings {
     BackendChoice backend = BackendChoice::Automatic;
-    std::string openAlDevice; // empty: the default device
+    std::string openAlDevice = {}; // empty: the default device
 };
 
 // The frame system behind every AudioSource: owns the backend, hands out voice ids, advances the backend

@@ -41,8 +41,9 @@ GameObject* CopyStructure(const GameObject& original, Scene& scene, GameObject* 
         if (c->IsDestroyRequested()) continue;
         const TypeInfo* type = c->Type();
         if (!type) {
+            const Component& component = *c;
             Log::Error("The component {} on \"{}\" is not a registered type and was left out of the copy",
-                       Demangle(typeid(*c).name()), original.Path());
+                       Demangle(typeid(component).name()), original.Path());
             continue;
         }
         Component* made = copy->AddComponent(*type);

@@ -96,7 +96,8 @@ Json DumpObject(const GameObject& object) {
     for (auto& c : object.Components()) {
         const TypeInfo* type = c->Type();
         Json entry = Json::object();
-        entry["type"] = type ? type->name : Demangle(typeid(*c).name());
+        const Component& component = *c;
+        entry["type"] = type ? type->name : Demangle(typeid(component).name());
         if (!c->Enabled()) entry["enabled"] = false;
         if (type) {
             Json fields = Json::object();

@@ -46,9 +46,15 @@ float FlashCurve(float t, float flashes, float depth, int shape) {
 }
 
 namespace {
-// O3 for the vectoriser: at O2 GCC only vectorises loops it finds very cheap.
+// O3 for the vectoriser: at O2 GCC only vectorises loops it finds very cheap. (Clang has no such
+// attribute and vectorises these at O2.)
+#if defined(__clang__)
+#define VENNOR_VECTORISE
+#else
+#define VENNOR_VECTORISE [[gnu::optimize("O3")]]
+#endif
 template <Ease E>
-[[gnu::optimize("O3")]] void EvaluateAll(const EaseParams& params, const float* t, float* out) {
+VENNOR_VECTORISE void EvaluateAll(const EaseParams& params, const float* t, float* out) {
     for (int i = 0; i < EaseBlock; ++i)
         out[i] = EvaluateClamped(E, t[i], params);
 }

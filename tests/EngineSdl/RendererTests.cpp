@@ -5,10 +5,10 @@
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/TargetIndicator.h"
 #include "Engine/Render/TextAndSprites.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
 
@@ -223,8 +223,9 @@ TEST_F(Renderer, OffScreenTargetsGetAnArrowAtTheEdge) {
             << c.arrowSprite << ": the arrow at the right edge";
         EXPECT_EQ(p.Count(c.expected, 0, 0, 150, kSize), 0) << c.arrowSprite << ": and nowhere else";
         // The drawn arrow points right: its tip column has colour, the column behind its base is wider.
-        if (c.arrowSprite.empty())
+        if (c.arrowSprite.empty()) {
             EXPECT_LT(p.Count(kMagenta, 190, 0, 192, kSize), p.Count(kMagenta, 172, 0, 174, kSize));
+        }
         // Moved into view, it goes.
         target->GetTransform().SetPosition({0, 0, 10});
         p = Shoot();

@@ -3,16 +3,16 @@
 find_program(RELIABILITY_SQLITE3 sqlite3)
 if(RELIABILITY_SQLITE3)
   add_test(NAME Reliability.CrashTrialsKeepEverySave
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/crash_trials.sh --trials 20 --time-limit 120 --seed 20
-                   --game $<TARGET_FILE:vennor_game> --work ${CMAKE_BINARY_DIR}/test-data/crash-trials)
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/reliability/crash_trials.sh --trials 20 --time-limit 120 --seed 20
+                   --game $<TARGET_FILE:vennor_game> --work ${PROJECT_BINARY_DIR}/test-data/crash-trials)
   set_tests_properties(Reliability.CrashTrialsKeepEverySave PROPERTIES TIMEOUT 180)
 endif()
 # A full file system under the data directory: the failure is reported and the previous save stays intact.
 # Skipped (77) where a small tmpfs cannot be mounted.
 if(RELIABILITY_SQLITE3)
   add_test(NAME Reliability.FullDiskKeepsPreviousSave
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/full_disk.sh --game $<TARGET_FILE:vennor_game>
-                   --work ${CMAKE_BINARY_DIR}/test-data/full-disk)
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/reliability/full_disk.sh --game $<TARGET_FILE:vennor_game>
+                   --work ${PROJECT_BINARY_DIR}/test-data/full-disk)
   set_tests_properties(Reliability.FullDiskKeepsPreviousSave PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 endif()
 # A short fuzz run of the content loader and the save store (about 20 s each, plus the sanitizer build),
@@ -21,7 +21,7 @@ find_program(RELIABILITY_CLANGXX clang++)
 file(GLOB RELIABILITY_FUZZER_RT /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a)
 if(RELIABILITY_CLANGXX AND RELIABILITY_FUZZER_RT)
   add_test(NAME Reliability.FuzzContentAndSaveStore
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/fuzz.sh --seconds 20)
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/reliability/fuzz.sh --seconds 20)
   set_tests_properties(Reliability.FuzzContentAndSaveStore PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 endif()
 # A short soak: headless autoplay levels in one process, with the exit status, sanitizer reports (under the
@@ -33,14 +33,20 @@ else()
   set(RELIABILITY_SOAK_LEVELS 20)
 endif()
 add_test(NAME Reliability.SoakShortRunStaysClean
-         COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/soak.sh --levels ${RELIABILITY_SOAK_LEVELS} --seed 20
-                 --time-limit 170 --game $<TARGET_FILE:vennor_game> --work ${CMAKE_BINARY_DIR}/test-data/soak)
+         COMMAND ${PROJECT_SOURCE_DIR}/tools/reliability/soak.sh --levels ${RELIABILITY_SOAK_LEVELS} --seed 20
+                 --time-limit 170 --game $<TARGET_FILE:vennor_game> --work ${PROJECT_BINARY_DIR}/test-data/soak)
 set_tests_properties(Reliability.SoakShortRunStaysClean PROPERTIES TIMEOUT 180)
 # The same short soak on the sanitizer build (with optimisation, built by the script in build/asan-rel),
 # so CI sees sanitizer and leak reports from a run of real levels, not only from the unit suites.
 if(NOT VENNOR_SANITIZE)
   add_test(NAME Reliability.SoakSanitizedShortRun
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/reliability/soak.sh --optimised --levels 20 --seed 21
-                   --time-limit 900 --work ${CMAKE_BINARY_DIR}/test-data/soak-sanitized)
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/reliability/soak.sh --optimised --levels 20 --seed 21
+                   --time-limit 900 --work ${PROJECT_BINARY_DIR}/test-data/soak-sanitized)
   set_tests_properties(Reliability.SoakSanitizedShortRun PROPERTIES TIMEOUT 2400)
 endif()
+foreach(test Reliability.CrashTrialsKeepEverySave Reliability.FullDiskKeepsPreviousSave
+        Reliability.FuzzContentAndSaveStore Reliability.SoakShortRunStaysClean Reliability.SoakSanitizedShortRun)
+  if(TEST ${test})
+    set_tests_properties(${test} PROPERTIES LABELS reliability)
+  endif()
+endforeach()

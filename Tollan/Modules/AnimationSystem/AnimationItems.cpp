@@ -51,61 +51,39 @@ std::vector<std::string> FadeAnimationItem::Validate() const {
     return errors;
 }
 
-// Move ----------------------------------------------------------------------------------------------
+// Move, rotate, scale --------------------------------------------------------------------------------
 
-void MoveAnimationItem::ClearAnimation() {
+void TransformAnimationItem::ClearAnimation() {
     if (Engine::GameObject* go = target.Get()) Tw::KillAll(go->GetTransform());
 }
 
-Tw::TweenHandle MoveAnimationItem::Play(const Engine::Vector3& start, const Engine::Vector3& end) {
+Tw::TweenHandle TransformAnimationItem::Play(const Engine::Vector3& start, const Engine::Vector3& end) {
     ClearAnimation();
+    return StartTween(start, end);
+}
+
+std::vector<std::string> TransformAnimationItem::Validate() const {
+    auto errors = BaseAnimationItem::Validate();
+    RequireRect(target, errors);
+    return errors;
+}
+
+Tw::TweenHandle MoveAnimationItem::StartTween(const Engine::Vector3& start, const Engine::Vector3& end) {
     Engine::RectTransform* rect = TargetRect();
     if (!rect) return {};
     return Configure(Tw::AnchorPos3DTo(*rect, end, duration).From(start));
 }
 
-std::vector<std::string> MoveAnimationItem::Validate() const {
-    auto errors = BaseAnimationItem::Validate();
-    RequireRect(target, errors);
-    return errors;
-}
-
-// Rotate --------------------------------------------------------------------------------------------
-
-void RotateAnimationItem::ClearAnimation() {
-    if (Engine::GameObject* go = target.Get()) Tw::KillAll(go->GetTransform());
-}
-
-Tw::TweenHandle RotateAnimationItem::Play(const Engine::Vector3& start, const Engine::Vector3& end) {
-    ClearAnimation();
+Tw::TweenHandle RotateAnimationItem::StartTween(const Engine::Vector3& start, const Engine::Vector3& end) {
     Engine::Transform* t = TargetTransform();
     if (!t) return {};
     return Configure(Tw::RotateTo(*t, end, duration).From(start));
 }
 
-std::vector<std::string> RotateAnimationItem::Validate() const {
-    auto errors = BaseAnimationItem::Validate();
-    RequireRect(target, errors);
-    return errors;
-}
-
-// Scale ---------------------------------------------------------------------------------------------
-
-void ScaleAnimationItem::ClearAnimation() {
-    if (Engine::GameObject* go = target.Get()) Tw::KillAll(go->GetTransform());
-}
-
-Tw::TweenHandle ScaleAnimationItem::Play(const Engine::Vector3& start, const Engine::Vector3& end) {
-    ClearAnimation();
+Tw::TweenHandle ScaleAnimationItem::StartTween(const Engine::Vector3& start, const Engine::Vector3& end) {
     Engine::Transform* t = TargetTransform();
     if (!t) return {};
     return Configure(Tw::ScaleTo(*t, end, duration).From(start));
-}
-
-std::vector<std::string> ScaleAnimationItem::Validate() const {
-    auto errors = BaseAnimationItem::Validate();
-    RequireRect(target, errors);
-    return errors;
 }
 
 } // namespace Tollan::Modules::AnimationSystem

@@ -19,7 +19,10 @@ void Put16(std::vector<std::uint8_t>& b, unsigned v) {
 void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
 }
-void PutTag(std::vector<std::uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void PutTag(std::vector<std::uint8_t>& b, const char* t) {
+    // Byte by byte: g++ 12 misreads a range insert into an empty vector as an overflow.
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+}
 
 // A WAV image whose header fields can each be made wrong.
 struct WavImage {

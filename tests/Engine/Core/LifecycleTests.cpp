@@ -81,7 +81,7 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesReferences) {
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(recRef);
     EXPECT_TRUE(recRef.IsDangling());
-    EXPECT_THROW(recRef->label, MissingReferenceError);
+    EXPECT_THROW((void)recRef->label, MissingReferenceError);
     // Destroyed objects are not updated in their last frame's later steps, and get disable then destroy.
     Lines expectedTail = {"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"};
     ASSERT_GE(Journal().size(), 4u);

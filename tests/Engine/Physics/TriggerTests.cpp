@@ -90,10 +90,11 @@ TEST_P(PairRules, DecideWhetherOverlapsAreReported) {
     if (c.bBody) Body(b, true);
     Sphere(b, 0.5f, c.bTrigger);
     Frames();
-    if (c.expectPair)
+    if (c.expectPair) {
         EXPECT_THAT(Journal(), ElementsAre("A.Enter(B)", "B.Enter(A)"));
-    else
+    } else {
         EXPECT_THAT(Journal(), IsEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

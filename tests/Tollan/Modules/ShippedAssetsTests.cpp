@@ -10,7 +10,7 @@
 
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,9 @@ TEST(ShippedAssetsTest, TheGameAssetsLoadWithoutDesignerErrors) {
     auto check = [&](const char* name) {
         Engine::Asset* asset = content.FindAsset(name);
         EXPECT_NE(asset, nullptr) << name;
-        if (asset) EXPECT_TRUE(asset->Validate().empty()) << name << ": " << asset->Validate().front();
+        if (asset) {
+            EXPECT_TRUE(asset->Validate().empty()) << name << ": " << asset->Validate().front();
+        }
         return asset;
     };
     EXPECT_TRUE(dynamic_cast<SaveValueSystem::SaveValueBool*>(check("AmbientSoundSetting")));

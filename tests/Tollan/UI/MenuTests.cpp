@@ -154,8 +154,12 @@ TEST(Menu, InterruptedSequencesNeverRunTheirEndings) {
         w.Seconds(1.0f);
         EXPECT_EQ(Shown(menu), c.shown);
         EXPECT_EQ(menu->IsOpen(), c.open);
-        if (c.alpha >= 0) EXPECT_NEAR(Alpha(menu), c.alpha, 1e-4f);
-        if (c.shown && !closing) EXPECT_FLOAT_EQ(Alpha(menu), 1.0f);
+        if (c.alpha >= 0) {
+            EXPECT_NEAR(Alpha(menu), c.alpha, 1e-4f);
+        }
+        if (c.shown && !closing) {
+            EXPECT_FLOAT_EQ(Alpha(menu), 1.0f);
+        }
     }
 }
 

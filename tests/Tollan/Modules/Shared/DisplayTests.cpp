@@ -113,14 +113,14 @@ TEST_F(DisplayTest, ALevelDisplayShowsItsNumberWhenEnabled) {
         Type type;
         std::string shown;
     };
-    for (auto [type, shown] : {Case{Type::CurrentLevel, "Level 1"}, Case{Type::NextLevel, "Level 2"},
-                               Case{Type::CurrentContinuesLevel, "Level 57"},
-                               Case{Type::NextContinuesLevel, "Level 58"}, Case{static_cast<Type>(2), ""}}) {
+    for (const Case& c : {Case{Type::CurrentLevel, "Level 1"}, Case{Type::NextLevel, "Level 2"},
+                          Case{Type::CurrentContinuesLevel, "Level 57"}, Case{Type::NextContinuesLevel, "Level 58"},
+                          Case{static_cast<Type>(2), ""}}) {
         auto* display = Display<LevelsSystem::CurrentLevelDisplay>([&](auto& d) {
-            d.type = type;
+            d.type = c.type;
             d.prefix = "Level ";
         });
-        EXPECT_EQ(Shown(*display), shown) << display->GetDisplayName();
+        EXPECT_EQ(Shown(*display), c.shown) << display->GetDisplayName();
     }
     auto* next =
         Display<LevelsSystem::CurrentLevelDisplay>([&](auto& d) { d.type = Type::NextContinuesLevel; });

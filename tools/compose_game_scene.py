@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Puts the menus, the shop and the levels menu into scenes/Game.json.
 
-The menus (snippets/menus.json) go under the interface root "Canvas", which gets the UIManager. The shop
+The menus (snippets/menus.json) go under the interface root "Canvas", which gets the UIManager, and the
+win and lose panels get the chase's result cards. The shop
 and levels canvases (snippets/shop_and_levels.json) become two more menus, "Shop" and "Levels", under
 Canvas/Menus, each with a close button, and the start menu gets the buttons that open them. Re-running it
 gives the same scene.
@@ -51,6 +52,8 @@ def as_menu(canvas_obj, menu_name, path):
     obj["components"] += [
         {"type": "Image", "fields": {"color": [0.08, 0.1, 0.14, 0.92]}},
         {"type": "CanvasGroup", "fields": {"alpha": 1}},
+        # Over the start screen; its backdrop panel and the close button are one composition.
+        {"type": "LayeredOverlay", "fields": {"overTheRest": True, "partsOverlap": True}},
         {"type": "Menu", "fields": {"menuName": menu_name, "fadeGroup": path + ":CanvasGroup", "setAsLastChild": True,
                                      "deactivateAtStart": True, "resetPosAtStart": True}},
     ]
@@ -71,20 +74,23 @@ def as_menu(canvas_obj, menu_name, path):
     return obj
 
 
-def opener(template, name, label, menu_name, offset_y):
-    """A start-menu button like the settings button that opens another menu."""
+def opener(template, name, label, menu_name, side):
+    """A start-menu button like the settings button that opens another menu, low in a corner (side 0 is
+    left, 1 right), above the chase readouts and below the start prompt; it rises in from below."""
     button = copy.deepcopy(template)
     old = "Canvas/Menus/Start/" + template["name"]
     button = rename_paths(button, old, "Canvas/Menus/Start/" + name)
     button["name"] = name
-    button["rect"]["anchoredPosition"] = [-30, offset_y]
+    x = 30 if side == 0 else -30
+    button["rect"] = {"anchorMin": [side, 0], "anchorMax": [side, 0], "pivot": [side, 0], "anchoredPosition": [x, 240],
+                      "sizeDelta": [270, 100]}
     for c in button["components"]:
         if c["type"] == "MenuButton":
             c["fields"]["text"] = label
             c["fields"]["toOpen"] = [menu_name]
         if c["type"] == "MoveAnimationItem":
-            c["fields"]["from"] = [-30, 150, 0]
-            c["fields"]["to"] = [-30, offset_y, 0]
+            c["fields"]["from"] = [x, -150, 0]
+            c["fields"]["to"] = [x, 240, 0]
     for c in button["children"][0]["components"]:
         if c["type"] == "Text":
             c["fields"]["text"] = label
@@ -111,13 +117,25 @@ def main():
 
     start = child(menus_obj, "Start")
     settings = child(start, "SettingsButton")
-    start["children"] += [opener(settings, "ShopButton", "Garage", "Shop", -140),
-                          opener(settings, "LevelsButton", "Levels", "Levels", -250)]
+    start["children"] += [opener(settings, "ShopButton", "Garage", "Shop", 0),
+                          opener(settings, "LevelsButton", "Levels", "Levels", 1)]
     for c in start["components"]:
         if c["type"] == "MenuAnimation":
             for key in ("openAnimation", "closeAnimation"):
                 c["fields"][key] += ["Canvas/Menus/Start/ShopButton:MoveAnimationItem",
                                      "Canvas/Menus/Start/LevelsButton:MoveAnimationItem"]
+
+    # The chase's result cards: the win panel counts the bounty up, the lose panel says why.
+    win = child(child(menus_obj, "Win"), "Panel")
+    win["components"].append({"type": "WinCard", "fields": {
+        "stars": [f"Canvas/Menus/Win/Panel/Stars/Star{i}:Image" for i in range(3)],
+        "bountyText": "Canvas/Menus/Win/Panel/Bounty/Amount:Text", "tickSound": "Coin", "countDuration": 1.0,
+        "countSteps": 10}})
+    for star in child(win, "Stars")["children"]:
+        star["components"][0]["fields"]["sprite"] = "ChaseStar"
+    child(child(win, "Bounty"), "Coin")["components"][0]["fields"]["sprite"] = "CoinIcon"
+    lose = child(child(menus_obj, "Lose"), "Panel")
+    lose["components"].append({"type": "LoseCard", "fields": {"reasonText": "Canvas/Menus/Lose/Panel/Reason:Text"}})
 
     with open(scene_path, "w", encoding="utf-8") as out:
         for line in header:

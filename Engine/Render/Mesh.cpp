@@ -3,10 +3,16 @@
 #include "Engine/Core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace Engine::Render {
+
+std::uint64_t Mesh::Serial::Next() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
 
 void Mesh::Clear() {
     positions.clear();

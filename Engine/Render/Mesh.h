@@ -11,10 +11,28 @@ namespace Engine::Render {
 // three indices per triangle, wound so that cross(b - a, c - a) points out of the surface.
 class Mesh {
 public:
+    // Tells this mesh's contents apart from any other's, also from a mesh that later lives at the same
+    // address: every new, copied or assigned mesh gets a new number. Caches of uploaded geometry key on it.
+    class Serial {
+    public:
+        Serial() : _value(Next()) {}
+        Serial(const Serial&) : _value(Next()) {}
+        Serial& operator=(const Serial&) {
+            _value = Next();
+            return *this;
+        }
+        std::uint64_t Value() const { return _value; }
+
+    private:
+        static std::uint64_t Next();
+        std::uint64_t _value;
+    };
+
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<Vector2> uvs;
     std::vector<std::uint32_t> indices;
+    Serial serial;
 
     // Primitives centred on the origin. Sizes must be positive; a zero or negative size gives an empty
     // mesh and an error line naming the generator.

@@ -82,6 +82,11 @@ void GameManager::RestartGame() {
     Tollan::Modules::SceneLoaderSystem::SceneLoader::Instance().ReloadCurrentScene();
 }
 
+void GameManager::PlayAgain() {
+    TollanManager::Instance().RequestPlayOnNextLoad();
+    RestartGame();
+}
+
 void GameManager::Update() {
     if (!TollanManager::DebugControl()) return;
     using Engine::Input;

@@ -47,6 +47,8 @@ public:
     virtual void WinGame();
     virtual void Lose();
     virtual void RestartGame();
+    // Reloads like RestartGame, straight back into play: the reloaded scene skips its start screen.
+    void PlayAgain();
 
     void Awake() override;
     void Update() override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include "Tollan/Core/ISave.h"
 #include "Tollan/Core/ISetup.h"
 #include "Tollan/Core/ModuleInstance.h"
@@ -55,6 +56,12 @@ public:
     // Opens the settings' privacy-policy address in the browser.
     void OpenPrivacyPolicy();
 
+    // "Play on": the next game scene that loads skips its start screen and waits for the first touch with
+    // the chase ready (Next Level, Try Again, Restart). Taken (and cleared) by that scene's screens.
+    void RequestPlayOnNextLoad() { _playOnNextLoad = true; }
+    bool TakePlayOnNextLoad() { return std::exchange(_playOnNextLoad, false); }
+    bool PlayOnNextLoad() const { return _playOnNextLoad; }
+
     // The modules found at creation, in setup and save order.
     const std::vector<Engine::Ref<ISetup>>& Setups() const { return _setups; }
     const std::vector<Engine::Ref<ISave>>& Saves() const { return _saves; }
@@ -79,6 +86,7 @@ private:
     std::vector<Engine::Ref<ISave>> _saves;
     Engine::Ref<TollanSettings> _settings;
     bool _isInstance = false;
+    bool _playOnNextLoad = false;
 };
 
 } // namespace Tollan::Core

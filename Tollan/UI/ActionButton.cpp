@@ -21,13 +21,14 @@ ENGINE_REGISTER_COMPONENT(ActionButton)
 
 namespace {
 
-constexpr std::array<std::pair<ActionButtonType, std::string_view>, 13> TypeNames{{
+constexpr std::array<std::pair<ActionButtonType, std::string_view>, 14> TypeNames{{
     {ActionButtonType::None, "None"},
     {ActionButtonType::StartGame, "StartGame"},
     {ActionButtonType::Pause, "Pause"},
     {ActionButtonType::UnPause, "UnPause"},
     {ActionButtonType::RestartGame, "RestartGame"},
     {ActionButtonType::OpenPrivacyPolicy, "OpenPrivacyPolicy"},
+    {ActionButtonType::PlayAgain, "PlayAgain"},
     {ActionButtonType::WinGame, "WinGame"},
     {ActionButtonType::LoseGame, "LoseGame"},
     {ActionButtonType::AddMoney, "AddMoney"},
@@ -98,6 +99,9 @@ void ActionButton::Click() {
         break;
     case ActionButtonType::RestartGame:
         GameManager::Instance().RestartGame();
+        break;
+    case ActionButtonType::PlayAgain:
+        GameManager::Instance().PlayAgain();
         break;
     case ActionButtonType::OpenPrivacyPolicy:
         Core::TollanManager::Instance().OpenPrivacyPolicy();

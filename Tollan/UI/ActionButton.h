@@ -15,6 +15,7 @@ enum class ActionButtonType : std::int32_t {
     UnPause = 3,
     RestartGame = 4,
     OpenPrivacyPolicy = 5,
+    PlayAgain = 6, // reload straight into play (Next Level, Try Again, Restart)
     WinGame = 100,
     LoseGame = 101,
     AddMoney = 102,

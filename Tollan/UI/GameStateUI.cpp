@@ -2,6 +2,7 @@
 
 #include "Tollan/Core/GameActionEvent.h"
 #include "Tollan/Core/GameStateEvent.h"
+#include "Tollan/Core/TollanManager.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -83,6 +84,8 @@ void GameStateUI::Apply(GameState state) {
     if (!manager) return;
     switch (state) {
     case GameState::PreGame:
+        // After Next Level or Try Again the chase is ready at once: no start screen in its way.
+        if (Core::TollanManager::HasInstance() && Core::TollanManager::Instance().TakePlayOnNextLoad()) break;
         manager->TryOpen("Start");
         break;
     case GameState::InGame:

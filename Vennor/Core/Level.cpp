@@ -20,6 +20,7 @@ void Level::DeclareFields(Engine::FieldList<Level>& f) {
         "roadLineColor", &Level::roadLineColor)("startLevelCutScene", &Level::startLevelCutScene)(
         "thiefSpawnPoint", &Level::thiefSpawnPoint)("thiefAvatar", &Level::thiefAvatar)(
         "thiefStars", &Level::thiefStars)("thiefName", &Level::thiefName)("stoleAmount", &Level::stoleAmount)(
+        "bounty", &Level::bounty)(
         "road", &Level::road)("thief", &Level::thief)("playerController", &Level::playerController);
 }
 
@@ -67,6 +68,7 @@ std::vector<std::string> Level::Validate() const {
     if (!thief) issues.push_back("thief is empty");
     if (!playerController) issues.push_back("playerController is empty");
     if (thiefHealth < 1) issues.push_back("thiefHealth must be at least 1");
+    if (bounty < 0) issues.push_back("bounty must not be negative");
     return issues;
 }
 

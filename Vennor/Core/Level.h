@@ -36,6 +36,8 @@ public:
     int thiefStars = 4;
     std::string thiefName = "DON KARLONE";
     std::string stoleAmount = "222.000.000$"; // shown as written
+    // What catching this thief pays into the "Money" wallet.
+    int bounty = 0;
     Engine::Ref<World::Road> road;
     Engine::Ref<World::Thief> thief;
     Engine::Ref<Player::PlayerController> playerController;
@@ -53,6 +55,7 @@ public:
     int ThiefStars() const { return thiefStars; }
     const std::string& ThiefName() const { return thiefName; }
     const std::string& StoleAmount() const { return stoleAmount; }
+    int Bounty() const { return bounty; }
     World::Road* Road() const { return road.Get(); }
     World::Thief* Thief() const { return thief.Get(); }
     Player::PlayerController* PlayerController() const { return playerController.Get(); }

@@ -2,6 +2,7 @@
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/ThiefGameEvent.h"
+#include "Vennor/Core/VehicleLook.h"
 #include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Road.h"
 #include "Vennor/World/Thief.h"
@@ -9,6 +10,8 @@
 #include "Tollan/Core/GameActionEvent.h"
 #include "Tollan/Core/GameManager.h"
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
+#include "Tollan/Modules/WalletSystem/Wallet.h"
+#include "Tollan/Modules/WalletSystem/WalletsManager.h"
 
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/GameObject.h"
@@ -33,7 +36,8 @@ void LevelManager::DeclareFields(Engine::FieldList<LevelManager>& f) {
     f("skyboxMaterial", &LevelManager::skyboxMaterial)("roadMaterial", &LevelManager::roadMaterial)(
         "roadLineMaterial", &LevelManager::roadLineMaterial)("jail", &LevelManager::jail)(
         "level", &LevelManager::level)("startFeedbacks", &LevelManager::startFeedbacks)(
-        "winFeedbacks", &LevelManager::winFeedbacks)("loseFeedbacks", &LevelManager::loseFeedbacks);
+        "winFeedbacks", &LevelManager::winFeedbacks)("loseFeedbacks", &LevelManager::loseFeedbacks)(
+        "playerCarShopID", &LevelManager::playerCarShopID)("bountyWalletID", &LevelManager::bountyWalletID);
 }
 
 LevelManager& LevelManager::Instance() {
@@ -76,7 +80,14 @@ void LevelManager::Start() {
 }
 
 void LevelManager::SpawnLevel() {
-    const int number = Tollan::Modules::LevelsSystem::LevelsManager::Instance().CurrentLevelIndex();
+    // The level that counts as current: a level picked in the levels menu plays its own template.
+    const auto current = Tollan::Modules::LevelsSystem::LevelsManager::Instance().GetCurrentLevel();
+    if (!current) {
+        Engine::Log::Error("{}: LevelManager: the levels module has no current level", GetGameObject().Path());
+        return;
+    }
+    const int number = current->LevelIndex();
+    _spawnedLevelData = current;
     if (number < 1 || number > static_cast<int>(level.size())) {
         Engine::Log::Error("{}: LevelManager: there is no level template for level {} (the list holds {})",
                            GetGameObject().Path(), number, level.size());
@@ -97,6 +108,7 @@ void LevelManager::SpawnLevel() {
         return;
     }
     _currentLevel = spawned;
+    DressPoliceVehicle(*spawned);
     OnLevelSpawned.Invoke(*spawned);
     spawned->Setup(*this);
     // Empty until the police vehicle's first frame draws it up to the vehicle.
@@ -107,6 +119,35 @@ void LevelManager::SpawnLevel() {
         }
 }
 
+void LevelManager::DressPoliceVehicle(Level& spawned) {
+    if (playerCarShopID.empty()) return;
+    Player::PlayerController* player = spawned.PlayerController();
+    if (!player) return; // the level's own check names the missing police vehicle
+    if (const Engine::GameObject* look = SelectedLook(playerCarShopID))
+        DressVehicle(player->GetGameObject(), *look);
+}
+
+bool LevelManager::TryEnd(ChaseOutcome outcome) {
+    if (_outcome != ChaseOutcome::None || !GameManager::HasInstance() ||
+        GameManager::Instance().CurrentState() != Tollan::Core::GameState::InGame)
+        return false;
+    _outcome = outcome;
+    return true;
+}
+
+void LevelManager::PayBounty() {
+    Level* won = CurrentLevel();
+    if (!won || won->Bounty() <= 0) return;
+    Tollan::Modules::WalletSystem::Wallet* wallet = nullptr;
+    if (!Tollan::Modules::WalletSystem::WalletsManager::Instance().TryGetWallet(bountyWalletID, wallet) || !wallet) {
+        Engine::Log::Error("{}: LevelManager: there is no wallet \"{}\" to pay the bounty of {} into",
+                           GetGameObject().Path(), bountyWalletID, won->Bounty());
+        return;
+    }
+    wallet->Add(won->Bounty());
+    _paidBounty = won->Bounty();
+}
+
 bool LevelManager::StartGame() {
     if (!_canStartGame) return false;
     GameManager::Instance().StartGame();
@@ -114,10 +155,12 @@ bool LevelManager::StartGame() {
 }
 
 void LevelManager::PlayerCatchThief(World::Thief& /*catchedThief*/) {
+    TryEnd(ChaseOutcome::Caught);
     GameManager::Instance().WinGame();
 }
 
 void LevelManager::OnThiefReachedGoal(World::Thief& thief, World::Goal& goal) {
+    TryEnd(ChaseOutcome::Escaped);
     GameManager::Instance().Lose();
     if (Player::PlayerController* player = PlayerController())
         player->OnThiefEscaped(thief, goal);
@@ -128,6 +171,7 @@ void LevelManager::OnThiefReachedGoal(World::Thief& thief, World::Goal& goal) {
 }
 
 void LevelManager::OnPlayerDie(World::Obstacle& /*obstacle*/) {
+    TryEnd(ChaseOutcome::Crashed);
     GameManager::Instance().Lose();
     if (World::Thief* thief = Thief()) PlayIfSet(thief->playerDieFeedbacks);
 }
@@ -164,6 +208,10 @@ void LevelManager::OnGameAction(GameAction action) {
         break;
     }
     case GameAction::WinGame:
+        // A win from elsewhere (a debug key, a test button) still pays and counts as a catch.
+        if (_outcome == ChaseOutcome::None) _outcome = ChaseOutcome::Caught;
+        if (_outcome == ChaseOutcome::Caught) PayBounty();
+        if (_spawnedLevelData) _wonLevelStars = _spawnedLevelData->LevelStars();
         PlayIfSet(winFeedbacks);
         break;
     case GameAction::LoseGame:

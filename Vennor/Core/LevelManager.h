@@ -1,4 +1,6 @@
 #pragma once
+#include "Vennor/Core/ChaseOutcome.h"
+
 #include "Tollan/Core/IGameActionListener.h"
 
 #include "Engine/Content/Registration.h"
@@ -8,9 +10,13 @@
 #include "Engine/Render/Material.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace Tollan::Modules::LevelsSystem {
+class LevelData;
+}
 namespace Vennor::Player {
 class PlayerController;
 }
@@ -73,6 +79,10 @@ public:
     Engine::Ref<Engine::Render::FeedbackPlayer> startFeedbacks;
     Engine::Ref<Engine::Render::FeedbackPlayer> winFeedbacks;
     Engine::Ref<Engine::Render::FeedbackPlayer> loseFeedbacks;
+    // The shop whose selected item dresses the police vehicle (its itemObject is the look); empty: none.
+    std::string playerCarShopID;
+    // The wallet a win pays the level's bounty into.
+    std::string bountyWalletID = "Money";
 
     static void DeclareFields(Engine::FieldList<LevelManager>& f);
 
@@ -97,6 +107,11 @@ public:
     StartGateEvent OnCanStartGame;
     // Declared for outside users; the chase game never raises it.
     Engine::Event<World::Thief&, int> OnThiefDamaged;
+
+    // How the chase ended (None while it runs), what the win paid and the won level's stars.
+    ChaseOutcome Outcome() const { return _outcome; }
+    int PaidBounty() const { return _paidBounty; }
+    int WonLevelStars() const { return _wonLevelStars; }
 
     // Whether a touch may start the game now.
     bool CanStartGame() const { return _canStartGame; }
@@ -123,10 +138,19 @@ public:
 
 private:
     void SpawnLevel();
+    void DressPoliceVehicle(Level& spawned);
+    // Records the first ending of a running chase; later ones change nothing, as in the game manager.
+    bool TryEnd(ChaseOutcome outcome);
+    void PayBounty();
 
     static inline Engine::Ref<LevelManager> _instance;
     Engine::Ref<Level> _currentLevel;
     bool _canStartGame = true;
+    // The levels module's entry of the spawned level (its stars are read after a win).
+    std::shared_ptr<Tollan::Modules::LevelsSystem::LevelData> _spawnedLevelData;
+    ChaseOutcome _outcome = ChaseOutcome::None;
+    int _paidBounty = 0;
+    int _wonLevelStars = 0;
 };
 
 } // namespace Vennor::Core

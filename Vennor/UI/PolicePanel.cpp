@@ -44,9 +44,9 @@ void PolicePanel::Start() {
                            GetGameObject().Path());
     _startPos = rect->AnchoredPosition3D();
     const Engine::Vector2 size = ScaledPanelSize();
-    _yPos = size.y / -3.0f + 200.0f;
+    _yPos = presentedFromTop > 0.0f ? size.y * 0.5f - presentedFromTop : size.y / -3.0f + 200.0f;
     rect->SetAnchoredPosition(Engine::Vector2(size.x * 0.5f, _yPos));
-    rect->SetLocalScale(Engine::Vector3(PresentedScale));
+    rect->SetLocalScale(Engine::Vector3(presentedScale));
     Core::LevelManager* manager = Core::LevelManager::TryInstance();
     if (Core::Level* level = manager ? manager->CurrentLevel() : nullptr)
         c->Setup(*level);
@@ -85,7 +85,7 @@ Engine::Routine PolicePanel::ResultRoutine(GameAction action) {
     const Engine::Vector2 size = ScaledPanelSize();
     Engine::Tween::KillAll(*rect);
     Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(size.x * 0.5f, _yPos), MoveDuration).SetUpdate(true);
-    Engine::Tween::ScaleTo(*rect, Engine::Vector3(PresentedScale), MoveDuration).SetUpdate(true);
+    Engine::Tween::ScaleTo(*rect, Engine::Vector3(presentedScale), MoveDuration).SetUpdate(true);
     if (action == GameAction::WinGame)
         c->Win();
     else

@@ -22,9 +22,14 @@ public:
 
     Engine::Ref<Engine::GameObject> cardPoint; // not read by the logic
     Engine::Ref<ThiefCard> card;
+    // Where the presented card's centre sits below the panel's top; 0 keeps the classic place (a third of
+    // the height below the centre line, raised by 200), which can cover the police vehicle on tall screens.
+    float presentedFromTop = 0.0f;
+    float presentedScale = PresentedScale;
 
     static void DeclareFields(Engine::FieldList<PolicePanel>& f) {
-        f("cardPoint", &PolicePanel::cardPoint)("card", &PolicePanel::card);
+        f("cardPoint", &PolicePanel::cardPoint)("card", &PolicePanel::card)(
+            "presentedFromTop", &PolicePanel::presentedFromTop)("presentedScale", &PolicePanel::presentedScale);
     }
 
     // The card's height while presented: a third of the panel's height below its centre line, raised by 200.

@@ -5,6 +5,7 @@
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 #include "Tollan/Modules/ScoreSystem/ScoreManager.h"
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
+#include "Vennor/Core/LevelManager.h"
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
@@ -66,7 +67,7 @@ TEST(RestartEndToEnd, TheNextProcessStartsAtTheNextLevelWithEverythingKept) {
             rt.Frame(1.0f / 60.0f);
             GameManager::Instance().WinGame();
             for (int i = 0; i < 10; ++i) rt.Frame(1.0f / 60.0f);
-            before.balance += 7;
+            before.balance += 7 + Vennor::Core::LevelManager::Instance().PaidBounty();
         }
         ssize_t written = write(pipeFds[1], &before, sizeof before);
         _exit(written == sizeof before ? 0 : 1);

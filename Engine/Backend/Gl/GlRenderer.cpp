@@ -131,10 +131,13 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dyn
     if (revision != 0) {
         // Kept on the GPU until the filter reports a change (generated roads change as they grow).
         auto it = _meshes.find(&mesh);
-        if (it != _meshes.end() && it->second.revision == revision && it->second.vertexCount == mesh.positions.size())
+        // The serial tells a new mesh from a freed one whose address it reuses.
+        if (it != _meshes.end() && it->second.revision == revision && it->second.serial == mesh.serial.Value() &&
+            it->second.vertexCount == mesh.positions.size())
             return it->second;
         gpu = &_meshes[&mesh];
         gpu->revision = revision;
+        gpu->serial = mesh.serial.Value();
     }
     if (!gpu->vao) {
         glGenVertexArrays(1, &gpu->vao);

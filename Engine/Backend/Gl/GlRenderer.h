@@ -5,6 +5,7 @@
 #include "Engine/Render/FrameRenderer.h"
 
 #include <memory>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,7 @@ private:
         GLsizei indexCount = 0;
         size_t vertexCount = 0;
         std::uint64_t revision = 0;
+        std::uint64_t serial = 0; // of the mesh uploaded (another mesh may reuse a freed one's address)
     };
     struct QuadVertex {
         float x, y, u, v, r, g, b, a;

@@ -39,6 +39,8 @@ Engine::Routine NotificationPopup::Show(NotificationData data, float duration) {
     if (auto* image = iconImage.Get()) {
         image->SetSprite(data.Sprite());
         if (data.Sprite()) image->SetNativeSize();
+        // No icon for this kind: no blank square beside the text.
+        image->SetEnabled(data.Sprite() != nullptr);
     }
     GetGameObject().SetActive(true);
 

@@ -80,7 +80,7 @@ bool Shop::TrySelectItem(Item& item) {
         if (!wallet->TryRemove(item.Cost(), false)) {
             Engine::Log::Info(NoMoneyText);
             if (auto* notifications = Core::ModuleInstance<NotificationSystem::NotificationManager>::TryGet())
-                notifications->Notify(NoMoneyText, 1.0f, NotificationSystem::NotificationIconType::Idle,
+                notifications->Notify(NoMoneyText, NoMoneySeconds, NotificationSystem::NotificationIconType::Idle,
                                       true);
             else
                 Engine::Log::Error(

@@ -19,6 +19,8 @@ class Shop : public Engine::Asset {
 public:
     static constexpr const char* SelectedItemKeyPrefix = "SelectedItem";
     static constexpr const char* NoMoneyText = "No Money";
+    // Long enough to read: a shorter notice was gone before a player saw it.
+    static constexpr float NoMoneySeconds = 2.5f;
 
     std::string shopID = "Shop ID";
     std::vector<Engine::Ref<Item>> allItems;

@@ -2,6 +2,8 @@
 
 #include "Tollan/Modules/ShopSystem/Shop.h"
 #include "Tollan/Modules/ShopSystem/ShopUI.h"
+#include "Tollan/Modules/WalletSystem/Wallet.h"
+#include "Tollan/Modules/WalletSystem/WalletsManager.h"
 
 #include "Engine/Core/Log.h"
 
@@ -19,6 +21,14 @@ void ShopItemSlotWidgets::TakeOwnButton() {
 void ShopItemSlotWidgets::ShowItem(const Item& item) {
     if (auto* label = costText.Get()) label->SetText(std::to_string(item.Cost()));
     if (auto* image = itemImage.Get()) image->SetSprite(item.ItemSprite());
+    if (auto* currency = currencyImage.Get()) {
+        WalletSystem::Wallet* wallet = nullptr;
+        if (WalletSystem::WalletsManager::Instance().TryGetWallet(item.WalletName(), wallet) && wallet)
+            currency->SetSprite(wallet->walletSprite.Get());
+        else
+            Engine::Log::Error("ShopItemSlot \"{}\": item \"{}\" is paid from \"{}\", which is no wallet",
+                               GetGameObject().Path(), item.Name(), item.WalletName());
+    }
 }
 
 void ShopItemSlotWidgets::ShowOpenState(const Item& item) {

@@ -18,6 +18,8 @@ public:
     Engine::Ref<Engine::UI::Button> button;
     Engine::Ref<Engine::UI::Image> itemImage;
     Engine::Ref<Engine::UI::Text> costText;
+    // Shows the price's currency: the sprite of the item's wallet.
+    Engine::Ref<Engine::UI::Image> currencyImage;
     Engine::Ref<Engine::GameObject> selectedObject;
     Engine::Ref<Engine::GameObject> openObject;
     Engine::Ref<Engine::GameObject> closeObject;
@@ -26,7 +28,8 @@ public:
         f("button", &ShopItemSlotWidgets::button)("itemImage", &ShopItemSlotWidgets::itemImage)(
             "costText", &ShopItemSlotWidgets::costText)("selectedObject",
                                                         &ShopItemSlotWidgets::selectedObject)(
-            "openObject", &ShopItemSlotWidgets::openObject)("closeObject", &ShopItemSlotWidgets::closeObject);
+            "openObject", &ShopItemSlotWidgets::openObject)("closeObject", &ShopItemSlotWidgets::closeObject)(
+            "currencyImage", &ShopItemSlotWidgets::currencyImage);
     }
 
 protected:

@@ -1,5 +1,7 @@
 #include "Tollan/UI/MenuSystem/MenuManager.h"
 
+#include "Tollan/Core/TollanManager.h"
+
 #include "Engine/Core/GameObject.h"
 
 namespace Tollan::UI::MenuSystem {
@@ -27,7 +29,9 @@ void MenuManager::Awake() {
         _menusDic.try_emplace(menu->MenuName(), menu);
         if (closeAllAtStart && menu != openAtStart) menu->SetActive(false, true);
     }
-    if (openAtStart) openAtStart->SetActive(true, true);
+    // Straight back into play (Next Level, Try Again): the screen shown at start stays closed.
+    const bool playOn = Core::TollanManager::HasInstance() && Core::TollanManager::Instance().PlayOnNextLoad();
+    if (openAtStart && !playOn) openAtStart->SetActive(true, true);
 }
 
 std::vector<std::string> MenuManager::Validate() const {

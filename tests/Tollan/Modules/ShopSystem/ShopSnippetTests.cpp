@@ -49,6 +49,10 @@ fs::path MakeContent() {
     fs::create_directories(dir / "scenes");
     for (const char* sub : {"assets", "resources", "sounds"})
         fs::copy(shipped / sub, dir / sub, fs::copy_options::recursive);
+    // The looks the shop's items name (the level templates are the game's, not the framework's).
+    fs::create_directories(dir / "prefabs");
+    for (const auto& entry : fs::directory_iterator(shipped / "prefabs"))
+        if (entry.path().filename().string().rfind("Car", 0) == 0) fs::copy(entry.path(), dir / "prefabs");
     std::ofstream(dir / "build.json") << R"({"scenes": ["Boot"]})";
     std::ofstream(dir / "scenes" / "Boot.json") << nlohmann::json{{"objects", objects}}.dump(2);
     return dir;

@@ -61,6 +61,7 @@ struct ShopRun {
             popupObject->AddComponent<Engine::UI::Image>();
             popup = popupObject->AddComponent<NotificationPopup>();
             popup->text = GameObject::Create("Text", *popupObject, true)->AddComponent<Engine::UI::Text>();
+            popup->iconImage = GameObject::Create("Icon", *popupObject, true)->AddComponent<Engine::UI::Image>();
             manager->notificationPopup = popup;
             ModuleTests::ModuleWorld::AddModule<ShopManager>(root, "Shops")->allShops = {shop};
         });
@@ -131,6 +132,7 @@ TEST_P(PurchaseTest, BuysWhenTheBalanceCoversTheCostAndOtherwiseSaysNoMoney) {
     EXPECT_EQ(NotificationManager::Instance().IsNotifying(), !c.bought);
     if (!c.bought) {
         EXPECT_EQ(run.popup->text->GetText(), "No Money");
+        EXPECT_FALSE(run.popup->iconImage->Enabled()) << "no blank icon beside the text";
     }
 }
 

@@ -1,0 +1,51 @@
+#include "Vennor/UI/WinCard.h"
+
+#include "Vennor/Core/LevelManager.h"
+
+#include "Tollan/Modules/SoundSystem/SoundManager.h"
+
+#include "Engine/Core/GameObject.h"
+
+#include <algorithm>
+
+namespace Vennor::UI {
+
+ENGINE_REGISTER_COMPONENT(WinCard)
+
+void WinCard::OnEnable() {
+    const Core::LevelManager* manager = Core::LevelManager::TryInstance();
+    const int earned = manager ? manager->WonLevelStars() : 0;
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (auto* star = stars[i].Get()) star->SetColor(static_cast<int>(i) < earned ? litStarColor : unlitStarColor);
+    const int bounty = manager ? manager->PaidBounty() : 0;
+    Show(0);
+    if (bounty > 0) StartCoroutine(CountUp(bounty));
+}
+
+void WinCard::Show(int amount) {
+    _shown = amount;
+    if (auto* text = bountyText.Get()) text->SetText(bountyPrefix + std::to_string(amount));
+}
+
+Engine::Routine WinCard::CountUp(int bounty) {
+    const int steps = std::clamp(countSteps, 1, bounty);
+    const float wait = countDuration / static_cast<float>(steps);
+    for (int step = 1; step <= steps; ++step) {
+        co_await Engine::WaitForSecondsRealtime(wait);
+        // Even steps, the last one landing exactly on the bounty.
+        Show(static_cast<int>(static_cast<long long>(bounty) * step / steps));
+        using Tollan::Modules::SoundSystem::SoundManager;
+        if (auto* sounds = Tollan::Core::ModuleInstance<SoundManager>::TryGet(); sounds && !tickSound.empty())
+            sounds->TryPlay(tickSound);
+    }
+}
+
+std::vector<std::string> WinCard::Validate() const {
+    std::vector<std::string> issues;
+    if (!bountyText) issues.push_back("bountyText is empty");
+    if (countDuration < 0.0f) issues.push_back("countDuration must not be negative");
+    if (countSteps < 1) issues.push_back("countSteps must be at least 1");
+    return issues;
+}
+
+} // namespace Vennor::UI

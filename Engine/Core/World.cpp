@@ -1,5 +1,6 @@
 #include "Engine/Core/World.h"
 
+#include "Engine/Content/BuildList.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Content/SceneFile.h"
 #include "Engine/Core/Component.h"
@@ -79,22 +80,11 @@ std::vector<Scene*> World::LoadedScenes() const {
 }
 
 void World::LoadBuildList() {
-    auto file = _contentDir / "build.json";
-    if (!std::filesystem::exists(file)) return;
+    if (!std::filesystem::exists(_contentDir / "build.json")) return;
     try {
-        std::ifstream in(file);
-        auto json = nlohmann::json::parse(in, nullptr, true, true);
-        if (!json.contains("scenes") || !json["scenes"].is_array())
-            throw std::runtime_error("expected {\"scenes\": [names...]}");
-        for (auto& s : json["scenes"]) {
-            if (!s.is_string()) throw std::runtime_error("every scene entry must be a name");
-            // A scene is a file of the scenes folder: a name, never a path.
-            if (!ContentDatabase::IsSafeName(s.get<std::string>()) || s.get<std::string>().find('/') != std::string::npos)
-                throw std::runtime_error("the scene name \"" + s.get<std::string>() + "\" is not a plain name");
-            _buildList.push_back(s.get<std::string>());
-        }
-    } catch (const std::exception& e) {
-        Log::Error("{}: the build's scene list could not be read: {}", file.string(), e.what());
+        _buildList = ReadBuildList(_contentDir);
+    } catch (const ContentError& e) {
+        Log::Error("The build's scene list could not be read: {}", e.what());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "Tollan/Core/GameActionEvent.h"
 #include "Tollan/Core/GameManager.h"
+#include "Tollan/Core/TollanManager.h"
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 
 #include "Engine/Content/ContentChecker.h"
@@ -164,14 +165,28 @@ void LevelManager::OnGameAction(GameAction action) {
         break;
     }
     case GameAction::WinGame:
+        SaveProgress();
         PlayIfSet(winFeedbacks);
         break;
     case GameAction::LoseGame:
+        SaveProgress();
         PlayIfSet(loseFeedbacks);
         break;
     default:
         break;
     }
+}
+
+void LevelManager::SaveProgress() {
+    // The level number is otherwise written only at quit and focus loss, while the stars are written at
+    // once: a crash in between would keep the stars and lose the levels. Saving at every level's end
+    // commits both in one transaction at the end of this frame.
+    if (!Tollan::Core::TollanManager::HasInstance()) {
+        Engine::Log::Error("{}: LevelManager: no TollanManager to save the level's result with",
+                           GetGameObject().Path());
+        return;
+    }
+    Tollan::Core::TollanManager::Instance().Save();
 }
 
 std::vector<std::string> LevelManager::Validate() const {

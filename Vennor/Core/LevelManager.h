@@ -122,6 +122,8 @@ public:
 
 private:
     void SpawnLevel();
+    // Asks the framework to save every module, so that the committed level and stars agree.
+    void SaveProgress();
 
     static inline Engine::Ref<LevelManager> _instance;
     Engine::Ref<Level> _currentLevel;

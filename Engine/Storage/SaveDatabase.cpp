@@ -84,7 +84,7 @@ bool SaveDatabase::OpenFile() {
             "Save data {} {} and could not be moved aside ({}); it is left as it is and this run keeps "
             "its saves in memory only",
             name, result.problem, moveError);
-        _notSaving = "The saved game could not be read; progress is not saved in this run.";
+        _notSaving = "Progress is not saved in this run";
         return false;
     }
     Log::Error("Save data {} {}; moved it aside to {} and starting from defaults", name, result.problem,
@@ -95,7 +95,7 @@ bool SaveDatabase::OpenFile() {
     _store->Close();
     ResetTables();
     Log::Error("Fresh save data {} {}; this run keeps its saves in memory only", name, result.problem);
-    _notSaving = "Progress cannot be saved in this run.";
+    _notSaving = "Progress is not saved in this run";
     return false;
 }
 
@@ -112,8 +112,8 @@ void SaveDatabase::KeepFileAsItIs(const std::string& problem, bool readIt, bool 
     Log::Error("Save data {} {}; it is kept as it is and this run does not save{}{}", name, problem,
                read ? " (the saved progress is shown)" : " (this run starts from defaults)",
                !_resumeFile.empty() ? "; saving resumes once the file can be written" : "");
-    _notSaving = !_resumeFile.empty() ? "Progress cannot be saved right now; it is kept and saved when it can be."
-                                      : "Progress is not saved in this run; the saved game is kept as it was.";
+    // Short: the player sees it in a one-line notice; the log has the details.
+    _notSaving = !_resumeFile.empty() ? "Progress cannot be saved right now" : "Progress is not saved in this run";
     _nextResumeAttempt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills the headless game with SIGKILL at random moments while it autoplays on one data directory, and
 # after every kill checks that the save database still opens and passes its integrity check, that nothing
-# committed before the kill was lost (the level number never goes back, stars never decrease, a bought
+# committed before the kill was lost (the running level number never goes back, stars never decrease, a bought
 # item stays bought), that the committed level number and stars agree (the game saves at every level's
 # end, so a kill never leaves stars of levels the level number has not reached), and that the game boots
 # on the state the kill left behind.
@@ -50,12 +50,13 @@ cp "$GAME" "$(dirname "$GAME")"/lib*.so "$WORK/bin/" 2>/dev/null
 GAME="$WORK/bin/$(basename "$GAME")"
 RANDOM=$SEED
 
-# One line per watched key, "table|key|value": the level number, every Stars* preference and every
-# ItemOpen* flag in either table.
+# One line per watched key, "table|key|value": the running level number (the level number itself wraps
+# after the last level, so it may go down), every Stars* preference and every ItemOpen* flag in either
+# table.
 read_state() {
   sqlite3 -batch -noheader "$1" \
     ".timeout 5000" \
-    "SELECT 'v|' || key || '|' || value FROM save_values WHERE key = 'CurrentLevelKey' OR key LIKE 'ItemOpen%' OR key LIKE 'Stars%';" \
+    "SELECT 'v|' || key || '|' || value FROM save_values WHERE key = 'CurrentContinuesLevelKey' OR key LIKE 'ItemOpen%' OR key LIKE 'Stars%';" \
     "SELECT 'p|' || key || '|' || value FROM preferences WHERE key LIKE 'Stars%' OR key LIKE 'ItemOpen%';" 2>&1
 }
 

@@ -1,14 +1,14 @@
 #include "Autoplay.h"
 #include "Options.h"
 
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Backend/Headless/HeadlessBackend.h"
 #include "Engine/Backend/Sdl/GlRenderer.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
-#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -7,8 +7,8 @@
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Tollan/Core/GameManager.h"
 
 #include <benchmark/benchmark.h>

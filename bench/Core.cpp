@@ -1,11 +1,12 @@
 // The engine core's per-frame cost per component and the cost of copying a 50-object template.
 #include "AllocationCounter.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <benchmark/benchmark.h>
 

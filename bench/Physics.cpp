@@ -10,10 +10,10 @@
 #include "AllocationCounter.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <benchmark/benchmark.h>
 #ifdef VENNOR_BENCH_RAW_BULLET

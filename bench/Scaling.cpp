@@ -29,11 +29,11 @@
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/AutoRotate.h"
 #include "Engine/Render/TextAndSprites.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Storage/SaveStore.h"
 #include "Engine/UI/Canvas.h"
 

@@ -5,7 +5,7 @@
 #include "AllocationCounter.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Spline/PathSpline.h"
 #include "Engine/Spline/PathStrip.h"
 #include "Engine/Spline/RoadCurve.h"

@@ -3,7 +3,7 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,8 @@ float SaneScale(float s) { return std::isfinite(s) ? std::clamp(s, 0.0f, AudioSo
 AudioSource::~AudioSource() { StopVoices(); }
 
 AudioSystem* AudioSource::System() const {
-    if (!Runtime::HasCurrent()) return nullptr;
-    return Runtime::Current().FindSystem<AudioSystem>();
+    if (!SystemRegistry::HasCurrent()) return nullptr;
+    return SystemRegistry::Current().Find<AudioSystem>();
 }
 
 void AudioSource::Sanitize() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Audio/AudioBackend.h"
 #include "Engine/Audio/AudioClip.h"
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 #include <vector>

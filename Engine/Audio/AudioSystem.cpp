@@ -4,7 +4,7 @@
 #include "Engine/Audio/OpenAlBackend.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/Core/Time.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ AudioSettings& CurrentSettings() {
 
 void AudioSystem::Configure(AudioSettings settings) { CurrentSettings() = std::move(settings); }
 const AudioSettings& AudioSystem::Settings() { return CurrentSettings(); }
-AudioSystem& AudioSystem::Get() { return Runtime::Current().GetSystem<AudioSystem>(); }
+AudioSystem& AudioSystem::Get() { return SystemRegistry::Current().Get<AudioSystem>(); }
 
 AudioSystem::AudioSystem() {
     const AudioSettings& s = Settings();

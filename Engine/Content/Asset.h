@@ -1,6 +1,6 @@
 #pragma once
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/Registration.h"
 
 #include <string>
 

@@ -72,8 +72,8 @@ const std::vector<GameObject*>& ContentChecker::CheckedRoots() {
 std::vector<ContentChecker::Finding> ContentChecker::Run() {
     std::vector<Finding> findings;
     World& world = World::Current();
-    const auto& dir = world.ContentDirectory();
-    ContentDatabase& content = world.Content();
+    ContentDatabase& content = ContentDatabase::Get();
+    const auto& dir = content.ContentDirectory();
 
     content.EnsureAssetsLoaded();
     for (auto& e : content.LoadErrors())

@@ -14,7 +14,15 @@ namespace Engine {
 ContentDatabase::ContentDatabase(std::filesystem::path contentDir) : _contentDir(std::move(contentDir)) {}
 ContentDatabase::~ContentDatabase() = default;
 
-ContentDatabase& ContentDatabase::Get() { return World::Current().Content(); }
+namespace {
+ContentDatabase* g_current = nullptr;
+}
+
+ContentDatabase& ContentDatabase::Get() {
+    if (!g_current) throw MissingReferenceError("No content database is open (create an Engine::Runtime first)");
+    return *g_current;
+}
+void ContentDatabase::SetCurrent(ContentDatabase* content) { g_current = content; }
 
 bool ContentDatabase::IsSafeName(std::string_view name) {
     if (name.empty() || name.size() > 200) return false;

@@ -20,7 +20,9 @@ public:
     explicit ContentDatabase(std::filesystem::path contentDir);
     ~ContentDatabase();
 
+    // The runtime's content; Get() raises MissingReferenceError when none is open.
     static ContentDatabase& Get();
+    static void SetCurrent(ContentDatabase* content);
 
     // An asset by its name; null (and an error logged by callers as they see fit) when there is none.
     Asset* FindAsset(std::string_view name);

@@ -1,7 +1,7 @@
 #include "Engine/Core/Application.h"
 
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 
 #include <cctype>
 #include <thread>
@@ -45,11 +45,11 @@ bool LaunchBrowser(const std::string& url) {
 
 int Application::TargetFrameRate() { return S().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
-bool Application::IsFocused() { return Runtime::HasCurrent() ? Runtime::Current().HasFocus() : true; }
+bool Application::IsFocused() { return SystemRegistry::HasCurrent() ? SystemRegistry::Current().HasFocus() : true; }
 void Application::Quit() {
-    if (Runtime::HasCurrent()) Runtime::Current().RequestQuit();
+    if (SystemRegistry::HasCurrent()) SystemRegistry::Current().RequestQuit();
 }
-bool Application::IsQuitting() { return Runtime::HasCurrent() && Runtime::Current().QuitRequested(); }
+bool Application::IsQuitting() { return SystemRegistry::HasCurrent() && SystemRegistry::Current().QuitRequested(); }
 bool Application::IsHeadless() { return S().headless; }
 void Application::SetHeadless(bool headless) { S().headless = headless; }
 void Application::SetUrlLauncher(UrlLauncher launcher) { S().launcher = std::move(launcher); }

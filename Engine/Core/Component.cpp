@@ -2,7 +2,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/Core/World.h"
 
 namespace Engine {
@@ -39,15 +39,15 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
         Log::Error("Routine could not be started on \"{}\": the object is inactive", _owner ? _owner->Name() : std::string("?"));
         return {};
     }
-    return Runtime::Current().Routines().Start(*this, std::move(routine));
+    return SystemRegistry::Current().Routines().Start(*this, std::move(routine));
 }
 
 void Component::StopCoroutine(RoutineHandle handle) {
-    if (Runtime::HasCurrent()) Runtime::Current().Routines().Stop(handle);
+    if (SystemRegistry::HasCurrent()) SystemRegistry::Current().Routines().Stop(handle);
 }
 
 void Component::StopAllCoroutines() {
-    if (Runtime::HasCurrent()) Runtime::Current().Routines().StopAll(*this);
+    if (SystemRegistry::HasCurrent()) SystemRegistry::Current().Routines().StopAll(*this);
 }
 
 } // namespace Engine

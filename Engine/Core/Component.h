@@ -1,6 +1,6 @@
 #pragma once
 #include "Engine/Core/Object.h"
-#include "Engine/Core/Registration.h"
+#include "Engine/Core/TypeInfo.h"
 #include "Engine/Core/Routine.h"
 
 #include <string>

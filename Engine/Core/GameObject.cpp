@@ -1,9 +1,8 @@
 #include "Engine/Core/GameObject.h"
 
-#include "Engine/Content/LoadContext.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ObjectEvents.h"
 #include "Engine/Core/World.h"
-#include "Engine/Tween/Tween.h"
 
 #include <algorithm>
 #include <functional>
@@ -61,7 +60,7 @@ void GameObject::SetActive(bool active) {
 RectTransform& GameObject::EnsureRectTransform() {
     if (auto* r = GetRectTransform()) return *r;
     // Tweens hold the transform they move; the old one is about to go.
-    Tween::KillAll(*_transform);
+    ObjectEvents::TransformDestroying().Invoke(*_transform);
     auto rect = std::make_unique<RectTransform>(*this);
     rect->SetLocalPosition(_transform->LocalPosition());
     rect->SetLocalRotation(_transform->LocalRotation());

@@ -39,3 +39,12 @@ private:
 };
 
 } // namespace Engine
+
+// In the class body: declares the registered type; ENGINE_REGISTER_COMPONENT (Engine/Content/Registration.h)
+// in one .cpp file defines it.
+#define ENGINE_OBJECT(Class)                                                                                    \
+public:                                                                                                         \
+    static const ::Engine::TypeInfo& StaticType();                                                              \
+    const ::Engine::TypeInfo* Type() const override { return &StaticType(); }                                   \
+                                                                                                                \
+private:

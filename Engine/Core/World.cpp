@@ -1,17 +1,11 @@
 #include "Engine/Core/World.h"
 
-#include "Engine/Content/BuildList.h"
-#include "Engine/Content/ContentDatabase.h"
-#include "Engine/Content/SceneFile.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
-
-#include <nlohmann/json.hpp>
+#include "Engine/Core/SystemRegistry.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace Engine {
 
@@ -19,7 +13,7 @@ namespace {
 World* g_world = nullptr;
 
 void StopRoutines(Component& c) {
-    if (Runtime::HasCurrent()) Runtime::Current().Routines().StopAll(c);
+    if (SystemRegistry::HasCurrent()) SystemRegistry::Current().Routines().StopAll(c);
 }
 
 // Runs one lifecycle step. An error escaping it is logged with the step, the class and the object, and the
@@ -46,9 +40,8 @@ World& World::Current() {
 }
 bool World::HasCurrent() { return g_world != nullptr; }
 
-World::World(std::filesystem::path contentDir) : _contentDir(std::move(contentDir)) {
+World::World() {
     g_world = this;
-    _content = std::make_unique<ContentDatabase>(_contentDir);
     _persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
     _persistent->_loaded = true;
     _templates = std::make_unique<Scene>("Templates", -1, false);
@@ -56,13 +49,11 @@ World::World(std::filesystem::path contentDir) : _contentDir(std::move(contentDi
     untitled->_loaded = true;
     _active = untitled.get();
     _scenes.push_back(std::move(untitled));
-    LoadBuildList();
 }
 
 World::~World() {
     UnloadAll();
     _templates->_roots.clear();
-    _content.reset();
     if (g_world == this) g_world = nullptr;
 }
 
@@ -79,13 +70,9 @@ std::vector<Scene*> World::LoadedScenes() const {
     return out;
 }
 
-void World::LoadBuildList() {
-    if (!std::filesystem::exists(_contentDir / "build.json")) return;
-    try {
-        _buildList = ReadBuildList(_contentDir);
-    } catch (const ContentError& e) {
-        Log::Error("The build's scene list could not be read: {}", e.what());
-    }
+void World::SetSceneSource(std::vector<std::string> names, SceneSource source) {
+    _source = std::move(source);
+    for (auto& name : names) _buildList.push_back(std::move(name));
 }
 
 void World::RegisterScene(const std::string& name, std::function<void(Scene&)> builder) {
@@ -389,10 +376,8 @@ std::unique_ptr<Scene> World::BuildScene(int buildIndex, std::string& error) {
     try {
         auto builder = _builders.find(name);
         if (builder != _builders.end()) builder->second(*scene);
-        else if (auto file = _contentDir / "scenes" / (name + ".json"); Content().StaysInside(file))
-            LoadSceneFile(file, *scene);
-        else
-            throw ContentError(file.string() + ": the scene file links outside the content folder");
+        else if (_source) _source(name, *scene);
+        else throw std::runtime_error("no scene source is set and no builder is registered for \"" + name + "\"");
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;

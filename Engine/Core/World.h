@@ -2,7 +2,6 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,14 +11,13 @@
 namespace Engine {
 
 class Component;
-class ContentDatabase;
 class GameObject;
 
 // Owns the scenes and runs the object lifecycle: creation and enabling when objects go live or are
 // activated, the per-frame step lists in (priority, hierarchy) order, deferred destruction, scene loads.
 class World {
 public:
-    explicit World(std::filesystem::path contentDir);
+    World();
     ~World();
 
     static World& Current();
@@ -29,8 +27,6 @@ public:
     Scene& PersistentScene() const { return *_persistent; }
     Scene& TemplateScene() const { return *_templates; }
     std::vector<Scene*> LoadedScenes() const;
-    const std::filesystem::path& ContentDirectory() const { return _contentDir; }
-    ContentDatabase& Content() { return *_content; }
 
     // Lifecycle entry points used by GameObject and Component.
     void OnObjectCreated(GameObject& object);
@@ -64,6 +60,10 @@ public:
     std::string SceneName(int buildIndex) const;
     int SceneIndex(std::string_view name) const;
     void RegisterScene(const std::string& name, std::function<void(Scene&)> builder);
+    // Where scenes without a registered builder come from (the content folder); `names` joins the build
+    // list. Without a source only registered scenes load.
+    using SceneSource = std::function<void(const std::string& name, Scene& scene)>;
+    void SetSceneSource(std::vector<std::string> names, SceneSource source);
     Event<Scene&, LoadSceneMode>& SceneLoadedEvent() { return _sceneLoaded; }
     void MoveToPersistent(GameObject& root);
     // Unloads every scene (objects disabled and destroyed in order); used at shutdown.
@@ -77,7 +77,6 @@ private:
         std::unique_ptr<Scene> staged;
         int stage = 0; // 0: requested, 1: built and waiting for activation
     };
-    void LoadBuildList();
     std::unique_ptr<Scene> BuildScene(int buildIndex, std::string& error);
     void ActivateLoadedScene(std::unique_ptr<Scene> scene, LoadSceneMode mode);
     void UnloadScene(Scene& scene);
@@ -86,8 +85,7 @@ private:
     void RebuildOrder();
     void DisableAndDestroy(GameObject& object);
 
-    std::filesystem::path _contentDir;
-    std::unique_ptr<ContentDatabase> _content;
+    SceneSource _source;
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<Scene> _templates;
     std::vector<std::unique_ptr<Scene>> _scenes; // loaded live scenes; the first is active

@@ -1,14 +1,15 @@
 #include "Engine/Input/FingerLayer.h"
 
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Input/Input.h"
 
 #include <algorithm>
 
 namespace Engine::Fingers {
 
 FingerLayer& FingerLayer::Current() {
-    return Runtime::Current().GetSystem<FingerLayer>();
+    return SystemRegistry::Current().Get<FingerLayer>();
 }
 
 const std::vector<Finger*>& FingerLayer::ActiveFingers() const {
@@ -35,7 +36,7 @@ Finger& FingerLayer::Acquire(int index) {
 namespace {
 bool OverInterface(Vector2 p) {
     // No event system means no canvas has come to life: nothing to be over.
-    auto* events = Runtime::Current().FindSystem<UI::EventSystem>();
+    auto* events = SystemRegistry::Current().Find<UI::EventSystem>();
     return events && events->IsPointOverInterface(p);
 }
 } // namespace
@@ -69,7 +70,7 @@ void FingerLayer::Up(Finger& f, Vector2 position) {
 }
 
 void FingerLayer::OnFrameStart() {
-    InputState& input = Runtime::Current().GetInput();
+    InputState& input = SystemRegistry::Current().Get<InputState>();
     float dt = Time::UnscaledDeltaTime();
     const auto& touches = input.Touches();
     Vector2 mousePos = input.MousePosition();

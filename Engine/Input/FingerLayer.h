@@ -27,7 +27,6 @@ namespace Engine::Fingers {
 // may be reused for a later one, and IsDown() then tells).
 class FingerLayer : public IRuntimeSystem {
 public:
-    int Order() const override { return UI::EventSystem::SystemOrder + 1; }
     void OnFrameStart() override;
 
     // The current runtime's finger layer (made on first use).

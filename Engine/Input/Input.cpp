@@ -1,6 +1,6 @@
 #include "Engine/Input/Input.h"
 
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 
 #include <algorithm>
 
@@ -70,7 +70,7 @@ void InputState::BeginFrame() {
     _queue.clear();
 }
 
-InputState& Input::State() { return Runtime::Current().GetInput(); }
+InputState& Input::State() { return SystemRegistry::Current().Get<InputState>(); }
 bool Input::GetKey(KeyCode key) { return State().GetKey(key); }
 bool Input::GetKeyDown(KeyCode key) { return State().GetKeyDown(key); }
 bool Input::GetKeyUp(KeyCode key) { return State().GetKeyUp(key); }

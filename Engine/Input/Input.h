@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/Core/Math.h"
+#include "Engine/Core/RuntimeSystem.h"
 
 #include <array>
 #include <cstdint>
@@ -26,10 +27,10 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// Input as seen during one frame. Backends and tests queue events; the runtime applies them at the start
-// of each frame, so "went down this frame" holds for exactly one frame. Screen positions are pixels with
+// Input as seen during one frame. Backends and tests queue events; they are applied at the start of each
+// frame (this system runs first), so "went down this frame" holds for exactly one frame. Screen positions are pixels with
 // the origin at the bottom-left.
-class InputState {
+class InputState : public IRuntimeSystem {
 public:
     // Queued from a backend or a test.
     void QueueKey(KeyCode key, bool down);
@@ -38,6 +39,7 @@ public:
     void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
 
     void BeginFrame();
+    void OnFrameStart() override { BeginFrame(); }
 
     bool GetKey(KeyCode key) const { return _keys[Index(key)]; }
     bool GetKeyDown(KeyCode key) const { return _keysDown[Index(key)]; }

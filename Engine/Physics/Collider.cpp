@@ -1,7 +1,7 @@
 #include "Engine/Physics/Collider.h"
 
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 
@@ -29,14 +29,14 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (_slot < 0 || !Runtime::HasCurrent()) return;
-    if (auto* world = Runtime::Current().FindSystem<PhysicsWorld>()) world->Remove(*this);
+    if (_slot < 0 || !SystemRegistry::HasCurrent()) return;
+    if (auto* world = SystemRegistry::Current().Find<PhysicsWorld>()) world->Remove(*this);
 }
 
 Collider::~Collider() {
     // Normally switched off before; never leave the world pointing at a dead collider.
-    if (_slot < 0 || !Runtime::HasCurrent()) return;
-    if (auto* world = Runtime::Current().FindSystem<PhysicsWorld>()) world->Remove(*this, false);
+    if (_slot < 0 || !SystemRegistry::HasCurrent()) return;
+    if (auto* world = SystemRegistry::Current().Find<PhysicsWorld>()) world->Remove(*this, false);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {

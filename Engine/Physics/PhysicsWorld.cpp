@@ -2,7 +2,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Rigidbody.h"
 
@@ -805,7 +805,7 @@ PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Get() {
-    return Runtime::Current().GetSystem<PhysicsWorld>();
+    return SystemRegistry::Current().Get<PhysicsWorld>();
 }
 
 Vector3 PhysicsWorld::Gravity() const {

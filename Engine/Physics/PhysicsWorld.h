@@ -31,7 +31,6 @@ public:
     // The running runtime's physics world (made on first use).
     static PhysicsWorld& Get();
 
-    int Order() const override { return -100; }
     void OnFixedStep(float fixedDelta) override { Step(fixedDelta); }
 
     // One physics step of dt seconds, with trigger notifications.

@@ -1,7 +1,7 @@
 #include "Engine/Physics/Rigidbody.h"
 
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
@@ -23,8 +23,8 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (_slot < 0 || !Runtime::HasCurrent()) return;
-    if (auto* world = Runtime::Current().FindSystem<PhysicsWorld>()) world->Remove(*this);
+    if (_slot < 0 || !SystemRegistry::HasCurrent()) return;
+    if (auto* world = SystemRegistry::Current().Find<PhysicsWorld>()) world->Remove(*this);
 }
 
 Rigidbody::~Rigidbody() {
@@ -88,8 +88,8 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
 }
 
 bool Rigidbody::IsSleeping() const {
-    if (_slot < 0 || !Runtime::HasCurrent()) return false;
-    auto* world = Runtime::Current().FindSystem<PhysicsWorld>();
+    if (_slot < 0 || !SystemRegistry::HasCurrent()) return false;
+    auto* world = SystemRegistry::Current().Find<PhysicsWorld>();
     return world && world->IsSleeping(*this);
 }
 

@@ -1,8 +1,8 @@
 #include "Engine/Render/Animator.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Render/ContentIssues.h"
 
 #include <cmath>
 

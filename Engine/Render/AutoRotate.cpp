@@ -1,7 +1,7 @@
 #include "Engine/Render/AutoRotate.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Render/ContentIssues.h"
 
 namespace Engine::Render {
 

@@ -1,8 +1,8 @@
 #include "Engine/Render/Camera.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
-#include "Engine/Render/ContentIssues.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/UI/Screen.h"
 

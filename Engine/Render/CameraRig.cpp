@@ -1,9 +1,9 @@
 #include "Engine/Render/CameraRig.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 #include "Engine/Render/Camera.h"
-#include "Engine/Render/ContentIssues.h"
 #include "Engine/Render/RenderSystem.h"
 
 namespace Engine::Render {

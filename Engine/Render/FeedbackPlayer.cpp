@@ -1,11 +1,11 @@
 #include "Engine/Render/FeedbackPlayer.h"
 
 #include "Engine/Audio/AudioSource.h"
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/CameraRig.h"
-#include "Engine/Render/ContentIssues.h"
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/ParticleEffect.h"
 #include "Engine/Render/TextAndSprites.h"

@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/Audio/AudioClip.h"
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 

@@ -1,7 +1,7 @@
 #include "Engine/Render/LineRenderer.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Render/ContentIssues.h"
 
 namespace Engine::Render {
 

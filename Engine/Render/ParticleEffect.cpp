@@ -1,9 +1,9 @@
 #include "Engine/Render/ParticleEffect.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Render/ContentIssues.h"
 
 #include <cmath>
 

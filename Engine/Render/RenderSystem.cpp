@@ -1,18 +1,18 @@
 #include "Engine/Render/RenderSystem.h"
 
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/Render/TargetIndicator.h"
 
 namespace Engine::Render {
 
 RenderSystem* RenderSystem::Find() {
-    if (!Runtime::HasCurrent()) return nullptr;
-    return Runtime::Current().FindSystem<RenderSystem>();
+    if (!SystemRegistry::HasCurrent()) return nullptr;
+    return SystemRegistry::Current().Find<RenderSystem>();
 }
 
 RenderSystem* RenderSystem::Ensure() {
-    if (!Runtime::HasCurrent()) return nullptr;
-    return &Runtime::Current().GetSystem<RenderSystem>();
+    if (!SystemRegistry::HasCurrent()) return nullptr;
+    return &SystemRegistry::Current().Get<RenderSystem>();
 }
 
 void RenderSystem::OnLateUpdate() {

@@ -23,7 +23,6 @@ public:
     static RenderSystem* Find();
     static RenderSystem* Ensure();
 
-    int Order() const override { return 200; } // after tweens and the interface's late work
     void OnLateUpdate() override;
 
     Ref<Material> skybox;

@@ -1,7 +1,7 @@
 #include "Engine/Render/TargetIndicator.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Render/Camera.h"
-#include "Engine/Render/ContentIssues.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/UI/Screen.h"
 

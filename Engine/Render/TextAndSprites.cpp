@@ -1,6 +1,6 @@
 #include "Engine/Render/TextAndSprites.h"
 
-#include "Engine/Render/ContentIssues.h"
+#include "Engine/Content/DesignerIssues.h"
 
 namespace Engine::Render {
 

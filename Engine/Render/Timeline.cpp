@@ -1,9 +1,9 @@
 #include "Engine/Render/Timeline.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Render/CameraRig.h"
-#include "Engine/Render/ContentIssues.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/Content/Asset.h"
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Render/Animator.h"

@@ -1,9 +1,9 @@
 #include "Engine/Spline/PathFollower.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Spline/SplineIssues.h"
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ double Clamp01(double p) {
 } // namespace
 
 void PathFollower::OnFieldsLoaded() {
-    Detail::LogProblems(Validate());
+    Detail::LogIssues(Validate());
 }
 
 void PathFollower::Awake() {

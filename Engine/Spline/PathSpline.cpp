@@ -1,8 +1,8 @@
 #include "Engine/Spline/PathSpline.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Spline/SplineIssues.h"
 
 #include <cmath>
 
@@ -42,7 +42,7 @@ void PathSpline::ReportProblems() {
     // The same problems again (a rebuild of the same bad curve) are not repeated in the log.
     auto problems = Validate();
     if (problems != _reported) {
-        Detail::LogProblems(problems);
+        Detail::LogIssues(problems);
         _reported = std::move(problems);
     }
 }

@@ -1,8 +1,8 @@
 #include "Engine/Spline/PathStrip.h"
 
+#include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Render/MeshRenderer.h"
-#include "Engine/Spline/SplineIssues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,7 @@ const Render::Mesh& PathStrip::Mesh() const {
 }
 
 void PathStrip::OnFieldsLoaded() {
-    Detail::LogProblems(Validate());
+    Detail::LogIssues(Validate());
 }
 
 void PathStrip::Awake() {

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ObjectEvents.h"
 
 namespace Engine::Tween {
 
@@ -267,6 +268,11 @@ int KillAll(const Object& target, bool complete) {
 int KillAll(const Transform& target, bool complete) {
     return KillAll(static_cast<const void*>(&target), complete);
 }
+
+namespace {
+// A transform freed while its object lives on takes its tweens with it.
+[[maybe_unused]] const int g_killOnDestroying = ObjectEvents::TransformDestroying().Subscribe([](Transform& t) { KillAll(t); });
+} // namespace
 
 Engine::Detail::WaitAwaitable WaitForTween(TweenHandle tween) {
     return WaitUntil([tween] { return !tween.IsActive(); });

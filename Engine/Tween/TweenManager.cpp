@@ -1,7 +1,7 @@
 #include "Engine/Tween/TweenManager.h"
 
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/Core/Time.h"
 
 #include <algorithm>
@@ -160,7 +160,7 @@ TweenManager::~TweenManager() {
 
 TweenManager* TweenManager::Current() {
     if (!Registry().empty()) return Registry().back();
-    if (Runtime::HasCurrent()) return &Runtime::Current().GetSystem<TweenManager>();
+    if (SystemRegistry::HasCurrent()) return &SystemRegistry::Current().Get<TweenManager>();
     return nullptr;
 }
 

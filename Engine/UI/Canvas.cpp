@@ -1,7 +1,7 @@
 #include "Engine/UI/Canvas.h"
 
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 #include "Engine/UI/ComponentCast.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Layout.h"
@@ -30,7 +30,7 @@ void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
 void Canvas::Awake() {
     GetGameObject().EnsureRectTransform();
     // A canvas is what makes pointer input matter, so the event system starts with the first one.
-    if (Runtime::HasCurrent()) Runtime::Current().GetSystem<EventSystem>();
+    if (SystemRegistry::HasCurrent()) SystemRegistry::Current().Get<EventSystem>();
     RefreshRootRect();
 }
 

@@ -2,7 +2,8 @@
 
 #include "Engine/Core/Time.h"
 
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
+#include "Engine/Input/Input.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/DrawList.h"
 
@@ -11,7 +12,7 @@
 namespace Engine::UI {
 
 EventSystem& EventSystem::Current() {
-    return Runtime::Current().GetSystem<EventSystem>();
+    return SystemRegistry::Current().Get<EventSystem>();
 }
 
 namespace {
@@ -78,7 +79,7 @@ const PointerEventData* EventSystem::GetPointer(int pointerId) const {
 
 void EventSystem::OnFrameStart() {
     Canvas::ForceUpdateCanvases();
-    InputState& input = Runtime::Current().GetInput();
+    InputState& input = SystemRegistry::Current().Get<InputState>();
 
     _present.clear();
     for (const Touch& t : input.Touches()) {

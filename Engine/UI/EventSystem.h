@@ -36,8 +36,6 @@ namespace Engine::UI {
 // only while down.
 class EventSystem : public IRuntimeSystem {
 public:
-    static constexpr int SystemOrder = -100;
-    int Order() const override { return SystemOrder; }
     void OnFrameStart() override;
 
     static EventSystem& Current();

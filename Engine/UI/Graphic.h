@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/Content/Asset.h"
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Tween/Targets.h"

@@ -1,7 +1,7 @@
 #include "Engine/UI/Screen.h"
 
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Core/SystemRegistry.h"
 
 namespace Engine::UI {
 
@@ -15,7 +15,7 @@ struct ScreenSettings;
 // a frame, and finding a runtime system hashes its type's name. Only Write() makes settings, and it
 // updates this; the settings clear it when their runtime ends.
 ScreenSettings* g_found = nullptr;
-const Runtime* g_foundIn = nullptr;
+const SystemRegistry* g_foundIn = nullptr;
 
 // Kept per runtime so one test's screen never leaks into the next.
 struct ScreenSettings : IRuntimeSystem {
@@ -30,18 +30,18 @@ const ScreenSize g_defaults; // a runtime that was never told its size
 // Reading never makes the system: reads happen inside other systems' frame hooks, where adding a system
 // would reorder the list being walked. Without a setting the default size holds.
 const ScreenSize& Read() {
-    if (!Runtime::HasCurrent()) return g_noRuntime;
-    Runtime& runtime = Runtime::Current();
+    if (!SystemRegistry::HasCurrent()) return g_noRuntime;
+    SystemRegistry& runtime = SystemRegistry::Current();
     if (g_foundIn != &runtime) {
-        g_found = runtime.FindSystem<ScreenSettings>();
+        g_found = runtime.Find<ScreenSettings>();
         g_foundIn = &runtime;
     }
     return g_found ? g_found->size : g_defaults;
 }
 ScreenSize& Write() {
-    if (!Runtime::HasCurrent()) return g_noRuntime;
-    Runtime& runtime = Runtime::Current();
-    g_found = &runtime.GetSystem<ScreenSettings>();
+    if (!SystemRegistry::HasCurrent()) return g_noRuntime;
+    SystemRegistry& runtime = SystemRegistry::Current();
+    g_found = &runtime.Get<ScreenSettings>();
     g_foundIn = &runtime;
     return g_found->size;
 }

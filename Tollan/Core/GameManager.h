@@ -2,6 +2,7 @@
 #include "Tollan/Core/GameState.h"
 #include "Tollan/Core/ModuleInstance.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 namespace Tollan::Core {

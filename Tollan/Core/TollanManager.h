@@ -4,6 +4,7 @@
 #include "Tollan/Core/ModuleInstance.h"
 #include "Tollan/Core/TollanSettings.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Scene.h"
 

@@ -1,5 +1,6 @@
 #include "Tollan/Core/TollanTimeManager.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Time.h"
 
 namespace Tollan::Core {

@@ -6,6 +6,7 @@
 #include "Tollan/Modules/AchievementSystem/Achievement.h"
 #include "Tollan/Modules/ShopSystem/Shop.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 namespace Tollan::Test {

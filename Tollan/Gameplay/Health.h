@@ -2,6 +2,7 @@
 #include "Tollan/Gameplay/DamageData.h"
 #include "Tollan/Gameplay/IHealthListener.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 

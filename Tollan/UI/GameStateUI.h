@@ -3,6 +3,7 @@
 #include "Tollan/Core/IGameStateListener.h"
 #include "Tollan/UI/MenuSystem/MenuManager.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Routine.h"
 

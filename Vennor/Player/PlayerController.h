@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/Core/IGameActionListener.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Input/Finger.h"
 #include "Engine/Physics/Collider.h"

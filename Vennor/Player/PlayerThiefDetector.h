@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/FeedbackPlayer.h"

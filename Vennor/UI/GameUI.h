@@ -1,6 +1,7 @@
 #pragma once
 #include "Vennor/UI/ThiefUISlot.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "Tollan/Core/IGameActionListener.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/Core/IGameActionListener.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 namespace Vennor::Core {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/Core/IGameActionListener.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Render/FeedbackPlayer.h"
 #include "Engine/Render/Timeline.h"

@@ -1,5 +1,7 @@
 #include "Vennor/World/Money.h"
 
+#include "Engine/Content/Registration.h"
+
 namespace Vennor::World {
 ENGINE_REGISTER_COMPONENT(Money)
 }

@@ -2,6 +2,7 @@
 #include "Vennor/Core/ThiefGameEvent.h"
 #include "Vennor/World/HitType.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Physics/Collider.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include "Vennor/World/ThiefHackTarget.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Render/ParticleEffect.h"

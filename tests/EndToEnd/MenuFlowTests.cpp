@@ -6,8 +6,8 @@
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/UI/Projection.h"
 
 #include <gtest/gtest.h>

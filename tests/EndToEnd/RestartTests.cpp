@@ -8,8 +8,8 @@
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

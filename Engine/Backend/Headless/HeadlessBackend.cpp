@@ -1,7 +1,7 @@
 #include "Engine/Backend/Headless/HeadlessBackend.h"
 
 #include "Engine/Core/Application.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 
 namespace Engine {
 

@@ -1,10 +1,10 @@
 #include "Engine/Backend/Sdl/SdlBackend.h"
 
+#include "Engine/Backend/Sdl/SdlKeys.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/UI/Screen.h"
-#include "Engine/Backend/Sdl/SdlKeys.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Tollan/Core/ISave.h"

@@ -2,6 +2,7 @@
 #include "Tollan/Modules/AnimationSystem/BaseAnimationItem.h"
 #include "Tollan/Modules/AnimationSystem/IAnimate.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Tween/TweenHandle.h"
 

@@ -4,6 +4,7 @@
 #include "Tollan/Modules/AskSystem/AskPopup.h"
 #include "Tollan/Modules/AskSystem/Question.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 #include <optional>

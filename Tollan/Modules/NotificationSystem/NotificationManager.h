@@ -4,6 +4,7 @@
 #include "Tollan/Modules/NotificationSystem/NotificationData.h"
 #include "Tollan/Modules/NotificationSystem/NotificationPopup.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 #include <map>

@@ -2,6 +2,7 @@
 #include "Tollan/Modules/AnimationSystem/IAnimate.h"
 #include "Tollan/Modules/NotificationSystem/NotificationData.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Routine.h"
 #include "Engine/Tween/TweenHandle.h"

@@ -2,6 +2,7 @@
 #include "Tollan/Core/ISetup.h"
 #include "Tollan/Core/ModuleInstance.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/UI/Canvas.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/UI/Graphic.h"
 

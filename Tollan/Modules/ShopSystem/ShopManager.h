@@ -3,6 +3,7 @@
 #include "Tollan/Core/ModuleInstance.h"
 #include "Tollan/Modules/ShopSystem/Shop.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 #include <map>

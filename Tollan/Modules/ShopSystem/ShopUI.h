@@ -3,6 +3,7 @@
 #include "Tollan/Modules/ShopSystem/ShopItemSlot.h"
 #include "Tollan/UI/PagesLayout/PagesLayoutGroup.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/Audio/AudioSource.h"
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Tollan/Core/ISetup.h"
 #include "Tollan/Core/ModuleInstance.h"

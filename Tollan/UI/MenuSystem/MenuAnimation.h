@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/Modules/AnimationSystem/BaseAnimationItem.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Tween/TweenHandle.h"
 

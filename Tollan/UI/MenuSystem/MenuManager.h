@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/UI/MenuSystem/Menu.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 
 #include <map>

@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/UI/PagesLayout/PagesLayoutGroup.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 

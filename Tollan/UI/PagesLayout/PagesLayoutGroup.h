@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/UI/PagesLayout/Page.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Transform.h"

@@ -3,7 +3,7 @@
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentDatabase.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Engine/Content/Asset.h"
 #include "Engine/Content/ContentDatabase.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Content/ContentError.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

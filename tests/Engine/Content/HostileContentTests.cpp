@@ -7,7 +7,7 @@
 #include "Engine/Content/ContentError.h"
 #include "Engine/Content/FieldTraits.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Tween/Ease.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "Recorder.h"
 
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 // Components that write their lifecycle steps into one shared journal, for order tests.
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 

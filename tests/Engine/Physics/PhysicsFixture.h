@@ -1,9 +1,9 @@
 #pragma once
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TweenTestSupport.h"
 
 #include "Engine/Core/Component.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // A screen-space canvas built by code, pointer helpers and a component that journals pointer events.
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Graphic.h"

@@ -3,8 +3,8 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Tollan/Modules/PoolSystem/SimplePool.h"
 
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Storage/Preferences.h"
 
 #include <gtest/gtest.h>

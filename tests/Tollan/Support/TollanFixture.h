@@ -14,9 +14,9 @@
 #include "Tollan/Core/TollanManager.h"
 
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <filesystem>
 #include <functional>

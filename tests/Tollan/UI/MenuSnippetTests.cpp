@@ -2,17 +2,17 @@
 // "Start", follow the game states, and the settings controls are bound to the shipped save values.
 #include "Tollan/Core/GameStateEvent.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueBool.h"
-#include "Tollan/UI/MenuSystem/Menu.h"
-#include "Tollan/UI/MenuSystem/MenuManager.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueSlider.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueSwitcher.h"
+#include "Tollan/UI/MenuSystem/Menu.h"
+#include "Tollan/UI/MenuSystem/MenuManager.h"
 
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -9,8 +9,8 @@
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/LevelManager.h"
 
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 #include "Tollan/Modules/LevelsSystem/LevelData.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/UI/Graphic.h"

@@ -2,6 +2,7 @@
 #include "Tollan/Modules/LevelsSystem/UI/LevelSlot.h"
 #include "Tollan/UI/PagesLayout/PagesLayoutGroup.h"
 
+#include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the designer errors of render components and assets: each class lists its problems in
-// Validate() (for the content checker) and writes the same lines to the error log once its fields are set.
+// Helpers for the designer errors of components and assets: each class lists its problems in Validate()
+// (for the content checker) and writes the same lines to the error log once its fields are set.
 #include "Engine/Core/Math.h"
 
 #include <fmt/format.h>
@@ -13,7 +13,7 @@ class Component;
 class Asset;
 } // namespace Engine
 
-namespace Engine::Render::Detail {
+namespace Engine::Detail {
 
 // "Root/Child: MeshFilter.size" for a component field, "Intro: TimelineAsset.duration" for an asset field.
 std::string FieldPath(const Component& owner, const char* type, const std::string& field);
@@ -22,4 +22,4 @@ void LogIssues(const std::vector<std::string>& issues);
 std::string Format(const Vector3& v);
 std::string Format(const Vector2& v);
 
-} // namespace Engine::Render::Detail
+} // namespace Engine::Detail

@@ -1,10 +1,12 @@
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ContentScenes.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
-#include "Engine/Core/StandardSystems.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Runtime/StandardSystems.h"
 #include "Engine/Storage/CurrentDatabase.h"
 #include "Engine/Storage/DataDirectory.h"
 #include "Engine/Storage/SaveDatabase.h"
@@ -25,54 +27,51 @@ Runtime& Runtime::Current() {
 bool Runtime::HasCurrent() { return g_runtime != nullptr; }
 
 Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
-    if (g_runtime) throw InvalidOperationError("Only one engine runtime may run at a time");
+    // The registry, made first, refuses a second runtime.
     g_runtime = this;
     Time::Mutable() = Time::State{};
     Application::ResetForRuntime();
     if (_options.randomSeed) Random::InitState(*_options.randomSeed);
     else Random::InitState(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-    if (_options.inMemoryStorage) _database = Storage::SaveDatabase::OpenInMemory();
-    else {
-        auto dir = _options.dataDir.empty() ? Storage::DefaultDataDirectory("vennor") : _options.dataDir;
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        _database = Storage::SaveDatabase::Open(dir / Storage::SaveFileName);
+    try {
+        if (_options.inMemoryStorage) _database = Storage::SaveDatabase::OpenInMemory();
+        else {
+            auto dir = _options.dataDir.empty() ? Storage::DefaultDataDirectory("vennor") : _options.dataDir;
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            _database = Storage::SaveDatabase::Open(dir / Storage::SaveFileName);
+        }
+        Storage::SetCurrentDatabase(_database.get());
+        _content = std::make_unique<ContentDatabase>(_options.contentDir);
+        ContentDatabase::SetCurrent(_content.get());
+        _world = std::make_unique<World>();
+        _systems.SetWorld(_world.get());
+        UseContentScenes(*_world, *_content);
+        InstallStandardSystems(*this);
+    } catch (...) {
+        _world.reset();
+        ContentDatabase::SetCurrent(nullptr);
+        Storage::SetCurrentDatabase(nullptr);
+        g_runtime = nullptr;
+        throw;
     }
-    Storage::SetCurrentDatabase(_database.get());
-    _world = std::make_unique<World>(_options.contentDir);
-    InstallStandardSystems(*this);
 }
 
 Runtime::~Runtime() {
     if (!_quit) Quit();
-    _routines.StopEverything();
+    _systems.Routines().StopEverything();
     _world.reset();
-    _routines.StopEverything();
+    _systems.SetWorld(nullptr);
+    _systems.Routines().StopEverything();
     // Systems go after the world so components can still reach them while being destroyed.
-    _systemsByType.clear();
-    _systems.clear();
-    _joiningSystems.clear();
-    while (!_ownedSystems.empty()) _ownedSystems.pop_back();
+    _systems.Clear();
+    ContentDatabase::SetCurrent(nullptr);
+    _content.reset();
     CommitStorage();
     Storage::SetCurrentDatabase(nullptr);
     _database.reset();
     g_runtime = nullptr;
-}
-
-void Runtime::AddSystem(std::type_index type, std::unique_ptr<IRuntimeSystem> system) {
-    IRuntimeSystem* raw = system.get();
-    _ownedSystems.push_back(std::move(system));
-    _systemsByType[type] = raw;
-    _joiningSystems.push_back(raw);
-    if (_systemWalks == 0) JoinSystems();
-}
-
-void Runtime::JoinSystems() {
-    for (IRuntimeSystem* s : _joiningSystems) _systems.push_back(s);
-    _joiningSystems.clear();
-    std::stable_sort(_systems.begin(), _systems.end(),
-                     [](IRuntimeSystem* a, IRuntimeSystem* b) { return a->Order() < b->Order(); });
 }
 
 std::uint64_t Runtime::FrameCount() const { return Time::FrameCount(); }
@@ -88,8 +87,8 @@ void Runtime::Frame(float realDelta) {
     t.deltaTime = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
 
-    _input.BeginFrame();
-    ForEachSystem([](IRuntimeSystem& s) { s.OnFrameStart(); });
+    // Input is first in the order table, so its frame begins before anyone reads it.
+    _systems.ForEach([](IRuntimeSystem& s) { s.OnFrameStart(); });
     _world->AdvanceLoads();
 
     // Fixed steps on scaled time.
@@ -100,7 +99,7 @@ void Runtime::Frame(float realDelta) {
         t.inFixedStep = true;
         t.fixedTime += t.fixedDeltaTime;
         _world->RunFixedUpdate();
-        ForEachSystem([&](IRuntimeSystem& s) { s.OnFixedStep(t.fixedDeltaTime); });
+        _systems.ForEach([&](IRuntimeSystem& s) { s.OnFixedStep(t.fixedDeltaTime); });
         t.inFixedStep = false;
         _fixedAccumulator -= t.fixedDeltaTime;
         ++steps;
@@ -108,13 +107,13 @@ void Runtime::Frame(float realDelta) {
     if (steps == maxSteps) _fixedAccumulator = 0;
 
     _world->RunStartAndUpdate();
-    _routines.Tick(t.frameCount, t.time, t.realTime);
-    ForEachSystem([](IRuntimeSystem& s) { s.OnAfterUpdate(); });
+    _systems.Routines().Tick(t.frameCount, t.time, t.realTime);
+    _systems.ForEach([](IRuntimeSystem& s) { s.OnAfterUpdate(); });
     _world->RunLateUpdate();
-    ForEachSystem([](IRuntimeSystem& s) { s.OnLateUpdate(); });
-    ForEachSystem([](IRuntimeSystem& s) { s.OnRender(); });
+    _systems.ForEach([](IRuntimeSystem& s) { s.OnLateUpdate(); });
+    _systems.ForEach([](IRuntimeSystem& s) { s.OnRender(); });
     _world->FlushDestroyed();
-    ForEachSystem([](IRuntimeSystem& s) { s.OnEndOfFrame(); });
+    _systems.ForEach([](IRuntimeSystem& s) { s.OnEndOfFrame(); });
     CommitStorage();
 }
 
@@ -123,18 +122,18 @@ void Runtime::CommitStorage() {
 }
 
 void Runtime::SetFocus(bool hasFocus) {
-    if (_hasFocus == hasFocus) return;
-    _hasFocus = hasFocus;
+    if (_systems.HasFocus() == hasFocus) return;
+    _systems.SetFocus(hasFocus);
     _world->BroadcastFocus(hasFocus);
-    ForEachSystem([&](IRuntimeSystem& s) { s.OnFocusChanged(hasFocus); });
+    _systems.ForEach([&](IRuntimeSystem& s) { s.OnFocusChanged(hasFocus); });
     if (!hasFocus) CommitStorage();
 }
 
 void Runtime::Quit() {
     if (_quit) return;
-    _quitRequested = true;
+    _systems.RequestQuit();
     _world->BroadcastQuit();
-    ForEachSystem([](IRuntimeSystem& s) { s.OnQuit(); });
+    _systems.ForEach([](IRuntimeSystem& s) { s.OnQuit(); });
     _quit = true;
     CommitStorage();
 }

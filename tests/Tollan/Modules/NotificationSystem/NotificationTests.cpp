@@ -222,13 +222,17 @@ TEST(Notification, WithoutItemsAndWithOddDurations) {
         Engine::LogCapture cap;
         w.manager->Notify("Odd", c.duration);
         EXPECT_TRUE(w.Visible());
-        if (!c.withFade) EXPECT_EQ(w.Alpha(), 1); // no transition at all
+        if (!c.withFade) {
+            EXPECT_EQ(w.Alpha(), 1); // no transition at all
+        }
         w.RunFor(c.visibleUntil);
         EXPECT_TRUE(w.Visible());
         w.RunFor(c.hiddenBy - c.visibleUntil);
         EXPECT_FALSE(w.Visible());
         EXPECT_FALSE(w.manager->IsNotifying());
-        if (c.warning) EXPECT_TRUE(cap.Contains(c.warning));
+        if (c.warning) {
+            EXPECT_TRUE(cap.Contains(c.warning));
+        }
     }
 }
 

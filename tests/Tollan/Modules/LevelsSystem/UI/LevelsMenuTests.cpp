@@ -2,7 +2,7 @@
 // stars earned, the current (or picked) level marked with its page shown, taps that open a level, and the
 // endless replacement.
 #include "Tollan/Modules/ModuleTestSupport.h"
-#include "Tollan/Modules/Shop/PagedStrip.h"
+#include "Tollan/Modules/ShopSystem/PagedStrip.h"
 
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 #include "Tollan/Modules/LevelsSystem/UI/LevelsMenu.h"

@@ -1,10 +1,11 @@
-#include "Engine/Render/ContentIssues.h"
+#include "Engine/Content/DesignerIssues.h"
 
 #include "Engine/Content/Asset.h"
 #include "Engine/Core/Component.h"
+#include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 
-namespace Engine::Render::Detail {
+namespace Engine::Detail {
 
 std::string FieldPath(const Component& owner, const char* type, const std::string& field) {
     return fmt::format("{}: {}.{}", owner.GetGameObject().Path(), type, field);
@@ -26,4 +27,4 @@ std::string Format(const Vector2& v) {
     return fmt::format("({}, {})", v.x, v.y);
 }
 
-} // namespace Engine::Render::Detail
+} // namespace Engine::Detail

@@ -1,5 +1,5 @@
 #pragma once
-// Registration of component and asset classes under their content names.
+// Registration of component and asset classes under their content names, with their designer fields.
 #include "Engine/Content/FieldList.h"
 #include "Engine/Core/TypeInfo.h"
 
@@ -32,15 +32,9 @@ template <typename T> TypeInfo* MakeTypeInfo(const char* name, TypeKind kind) {
 
 } // namespace Engine
 
-// In the class body: declares the registered type. A class may also declare
+// A class registers with `ENGINE_OBJECT(Class)` in its body (Engine/Core/TypeInfo.h) and may declare
 // `static constexpr int ExecutionOrder = -50;` (lower runs first; default 0) and
 // `static void DeclareFields(Engine::FieldList<Self>& f)` listing its designer fields.
-#define ENGINE_OBJECT(Class)                                                                                    \
-public:                                                                                                         \
-    static const ::Engine::TypeInfo& StaticType();                                                              \
-    const ::Engine::TypeInfo* Type() const override { return &StaticType(); }                                   \
-                                                                                                                \
-private:
 
 // In one .cpp file: registers the class under its content name (the C++ class name unless given).
 #define ENGINE_REGISTER_COMPONENT_AS(Class, Name)                                                               \

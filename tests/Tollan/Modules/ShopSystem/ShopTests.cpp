@@ -1,7 +1,7 @@
 // The shop: fresh selection, purchases paid from the item's wallet, refusals that change nothing, the
 // stored selection and open flags across a restart on a real save file, and the paged shop interface.
 #include "Tollan/Modules/ModuleTestSupport.h"
-#include "Tollan/Modules/Shop/PagedStrip.h"
+#include "Tollan/Modules/ShopSystem/PagedStrip.h"
 
 #include "Tollan/Modules/NotificationSystem/NotificationManager.h"
 #include "Tollan/Modules/NotificationSystem/NotificationPopup.h"
@@ -129,7 +129,9 @@ TEST_P(PurchaseTest, BuysWhenTheBalanceCoversTheCostAndOtherwiseSaysNoMoney) {
     // The refusal is written always and shown as a notification.
     EXPECT_EQ(log.Count("No Money"), c.bought ? 0 : 1);
     EXPECT_EQ(NotificationManager::Instance().IsNotifying(), !c.bought);
-    if (!c.bought) EXPECT_EQ(run.popup->text->GetText(), "No Money");
+    if (!c.bought) {
+        EXPECT_EQ(run.popup->text->GetText(), "No Money");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, PurchaseTest,

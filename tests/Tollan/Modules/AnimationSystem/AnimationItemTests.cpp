@@ -6,8 +6,8 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Tween/Tween.h"
 #include "Engine/UI/Canvas.h"
 

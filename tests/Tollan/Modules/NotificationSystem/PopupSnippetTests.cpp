@@ -9,9 +9,9 @@
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/TargetIndicator.h"
 #include "Engine/Render/TextAndSprites.h"

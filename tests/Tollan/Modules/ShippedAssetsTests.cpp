@@ -10,7 +10,7 @@
 
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Runtime.h"
+#include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Engine/Audio/AudioClip.h"
 
 #include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ContentFiles.h"
 #include "Engine/Core/Log.h"
 
 namespace Engine::Audio {
@@ -28,20 +29,16 @@ std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 }
 
 std::shared_ptr<const AudioData> AudioClip::ReadFile() const {
-    if (file.empty()) throw AudioFormatError(fmt::format("Audio clip \"{}\" names no sound file", Name()));
-    // Designer text: never let it reach outside the content folder.
-    if (!ContentDatabase::IsSafeName(file))
-        throw AudioFormatError(fmt::format("Audio clip \"{}\": the sound file name \"{}\" leaves the content folder "
-                                           "or is not a relative path",
-                                           Name(), file));
-    auto path = ContentDatabase::Get().ContentDirectory() / file;
-    if (!ContentDatabase::Get().StaysInside(path))
-        throw AudioFormatError(
-            fmt::format("Audio clip \"{}\": the sound file \"{}\" links outside the content folder", Name(), file));
+    const std::string place = FieldPlace("file");
+    if (file.empty()) throw AudioFormatError(fmt::format("{}: audio clip \"{}\" names no sound file", place, Name()));
+    // Designer text: the same rule as every other file the game reads.
+    const auto& contentDir = ContentDatabase::Get().ContentDirectory();
+    if (auto problem = ContentFileProblem(contentDir, file))
+        throw AudioFormatError(fmt::format("{}: the sound file {}", place, *problem));
     try {
-        return std::make_shared<const AudioData>(LoadWav(path));
+        return std::make_shared<const AudioData>(LoadWav(contentDir / file));
     } catch (const AudioFormatError& e) {
-        throw AudioFormatError(fmt::format("Audio clip \"{}\": {}", Name(), e.what()));
+        throw AudioFormatError(fmt::format("{}: {}", place, e.what()));
     }
 }
 

@@ -2,6 +2,8 @@
 #include "Engine/Content/Registration.h"
 #include "Engine/Core/Object.h"
 
+#include <string>
+
 namespace Engine {
 
 // A designer-made data object (a wallet, a sound, a palette ...) loaded from content by its name.
@@ -12,6 +14,18 @@ public:
     virtual void OnLoaded() {}
     // Designer errors the content checker reports; empty when the asset is sound.
     virtual std::vector<std::string> Validate() const { return {}; }
+
+    // The content file the asset was read from (empty for assets made by code), so that errors found
+    // later, when its files are opened, can name where the designer wrote it.
+    const std::string& SourceFile() const { return _sourceFile; }
+    void SetSourceFile(std::string file) { _sourceFile = std::move(file); }
+    // "file: name.field" for a message about one field of this asset.
+    std::string FieldPlace(const std::string& field) const {
+        return (_sourceFile.empty() ? std::string() : _sourceFile + ": ") + Name() + "." + field;
+    }
+
+private:
+    std::string _sourceFile;
 };
 
 } // namespace Engine

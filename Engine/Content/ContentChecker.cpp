@@ -1,6 +1,9 @@
 #include "Engine/Content/ContentChecker.h"
 
+#include "Engine/Content/BuildList.h"
 #include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ContentError.h"
+#include "Engine/Content/ContentFiles.h"
 #include "Engine/Content/SceneFile.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
@@ -27,8 +30,9 @@ std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return files;
+    // Every entry, not only regular files: a pipe or a link out of the folder is reported, not skipped.
     for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        if (!e.is_directory(ec) && e.path().extension() == ".json") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -97,6 +101,7 @@ std::vector<ContentChecker::Finding> ContentChecker::Run() {
     for (auto& file : JsonFiles(dir / "scenes")) {
         auto scene = std::make_unique<Scene>(file.stem().string(), -1, false);
         try {
+            if (auto problem = ContentPathProblem(dir, file)) throw ContentError(file.string() + ": " + *problem);
             LoadSceneFile(file, *scene);
             loaded.push_back({file.string(), scene->GetRootGameObjects()});
         } catch (const std::exception& e) {
@@ -125,12 +130,17 @@ std::vector<ContentChecker::Finding> ContentChecker::Run() {
         if (!content.LoadResource(file.stem().string()))
             findings.push_back({file.string(), "", "the resource could not be loaded (see the error above)"});
     }
-    // Every scene of the build list must exist.
-    for (int i = 0; i < world.SceneCount(); ++i) {
-        auto file = dir / "scenes" / (world.SceneName(i) + ".json");
-        if (!std::filesystem::exists(file))
-            findings.push_back({(dir / "build.json").string(), "scenes[" + std::to_string(i) + "]",
-                                "the scene \"" + world.SceneName(i) + "\" has no file " + file.string()});
+    // The list the boot reads, by the same loader; every scene on it must exist.
+    try {
+        std::vector<std::string> buildList = ReadBuildList(dir);
+        for (size_t i = 0; i < buildList.size(); ++i) {
+            auto file = dir / "scenes" / (buildList[i] + ".json");
+            if (!std::filesystem::exists(file))
+                findings.push_back({(dir / "build.json").string(), "scenes[" + std::to_string(i) + "]",
+                                    "the scene " + Quoted(buildList[i]) + " has no file " + file.string()});
+        }
+    } catch (const ContentError& e) {
+        findings.push_back(FromError(e.what()));
     }
     return findings;
 }

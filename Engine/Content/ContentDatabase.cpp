@@ -1,4 +1,5 @@
 #include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ContentFiles.h"
 
 #include "Engine/Content/ObjectBuilder.h"
 #include "Engine/Content/SceneFile.h"
@@ -87,14 +88,15 @@ void ContentDatabase::CreateAssets(PendingFile& pending) {
         if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.contains("name") || !e["name"].is_string())
             ctx.Fail("an asset needs a \"type\" and a \"name\"");
         for (auto& [key, value] : e.items())
-            if (key != "type" && key != "name" && key != "fields") ctx.Fail("unknown key \"" + key + "\"");
+            if (key != "type" && key != "name" && key != "fields") ctx.Fail("unknown key " + Quoted(key));
         std::string typeName = e["type"].get<std::string>();
         std::string name = e["name"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-        if (!type || type->kind != TypeKind::Asset) ctx.Fail("unknown asset type \"" + typeName + "\"");
-        if (_assets.count(name)) ctx.Fail("a second asset is named \"" + name + "\"; asset names must be unique");
+        if (!type || type->kind != TypeKind::Asset) ctx.Fail("unknown asset type " + Quoted(typeName));
+        if (_assets.count(name)) ctx.Fail("a second asset is named " + Quoted(name) + "; asset names must be unique");
         std::unique_ptr<Asset> asset(dynamic_cast<Asset*>(type->create().release()));
         asset->SetName(name);
+        asset->SetSourceFile(pending.file.string());
         pending.entries.push_back({asset.get(), type, e.contains("fields") ? e["fields"] : Json::object()});
         _assets.emplace(name, std::move(asset));
     }
@@ -109,7 +111,7 @@ void ContentDatabase::LoadFields(PendingFile& pending) {
         for (auto& [key, value] : p.fields.items()) {
             const FieldOps* op = p.type->fields->Find(key);
             LoadContext::Scope f(ctx, key);
-            if (!op) ctx.Fail("unknown field \"" + key + "\" of " + p.type->name);
+            if (!op) ctx.Fail("unknown field " + Quoted(key) + " of " + p.type->name);
             op->load(target, value, ctx);
         }
     }
@@ -122,16 +124,16 @@ void ContentDatabase::LoadFields(PendingFile& pending) {
                 return nullptr;
             }
         if (kind != ReferenceKind::Asset) {
-            error = "an asset can reference only assets and templates (\"prefab:Name\"), not \"" + text + "\"";
+            error = "an asset can reference only assets and templates (\"prefab:Name\"), not " + Quoted(text);
             return nullptr;
         }
         auto it = _assets.find(text);
         if (it == _assets.end()) {
-            error = "no asset is named \"" + text + "\"";
+            error = "no asset is named " + Quoted(text);
             return nullptr;
         }
         if (!accept(it->second.get())) {
-            error = "the asset \"" + text + "\" is not the kind this field takes";
+            error = "the asset " + Quoted(text) + " is not the kind this field takes";
             return nullptr;
         }
         return it->second.get();
@@ -207,10 +209,23 @@ Asset* ContentDatabase::AddAsset(std::unique_ptr<Asset> asset) {
 GameObject* ContentDatabase::FindPrefab(std::string_view name) {
     auto it = _prefabs.find(name);
     if (it != _prefabs.end()) return it->second;
-    if (!IsSafeName(name)) throw ContentError("\"" + std::string(name) + "\" is not a valid template name");
+    if (!IsSafeName(name)) throw ContentError(Quoted(std::string(name)) + " is not a valid template name");
     auto file = _contentDir / "prefabs" / (std::string(name) + ".json");
-    if (!std::filesystem::exists(file)) throw ContentError(file.string() + ": no template named \"" + std::string(name) + "\"");
+    if (!std::filesystem::exists(file)) throw ContentError(file.string() + ": no template named " + Quoted(std::string(name)));
     if (!StaysInside(file)) throw ContentError(file.string() + ": the template file links outside the content folder");
+    // A template that places itself, directly or through others, would be copied into itself forever.
+    if (std::find(_prefabsBuilding.begin(), _prefabsBuilding.end(), name) != _prefabsBuilding.end()) {
+        std::string chain;
+        for (auto it = std::find(_prefabsBuilding.begin(), _prefabsBuilding.end(), name); it != _prefabsBuilding.end(); ++it)
+            chain += *it + " -> ";
+        throw ContentError(file.string() + ": the template " + Quoted(std::string(name)) + " places itself (" + chain +
+                           std::string(name) + ")");
+    }
+    _prefabsBuilding.emplace_back(name);
+    struct PopOnExit {
+        std::vector<std::string>& stack;
+        ~PopOnExit() { stack.pop_back(); }
+    } pop{_prefabsBuilding};
     Json root = ParseContentFile(file);
     LoadContext ctx(file.string());
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array() || root["objects"].size() != 1)
@@ -243,25 +258,26 @@ Asset* ContentDatabase::LoadResource(std::string_view name) {
         const TypeInfo* type = TypeRegistry::Get().Find(root["type"].get<std::string>());
         if (!type || type->kind != TypeKind::Asset) ctx.Fail("unknown asset type \"" + root["type"].get<std::string>() + "\"");
         for (auto& [key, value] : root.items())
-            if (key != "type" && key != "name" && key != "fields") ctx.Fail("unknown key \"" + key + "\"");
+            if (key != "type" && key != "name" && key != "fields") ctx.Fail("unknown key " + Quoted(key));
         auto made = type->create();
         auto* asset = dynamic_cast<Asset*>(made.release());
         std::unique_ptr<Asset> owned(asset);
         asset->SetName(std::string(name));
+        asset->SetSourceFile(file.string());
         if (root.contains("fields")) {
             if (!root["fields"].is_object()) ctx.Fail("\"fields\" must be an object");
             void* target = type->cast(asset);
             for (auto& [key, value] : root["fields"].items()) {
                 const FieldOps* op = type->fields->Find(key);
                 LoadContext::Scope f(ctx, key);
-                if (!op) ctx.Fail("unknown field \"" + key + "\" of " + type->name);
+                if (!op) ctx.Fail("unknown field " + Quoted(key) + " of " + type->name);
                 op->load(target, value, ctx);
             }
         }
         ctx.SetResolver([this](ReferenceKind kind, const std::string& text, const std::function<bool(Object*)>& accept,
                                std::string& error) -> Object* {
             Asset* a = kind == ReferenceKind::Asset ? FindAsset(text) : nullptr;
-            if (!a || !accept(a)) error = "no asset of the wanted kind is named \"" + text + "\"";
+            if (!a || !accept(a)) error = "no asset of the wanted kind is named " + Quoted(text);
             return a && accept(a) ? a : nullptr;
         });
         ctx.RunDeferred();

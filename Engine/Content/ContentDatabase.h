@@ -68,6 +68,7 @@ private:
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> _assets;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> _resources;
     std::map<std::string, GameObject*, std::less<>> _prefabs;
+    std::vector<std::string> _prefabsBuilding; // the templates being built, outermost first
     std::vector<std::string> _errors;
 };
 

@@ -8,11 +8,9 @@ namespace Engine {
 class ContentDatabase;
 class World;
 
-// The scene names of the content folder's build.json, in order. A missing file is an empty list; a
-// broken one is logged, naming the file and what is wrong, and yields the names read before the fault.
-std::vector<std::string> ReadBuildList(const std::filesystem::path& contentDir);
-
-// Makes the world build its scenes from the content folder's scene files.
+// Makes the world build its scenes from the content folder's scene files, in the order of its build.json
+// (read by ReadBuildList, BuildList.h). A missing list is empty; a broken one is logged, naming the file
+// and what is wrong, and taken as empty as a whole.
 void UseContentScenes(World& world, ContentDatabase& content);
 
 } // namespace Engine

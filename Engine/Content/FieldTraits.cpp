@@ -1,5 +1,7 @@
 #include "Engine/Content/FieldTraits.h"
 
+#include "Engine/Content/ContentFiles.h"
+
 #include <cstdlib>
 
 namespace Engine::Detail {
@@ -16,6 +18,10 @@ const char* JsonTypeName(const Json& v) {
     case Json::value_t::number_unsigned: return "a number";
     default: return "an unknown value";
     }
+}
+
+std::string QuotedValue(const std::string& text) {
+    return Quoted(text);
 }
 
 void WrongType(const Json& v, const char* expected, LoadContext& ctx) {
@@ -49,11 +55,11 @@ void FieldTraits<Color>::Load(Color& out, const Json& v, LoadContext& ctx) {
             char buf[3] = {s[at], s[at + 1], 0};
             char* end = nullptr;
             long value = std::strtol(buf, &end, 16);
-            if (end != buf + 2) ctx.Fail("\"" + s + "\" is not a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
+            if (end != buf + 2) ctx.Fail(Quoted(s) + " is not a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
             return static_cast<float>(value) / 255.0f;
         };
-        if (s.size() != 7 && s.size() != 9) ctx.Fail("\"" + s + "\" is not a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
-        if (s[0] != '#') ctx.Fail("\"" + s + "\" is not a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (s.size() != 7 && s.size() != 9) ctx.Fail(Quoted(s) + " is not a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (s[0] != '#') ctx.Fail(Quoted(s) + " is not a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
         out = Color(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f);
         return;
     }

@@ -20,6 +20,8 @@ namespace Detail {
 const char* JsonTypeName(const Json& v);
 [[noreturn]] void WrongType(const Json& v, const char* expected, LoadContext& ctx);
 float LoadFloat(const Json& v, LoadContext& ctx);
+// A designer's text quoted in a message, cut when long.
+std::string QuotedValue(const std::string& text);
 void LoadFloats(const Json& v, float* out, int count, LoadContext& ctx, const char* what);
 } // namespace Detail
 
@@ -34,6 +36,13 @@ template <> struct FieldTraits<bool> {
 
 template <> struct FieldTraits<int> {
     static void Load(int& out, const Json& v, LoadContext& ctx) {
+        // Unsigned first: is_number_integer() holds for them too, and 2^64 - 1 read as signed is -1.
+        if (v.is_number_unsigned()) {
+            if (v.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+                ctx.Fail("the number " + v.dump() + " is outside the range of a 32-bit integer");
+            out = static_cast<int>(v.get<unsigned long long>());
+            return;
+        }
         if (v.is_number_integer()) {
             auto value = v.get<long long>();
             if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
@@ -41,7 +50,6 @@ template <> struct FieldTraits<int> {
             out = static_cast<int>(value);
             return;
         }
-        if (v.is_number_unsigned()) ctx.Fail("the number " + v.dump() + " is outside the range of a 32-bit integer");
         if (v.is_number_float()) {
             double d = v.get<double>();
             if (std::floor(d) == d && std::fabs(d) < 2147483647.0) {
@@ -129,11 +137,22 @@ template <typename E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>>
                     }
                 std::string known;
                 for (auto* n : names) known += std::string(known.empty() ? "" : ", ") + n;
-                ctx.Fail("\"" + v.get<std::string>() + "\" is not one of " + known);
+                ctx.Fail(Detail::QuotedValue(v.get<std::string>()) + " is not one of " + known);
             }
         }
         int raw = 0;
         FieldTraits<int>::Load(raw, v, ctx);
+        // A number must name a value the type has: one of its names, or else one its storage holds.
+        using Raw = std::underlying_type_t<E>;
+        long long lowest = static_cast<long long>(std::numeric_limits<Raw>::min());
+        long long highest = static_cast<long long>(std::numeric_limits<Raw>::max());
+        if constexpr (EnumNames<E>::defined) {
+            lowest = 0;
+            highest = static_cast<long long>(EnumNames<E>::Names().size()) - 1;
+        }
+        if (raw < lowest || raw > highest)
+            ctx.Fail("the value " + std::to_string(raw) + " is outside the range " + std::to_string(lowest) + " to " +
+                     std::to_string(highest) + " of this choice");
         out = static_cast<E>(raw);
     }
     static void Clone(E& dst, const E& src, CloneContext&) { dst = src; }

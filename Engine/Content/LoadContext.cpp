@@ -1,21 +1,35 @@
 #include "Engine/Content/LoadContext.h"
 
+#include "Engine/Content/ContentFiles.h"
+
 #include "Engine/Core/Object.h"
 
 namespace Engine {
 
+namespace {
+// Object names and keys come from the file: a 10 MB one must not make a 10 MB message.
+constexpr size_t MaxSegment = 80;
+constexpr size_t MaxMessage = 1000;
+
+std::string Cut(const std::string& text, size_t max) {
+    if (text.size() <= max) return text;
+    return text.substr(0, max) + "... (" + std::to_string(text.size()) + " characters)";
+}
+} // namespace
+
 std::string LoadContext::Path() const {
     std::string out;
     for (auto& seg : _path) {
-        if (!out.empty() && seg[0] != '[') out += '.';
-        out += seg;
+        if (!out.empty() && !seg.empty() && seg[0] != '[') out += '.';
+        out += Cut(seg, MaxSegment);
     }
     return out;
 }
 
 std::string LoadContext::Describe(const std::string& message) const {
     std::string where = Path();
-    return where.empty() ? _file + ": " + message : _file + ": " + where + ": " + message;
+    std::string text = Cut(message, MaxMessage);
+    return where.empty() ? _file + ": " + text : _file + ": " + where + ": " + text;
 }
 
 void LoadContext::Fail(const std::string& message) const { throw ContentError(Describe(message)); }
@@ -40,10 +54,10 @@ void LoadContext::RunDeferred() {
 }
 
 Object* LoadContext::Resolve(ReferenceKind kind, const std::string& text, const std::function<bool(Object*)>& accept) {
-    if (!_resolver) Fail("reference \"" + text + "\" cannot be resolved here");
+    if (!_resolver) Fail("reference " + Quoted(text) + " cannot be resolved here");
     std::string error;
     Object* found = _resolver(kind, text, accept, error);
-    if (!found) Fail(error.empty() ? "reference \"" + text + "\" does not resolve" : error);
+    if (!found) Fail(error.empty() ? "reference " + Quoted(text) + " does not resolve" : error);
     return found;
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Content/SceneFile.h"
 
 #include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ContentFiles.h"
 #include "Engine/Content/ObjectBuilder.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
@@ -12,13 +13,7 @@
 namespace Engine {
 
 namespace {
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": the file cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadFile(const std::filesystem::path& file) { return ReadRegularFile(file); }
 
 // Turns a byte offset into "line L, column C".
 std::string LineAndColumn(const std::string& text, size_t offset) {
@@ -67,7 +62,7 @@ void LoadSceneText(const std::string& text, const std::string& fileLabel, Scene&
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
         ctx.Fail("a scene file is an object with an \"objects\" list");
     for (auto& [key, value] : root.items())
-        if (key != "objects") ctx.Fail("unknown key \"" + key + "\" at the top of the scene file");
+        if (key != "objects") ctx.Fail("unknown key " + Quoted(key) + " at the top of the scene file");
     ObjectBuilder builder(ctx);
     for (auto& d : root["objects"]) builder.Build(d, scene, nullptr);
     builder.Finish();

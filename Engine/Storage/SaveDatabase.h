@@ -1,7 +1,9 @@
 #pragma once
 #include "Engine/Storage/KeyTable.h"
+#include "Engine/Storage/SaveLock.h"
 #include "Engine/Storage/StoredValue.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,9 +20,12 @@ class SaveFile;
 // preferences. Every row is read into memory at open; reads and writes touch only memory (a write is
 // visible at once), and Commit writes what changed in one durable transaction.
 //
-// Open never fails: a file that is not a database, is corrupt or comes from a newer build is moved aside
-// (kept, never deleted) and a fresh one takes its place; when even that is impossible the data lives in
-// memory for this run. Each case logs an error that names the file.
+// Open never fails. Only a file that SQLite reads and finds damaged (not a database, corrupt, not this
+// game's layout) is moved aside (kept, never deleted) for a fresh one. A file that cannot be used now (its
+// side files cannot be made, the disk is read-only or full), one that a newer build wrote, and one that
+// another running game holds are left exactly as they are: this run shows what it could read of them and
+// does not save. Only in the first case, and only when this run read the file, does saving resume once
+// the file opens again. Each case logs an error that names the file.
 class SaveDatabase {
 public:
     static std::unique_ptr<SaveDatabase> Open(const std::filesystem::path& file);
@@ -33,6 +38,12 @@ public:
     // The file being written; empty when the data lives in memory only.
     const std::filesystem::path& File() const { return _file; }
     bool IsInMemory() const { return _file.empty(); }
+    // Why this run does not write its save file (for the player); empty while it saves or when no file
+    // was asked for.
+    const std::string& NotSavingReason() const { return _notSaving; }
+    // Tries again to open a file that could not be used at start; true once saving has resumed. Commit
+    // calls it now and then by itself.
+    bool TryResumeSaving();
     // Tells databases apart for the lifetime of the process (addresses may be reused).
     std::uint64_t Id() const { return _id; }
 
@@ -66,6 +77,7 @@ public:
 private:
     explicit SaveDatabase(std::filesystem::path file);
     bool OpenFile();
+    void KeepFileAsItIs(const std::string& problem, bool readIt, bool resumable);
     void OpenMemory();
     void ResetTables();
     std::string Name() const;
@@ -75,6 +87,10 @@ private:
     KeyTable<StoredValue> _values;
     KeyTable<std::int32_t> _preferences;
     std::uint64_t _id;
+    SaveLock _lock;
+    std::filesystem::path _resumeFile; // the file to resume saving to; empty when saving will not resume here
+    std::chrono::steady_clock::time_point _nextResumeAttempt;
+    std::string _notSaving;
     bool _commitFailing = false;
     std::string _lastCommitError;
     std::function<void(bool)> _commitListener;

@@ -112,10 +112,9 @@ SaveFile::OpenResult SaveFile::Failure(int code, const std::string& message) con
         return {OpenStatus::Damaged, "is not a database"};
     case SQLITE_CORRUPT:
         return {OpenStatus::Damaged, "is corrupt (" + message + ")"};
-    case SQLITE_CANTOPEN:
-        if (_fileExisted) return {OpenStatus::Damaged, "cannot be opened (" + message + ")"};
-        break;
     default:
+        // Anything else (side files that cannot be made, a read-only or full disk, an I/O error) says
+        // nothing about the file's contents: only what SQLite reads and finds corrupt is damage.
         break;
     }
     return {OpenStatus::Unavailable, "could not be opened (" + message + ")"};
@@ -135,6 +134,15 @@ SaveFile::OpenResult SaveFile::Setup(ValueTable& values, PreferenceTable& prefer
     if (*check != "ok") return {OpenStatus::Damaged, "failed its integrity check (" + *check + ")"};
     bool fresh = false;
     if (OpenResult result = CheckSchema(fresh); result.status != OpenStatus::Ready) return result;
+    // Opened for reading only, every commit would fail: the file or its side files cannot be written now.
+    // SQLite falls back to that without a word, so a write transaction is begun (and undone) to know.
+    if (!inMemory && !fresh) {
+        if (_connection.IsReadOnly() || !_connection.Execute("BEGIN IMMEDIATE"))
+            return {OpenStatus::Unavailable,
+                    "can be read but not written now (" +
+                        (_connection.IsReadOnly() ? std::string("opened read-only") : _connection.ErrorMessage()) + ")"};
+        _connection.Execute("ROLLBACK");
+    }
     if (!fresh)
         if (OpenResult result = PrepareStatements(); result.status != OpenStatus::Ready) return result;
 
@@ -153,10 +161,48 @@ SaveFile::OpenResult SaveFile::Setup(ValueTable& values, PreferenceTable& prefer
         }
         if (OpenResult result = PrepareStatements(); result.status != OpenStatus::Ready) return result;
     }
+    return ReadRows(values, preferences);
+}
+
+SaveFile::OpenResult SaveFile::ReadRows(ValueTable& values, PreferenceTable& preferences) {
     values = {};
     preferences = {};
     if (OpenResult result = ReadValues(values); result.status != OpenStatus::Ready) return result;
     return ReadPreferences(preferences);
+}
+
+SaveFile::OpenResult SaveFile::ReadOnly(const std::filesystem::path& file, ValueTable& values,
+                                        PreferenceTable& preferences) {
+    Close();
+    _name = file.string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return {OpenStatus::Unavailable, "is not a regular file"};
+    auto attempt = [&](bool immutable) -> OpenResult {
+        if (!_connection.OpenReadOnly(file, immutable)) return ConnectionFailure();
+        auto check = _connection.QueryText("PRAGMA quick_check");
+        if (!check) return ConnectionFailure();
+        if (*check != "ok") return {OpenStatus::Damaged, "failed its integrity check (" + *check + ")"};
+        bool fresh = false;
+        if (OpenResult result = CheckSchema(fresh); result.status != OpenStatus::Ready) return result;
+        if (fresh) return {OpenStatus::Damaged, "has no tables"};
+        return ReadRows(values, preferences);
+    };
+    OpenResult result = attempt(false);
+    // Without its side files SQLite cannot read a write-ahead-logged file at all. Reading it as immutable
+    // needs no side files, and is sound while no log holds changes the main file lacks.
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    bool walHoldsChanges = std::filesystem::is_regular_file(wal, error) && std::filesystem::file_size(wal, error) > 0;
+    if (result.status == OpenStatus::Unavailable && !walHoldsChanges) {
+        CloseAsFound();
+        result = attempt(true);
+    }
+    CloseAsFound();
+    if (result.status != OpenStatus::Ready) {
+        values = {};
+        preferences = {};
+    }
+    return result;
 }
 
 SaveFile::OpenResult SaveFile::CheckSchema(bool& fresh) {
@@ -178,7 +224,7 @@ SaveFile::OpenResult SaveFile::CheckSchema(bool& fresh) {
         return {OpenStatus::Damaged, "has an unreadable schema version \"" + version.ColumnText(0) + "\""};
     std::int64_t number = version.ColumnInt(0);
     if (number > SaveSchemaVersion)
-        return {OpenStatus::Damaged,
+        return {OpenStatus::Newer,
                 fmt::format("comes from a newer version of the game (schema version {}, this "
                             "build reads {})",
                             number, SaveSchemaVersion)};

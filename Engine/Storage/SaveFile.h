@@ -23,7 +23,8 @@ public:
     enum class OpenStatus {
         Ready,
         Damaged,    // not a database, corrupt, or not in a layout this build reads: move it aside
-        Unavailable // could not be used now (locked, out of space, ...) but not shown to be damaged: leave it
+        Unavailable, // could not be used now (side files cannot be made, out of space, ...): leave it
+        Newer        // written by a newer build: leave it, and never write it
     };
     struct OpenResult {
         OpenStatus status = OpenStatus::Ready;
@@ -34,6 +35,9 @@ public:
     // Rows that cannot be read are left out with a warning.
     OpenResult Open(const std::filesystem::path& file, ValueTable& values, PreferenceTable& preferences);
     OpenResult OpenInMemory(ValueTable& values, PreferenceTable& preferences);
+    // Reads every row of an existing file without writing anything (not even side files where they cannot
+    // be made), then closes it. For a run that cannot save but should still show the player's progress.
+    OpenResult ReadOnly(const std::filesystem::path& file, ValueTable& values, PreferenceTable& preferences);
     void Close();
     // For a file that is to be moved aside: leaves it and its -wal file exactly as they were found.
     void CloseAsFound();
@@ -54,6 +58,7 @@ private:
     };
 
     OpenResult Setup(ValueTable& values, PreferenceTable& preferences, bool inMemory);
+    OpenResult ReadRows(ValueTable& values, PreferenceTable& preferences);
     OpenResult CheckSchema(bool& fresh);
     OpenResult PrepareStatements();
     OpenResult ReadValues(ValueTable& values);

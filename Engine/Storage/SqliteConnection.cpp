@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+
+#include <cctype>
 #include <utility>
 
 namespace Engine::Storage {
@@ -119,6 +122,25 @@ bool SqliteConnection::Open(const std::filesystem::path& file) {
     return OpenWith(absolute.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+bool SqliteConnection::OpenReadOnly(const std::filesystem::path& file, bool immutable) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    if (error) {
+        RecordFailure(SQLITE_CANTOPEN, error.message());
+        return false;
+    }
+    // A URI, for its options; every byte that could end the path or start an option is escaped.
+    std::string uri = "file:";
+    for (unsigned char c : absolute.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    return OpenWith(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
 bool SqliteConnection::OpenInMemory() {
     return OpenWith(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
 }
@@ -193,6 +215,10 @@ SqliteStatement SqliteConnection::Prepare(const char* sql) {
         return {};
     }
     return SqliteStatement(_db, statement);
+}
+
+bool SqliteConnection::IsReadOnly() const {
+    return _db && sqlite3_db_readonly(_db, "main") == 1;
 }
 
 bool SqliteConnection::InTransaction() const {

@@ -68,6 +68,9 @@ public:
 
     // Opens the file read-write, creating it when missing.
     bool Open(const std::filesystem::path& file);
+    // Opens an existing file for reading only. `immutable`: without locks or side files, for a disk
+    // where they cannot be made; only sound when no other process writes the file.
+    bool OpenReadOnly(const std::filesystem::path& file, bool immutable);
     // A private database that lives in memory only.
     bool OpenInMemory();
     void Close();
@@ -84,6 +87,9 @@ public:
     SqliteStatement Prepare(const char* sql);
 
     bool InTransaction() const;
+    // Whether SQLite opened the file for reading only (it does so without a word when it cannot write it
+    // or its side files).
+    bool IsReadOnly() const;
 
     // SQLite's extended result code and message of the last failure of this connection's own calls.
     int ErrorCode() const { return _errorCode; }

@@ -1,8 +1,10 @@
 #include "Engine/UI/Graphic.h"
 
 #include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ContentFiles.h"
 #include "Engine/Core/Log.h"
 #include "Engine/UI/AssetFiles.h"
+#include "Engine/Core/World.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/ComponentCast.h"
 
@@ -47,7 +49,13 @@ void Sprite::OnLoaded() {
 
 std::vector<std::string> Sprite::Validate() const {
     std::vector<std::string> errors;
-    if (texture.empty()) errors.push_back("texture is empty: name the image file of the sprite");
+    if (texture.empty()) {
+        errors.push_back("texture is empty: name the image file of the sprite");
+    } else if (World::HasCurrent()) {
+        // The same rule the renderer reads it by.
+        if (auto problem = ImageFileProblem(ContentDatabase::Get().ContentDirectory(), texture))
+            errors.push_back("texture: " + *problem);
+    }
     if (!(size.x > 0 && size.y > 0) && !(rect.z > 0 && rect.w > 0))
         errors.push_back("size must be above 0 on both axes (the sprite's pixel size)");
     if (border.x < 0 || border.y < 0 || border.z < 0 || border.w < 0)

@@ -3,6 +3,7 @@
 #include "Tollan/Core/GameActionEvent.h"
 #include "Tollan/Core/GameStateEvent.h"
 #include "Tollan/Core/TollanTimeManager.h"
+#include "Tollan/Modules/NotificationSystem/NotificationManager.h"
 #include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
 
 #include "Engine/Content/ContentDatabase.h"
@@ -10,6 +11,8 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Storage/CurrentDatabase.h"
+#include "Engine/Storage/SaveDatabase.h"
 
 namespace Tollan::Core {
 
@@ -59,6 +62,12 @@ void TollanManager::SetupFramework() {
     // An error raised by a module's setup ends the loop and propagates.
     for (auto& setup : _setups)
         if (ISetup* module = setup.Get()) module->Setup(*this);
+
+    // A run that cannot save tells the player, not only the log.
+    if (const Engine::Storage::SaveDatabase* database = Engine::Storage::CurrentDatabase())
+        if (!database->NotSavingReason().empty() && Modules::NotificationSystem::NotificationManager::HasInstance())
+            Modules::NotificationSystem::NotificationManager::Instance().Notify(
+                database->NotSavingReason(), 6.0f, Modules::NotificationSystem::NotificationIconType::Warning);
 }
 
 TollanSettings* TollanManager::Settings() {

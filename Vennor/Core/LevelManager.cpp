@@ -9,6 +9,7 @@
 
 #include "Tollan/Core/GameActionEvent.h"
 #include "Tollan/Core/GameManager.h"
+#include "Tollan/Core/TollanManager.h"
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 #include "Tollan/Modules/WalletSystem/Wallet.h"
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
@@ -212,14 +213,28 @@ void LevelManager::OnGameAction(GameAction action) {
         if (_outcome == ChaseOutcome::None) _outcome = ChaseOutcome::Caught;
         if (_outcome == ChaseOutcome::Caught) PayBounty();
         if (_spawnedLevelData) _wonLevelStars = _spawnedLevelData->LevelStars();
+        SaveProgress();
         PlayIfSet(winFeedbacks);
         break;
     case GameAction::LoseGame:
+        SaveProgress();
         PlayIfSet(loseFeedbacks);
         break;
     default:
         break;
     }
+}
+
+void LevelManager::SaveProgress() {
+    // The level number is otherwise written only at quit and focus loss, while the stars are written at
+    // once: a crash in between would keep the stars and lose the levels. Saving at every level's end
+    // commits both in one transaction at the end of this frame.
+    if (!Tollan::Core::TollanManager::HasInstance()) {
+        Engine::Log::Error("{}: LevelManager: no TollanManager to save the level's result with",
+                           GetGameObject().Path());
+        return;
+    }
+    Tollan::Core::TollanManager::Instance().Save();
 }
 
 std::vector<std::string> LevelManager::Validate() const {

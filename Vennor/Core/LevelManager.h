@@ -142,6 +142,8 @@ private:
     // Records the first ending of a running chase; later ones change nothing, as in the game manager.
     bool TryEnd(ChaseOutcome outcome);
     void PayBounty();
+    // Asks the framework to save every module, so that the committed level and stars agree.
+    void SaveProgress();
 
     static inline Engine::Ref<LevelManager> _instance;
     Engine::Ref<Level> _currentLevel;

@@ -1,5 +1,6 @@
 // Damaged save data under the real executable: every kind of damage boots the game with a clear log line,
-// keeps a file it cannot read aside byte for byte, and leaves a save that the next boot reads cleanly.
+// keeps a file it cannot read aside byte for byte (a newer build's file in place), and leaves a save that
+// the next boot reads cleanly.
 #include "GameProcess.h"
 
 #include "Engine/Storage/SqliteConnection.h"
@@ -66,6 +67,7 @@ struct DamageCase {
     std::function<void(const fs::path& save)> damage;
     const char* expectedLog; // a part of the error or warning the game must print
     bool movedAside;         // the file cannot be read as ours and must be kept aside untouched
+    bool keptInPlace = false; // a file this build must not write (a newer one): left exactly where it is
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -93,7 +95,7 @@ const DamageCase Cases[] = {
     {"EmptyFile", [](const fs::path& save) { WriteBytes(save, ""); }, "", false},
     {"NewerSchema",
      [](const fs::path& save) { Execute(save, "UPDATE meta SET value = 99 WHERE name = 'schema_version'"); },
-     "comes from a newer version of the game", true},
+     "comes from a newer version of the game", false, true},
     {"ForeignDatabase",
      [](const fs::path& save) {
          fs::remove(save);
@@ -163,6 +165,12 @@ TEST_P(ReliabilityDamagedSave, BootsWithAClearMessageAndKeepsTheDamagedFile) {
     }
 
     auto aside = DamagedCopies(_dir);
+    if (c.keptInPlace) {
+        EXPECT_TRUE(aside.empty()) << run.output;
+        EXPECT_NE(run.output.find("kept as it is"), std::string::npos) << run.output;
+        EXPECT_EQ(ReadBytes(save), damagedBytes) << "the kept file changed";
+        return;
+    }
     if (c.movedAside) {
         ASSERT_EQ(aside.size(), 1u) << run.output;
         EXPECT_EQ(ReadBytes(aside.front()), damagedBytes) << "the damaged file was not kept as it was";

@@ -326,8 +326,8 @@ TEST_F(Renderer, BrokenImageFilesAreReportedOnceAndDrawFlat) {
         std::string sprite, file, reason;
     };
     for (const Case& c : {Case{"Broken", "images/broken.png", "not a readable image"},
-                          Case{"Missing", "images/none.png", "no such file"},
-                          Case{"Outside", "../render-sdl/images/quadrants.png", "stay inside"}}) {
+                          Case{"Missing", "images/none.png", "does not exist in the content folder"},
+                          Case{"Outside", "../render-sdl/images/quadrants.png", "files stay inside the content folder"}}) {
         LogCapture log;
         UI::Image* image = AddImage(c.sprite, 50, 50, 100, 100, kGreen);
         Pixels p = Shoot();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Kills the headless game with SIGKILL at random moments while it autoplays on one data directory, and
 # after every kill checks that the save database still opens and passes its integrity check, that nothing
-# committed before the kill was lost (the level number never goes back, stars never decrease, a bought
-# item stays bought) and that the game boots on the state the kill left behind.
+# committed before the kill was lost (the running level number never goes back, stars never decrease, a bought
+# item stays bought), that the committed level number and stars agree (the game saves at every level's
+# end, so a kill never leaves stars of levels the level number has not reached), and that the game boots
+# on the state the kill left behind.
 #
 #   tools/reliability/crash_trials.sh [--trials N] [--time-limit SECONDS] [--game PATH] [--work DIR]
 #                                     [--max-delay-ms MS] [--max-frames N] [--seed N]
@@ -48,17 +50,22 @@ cp "$GAME" "$(dirname "$GAME")"/lib*.so "$WORK/bin/" 2>/dev/null
 GAME="$WORK/bin/$(basename "$GAME")"
 RANDOM=$SEED
 
-# One line per watched key, "table|key|value": the level number, every Stars* preference and every
-# ItemOpen* flag in either table.
+# One line per watched key, "table|key|value": the running level number (the level number itself wraps
+# after the last level, so it may go down), every Stars* preference and every ItemOpen* flag in either
+# table.
 read_state() {
   sqlite3 -batch -noheader "$1" \
     ".timeout 5000" \
-    "SELECT 'v|' || key || '|' || value FROM save_values WHERE key = 'CurrentLevelKey' OR key LIKE 'ItemOpen%' OR key LIKE 'Stars%';" \
+    "SELECT 'v|' || key || '|' || value FROM save_values WHERE key = 'CurrentContinuesLevelKey' OR key LIKE 'ItemOpen%' OR key LIKE 'Stars%';" \
     "SELECT 'p|' || key || '|' || value FROM preferences WHERE key LIKE 'Stars%' OR key LIKE 'ItemOpen%';" 2>&1
 }
 
+# The shipped level count, which the level number wraps at.
+LEVELS=$(grep -o '"levelsCount": *[0-9]*' "$ROOT/content/scenes/Splash.json" | head -n1 | tr -dc 0-9)
+[[ "$LEVELS" =~ ^[1-9][0-9]*$ ]] || { echo "crash_trials: no levelsCount in content/scenes/Splash.json" >&2; exit 2; }
+
 declare -A BEST   # highest value seen committed for each watched key
-kills=0; quits=0; losses=0; corrupt=0; bootFailures=0; trials=0; snapshots=0
+kills=0; quits=0; losses=0; corrupt=0; bootFailures=0; trials=0; snapshots=0; disagreements=0; agreed=0
 failure() { echo "trial $trials: $*" >&2; }
 
 # Compares a state dump against BEST; with $2 = record, raises BEST to it.
@@ -86,6 +93,25 @@ check_state() {
     done
   fi
   return $bad
+}
+
+# Every win stars its level and moves on; a loss changes neither. So with C the running level number
+# (it never wraps), exactly min(C - 1, LEVELS) levels hold stars and the level number is
+# (C - 1) mod LEVELS + 1. Anything else means the level and the stars were committed apart.
+check_agreement() {
+  local db="$1" level running starred wantStarred wantLevel
+  level=$(sqlite3 -batch -noheader "$db" "SELECT value FROM save_values WHERE key = 'CurrentLevelKey';")
+  running=$(sqlite3 -batch -noheader "$db" "SELECT value FROM save_values WHERE key = 'CurrentContinuesLevelKey';")
+  starred=$(sqlite3 -batch -noheader "$db" "SELECT count(*) FROM preferences WHERE key LIKE 'StarsLevel %' AND value > 0;")
+  level=${level:-1}; running=${running:-1}
+  [[ "$level" =~ ^[0-9]+$ && "$running" =~ ^[1-9][0-9]*$ && "$starred" =~ ^[0-9]+$ ]] ||
+    { failure "unreadable progress: level \"$level\", running level \"$running\", starred \"$starred\""; return 1; }
+  wantStarred=$(( running - 1 < LEVELS ? running - 1 : LEVELS ))
+  wantLevel=$(( (running - 1) % LEVELS + 1 ))
+  if [ "$starred" -ne "$wantStarred" ] || [ "$level" -ne "$wantLevel" ]; then
+    failure "level $level and $starred starred levels disagree with the running level $running (want level $wantLevel, $wantStarred starred)"
+    return 1
+  fi
 }
 
 start=$(date +%s)
@@ -128,6 +154,7 @@ while [ "$trials" -lt "$TRIALS" ]; do
   fi
   after=$(read_state "$COPY/save.db")
   if ! check_state "$after" check; then losses=$((losses + 1)); fi
+  if check_agreement "$COPY/save.db"; then agreed=$((agreed + 1)); else disagreements=$((disagreements + 1)); fi
   check_state "$after" record >/dev/null 2>&1
   # The game boots on what was left (on a second copy, so its clean exit does not checkpoint the original).
   rm -rf "$COPY"; cp -a "$DATA" "$COPY"
@@ -138,9 +165,9 @@ while [ "$trials" -lt "$TRIALS" ]; do
 done
 
 elapsed=$(( $(date +%s) - start ))
-echo "crash_trials: $trials trials in ${elapsed}s ($kills killed, $quits quit by themselves first), $snapshots live snapshots, $losses lost, $corrupt corrupt, $bootFailures boot failures"
+echo "crash_trials: $trials trials in ${elapsed}s ($kills killed, $quits quit by themselves first), $snapshots live snapshots, $losses lost, $corrupt corrupt, $agreed with level and stars agreeing, $disagreements disagreeing, $bootFailures boot failures"
 if [ "${#BEST[@]}" -gt 0 ]; then
   printf '%s\n' "${!BEST[@]}" | sort | while IFS= read -r id; do echo "  highest ${id/|/.} = ${BEST[$id]}"; done
 fi
 [ "$CLEANUP" -eq 1 ] && rm -rf "$WORK"
-[ $((losses + corrupt + bootFailures)) -eq 0 ]
+[ $((losses + corrupt + disagreements + bootFailures)) -eq 0 ]

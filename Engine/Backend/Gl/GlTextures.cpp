@@ -1,6 +1,8 @@
 #include "Engine/Backend/Gl/GlTextures.h"
 
 #include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ContentError.h"
+#include "Engine/Content/ContentFiles.h"
 #include "Engine/Core/Log.h"
 #include "Engine/UI/Graphic.h"
 
@@ -38,13 +40,6 @@ std::vector<unsigned char> Padded(const unsigned char* rgba, int w, int h, int g
     return out;
 }
 
-// A content path that stays inside the content folder: relative, with no ".." step.
-bool StaysInside(const std::filesystem::path& p) {
-    if (p.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
-}
 } // namespace
 
 TextureAtlas::~TextureAtlas() {
@@ -129,16 +124,21 @@ const AtlasRegion* ImageCache::Image(const std::string& relativePath) {
     if (auto it = _images.find(key); it != _images.end()) return it->second ? &*it->second : nullptr;
 
     auto fail = [&](const std::string& why) -> const AtlasRegion* {
-        Log::Error("The image file \"{}\" cannot be drawn: {}", relativePath, why);
+        Log::Error("The image file {} cannot be drawn: {}", Quoted(relativePath), why);
         _images[key] = std::nullopt;
         return nullptr;
     };
-    if (!StaysInside(rel)) return fail("image paths are relative to the content folder and stay inside it");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec))
-        return fail("there is no such file in " + ContentDirectory().string());
+    if (auto problem = ContentFileProblem(ContentDirectory(), relativePath)) return fail(*problem);
+    std::string bytes;
+    try {
+        bytes = ReadRegularFile(full);
+    } catch (const ContentError& e) {
+        return fail(e.what());
+    }
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return fail("the file is too large to be an image");
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(full.string().c_str(), &w, &h, &channels, 4);
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return fail(std::string("it is not a readable image (") + stbi_failure_reason() + ")");
     std::optional<AtlasRegion> region = _atlas.Add(data, w, h);
     stbi_image_free(data);

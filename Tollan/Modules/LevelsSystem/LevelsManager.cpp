@@ -12,11 +12,29 @@ using Engine::Storage::SaveStore;
 
 ENGINE_REGISTER_COMPONENT(LevelsManager)
 
+namespace {
+// The number after `value`, staying at the bound rather than overflowing.
+std::int32_t Next(std::int32_t value) {
+    return value < LevelsManager::MaxLevelNumber ? value + 1 : LevelsManager::MaxLevelNumber;
+}
+} // namespace
+
 void LevelsManager::Setup(Core::TollanManager&) {
     Core::ModuleInstance<LevelsManager>::Set(this);
 
     std::int32_t stored = SaveStore::LoadInt(CurrentLevelKey, 1);
     std::int32_t storedContinues = SaveStore::LoadInt(CurrentContinuesLevelKey, 1);
+    // Stored numbers are the save file's word, not the program's: past the bound a win would overflow.
+    if (stored > MaxLevelNumber) {
+        Engine::Log::Warning("LevelsManager: the stored level number {} ({}) is above {}; {} is used", stored,
+                             CurrentLevelKey, MaxLevelNumber, MaxLevelNumber);
+        stored = MaxLevelNumber;
+    }
+    if (storedContinues > MaxLevelNumber) {
+        Engine::Log::Warning("LevelsManager: the stored running level number {} ({}) is above {}; {} is used",
+                             storedContinues, CurrentContinuesLevelKey, MaxLevelNumber, MaxLevelNumber);
+        storedContinues = MaxLevelNumber;
+    }
 
     // A stored number outside the list (the count was lowered, or the save is damaged) moves to the
     // nearest level, so that everything reading CurrentLevelIndex (the level content of one-scene mode)
@@ -110,8 +128,8 @@ void LevelsManager::EndCurrentLevel() {
 
 void LevelsManager::WinCurrentLevel(std::int32_t stars) {
     if (endless) {
-        SetCurrentLevelIndex(_currentLevelIndex + 1);
-        SetCurrentContinuesLevelIndex(_currentContinuesLevelIndex + 1);
+        SetCurrentLevelIndex(Next(_currentLevelIndex));
+        SetCurrentContinuesLevelIndex(Next(_currentContinuesLevelIndex));
         return;
     }
     if (!HasLevels("WinCurrentLevel")) return;
@@ -120,7 +138,7 @@ void LevelsManager::WinCurrentLevel(std::int32_t stars) {
         std::int32_t next = _currentLevelIndex + 1;
         if (next > levelsCount) next = 1;
         SetCurrentLevelIndex(next);
-        SetCurrentContinuesLevelIndex(_currentContinuesLevelIndex + 1);
+        SetCurrentContinuesLevelIndex(Next(_currentContinuesLevelIndex));
     }
     _hasCustomLevelToOpen = false;
     _customLevelToOpen.reset();

@@ -21,6 +21,9 @@ class LevelsManager : public Engine::Component, public Core::ISetup, public Core
 public:
     static constexpr const char* CurrentLevelKey = "CurrentLevelKey";
     static constexpr const char* CurrentContinuesLevelKey = "CurrentContinuesLevelKey";
+    // The highest level number kept (far beyond any play; the stored numbers stop here instead of
+    // overflowing).
+    static constexpr std::int32_t MaxLevelNumber = 1'000'000'000;
 
     std::string mainSceneName = "Game";
     std::string levelPrefix = "Level ";

@@ -30,10 +30,20 @@ MenuManager* Menu::Manager() const {
 void Menu::SetActive(bool active, bool force) {
     MenuAnimation* animation = _menuAnimation.Get();
     if (force) {
+        // A running sequence goes the way the menu last went (every unforced change sets it first).
+        const bool runningOpen = _isOpen;
         SetIsOpen(active);
-        // A sequence still running would otherwise keep moving (or fading) the menu after the forced
-        // change, or hide it when it completes.
-        if (animation) animation->Stop();
+        // Left running it would keep moving (or fading) the menu after the forced change, or hide it when
+        // it completes. One that runs against the change (a closing sequence under a forced open) is
+        // stopped where it is; any other is completed, so that a forced close over an opening sequence
+        // leaves the items where an open ends and the next open does not start part-way.
+        if (animation) {
+            Engine::Tween::Sequence running = animation->CurrentSequence();
+            if (running.IsActive() && active && !runningOpen)
+                animation->Stop();
+            else if (running.IsActive())
+                running.Kill(true);
+        }
     } else {
         if (active == _isOpen) return;
         SetIsOpen(active);

@@ -25,12 +25,12 @@ TEST_F(AudioClipTest, BadFilesAreRefusedOnceWithAnErrorNamingThemAndTheSourceSta
         const char* message;
     };
     const Case cases[] = {
-        {"Missing", "Audio clip \"Missing\": Sound file " VENNOR_TEST_DATA_DIR "/audio/sounds/missing.wav does not exist"},
+        {"Missing", "assets/clips.json: Missing.file: the sound file \"sounds/missing.wav\" does not exist"},
         {"Truncated", "sounds/truncated.wav is truncated"},
         {"Text", "sounds/text.wav is not a RIFF/WAVE file"},
         {"ULaw", "sounds/ulaw.wav uses sample format 7"},
-        {"Escape", "Audio clip \"Escape\": the sound file name \"../core/build.json\" leaves the content folder"},
-        {"Absolute", "the sound file name \"/etc/passwd\" leaves the content folder"},
+        {"Escape", "assets/clips.json: Escape.file: the sound file \"../core/build.json\" has an empty, \".\" or \"..\" step"},
+        {"Absolute", "Absolute.file: the sound file \"/etc/passwd\" is an absolute path"},
     };
     AudioSource* source = MakeSource();
     for (const Case& c : cases) {

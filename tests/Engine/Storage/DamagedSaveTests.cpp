@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <random>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace StorageTests {
@@ -36,24 +35,6 @@ void RunSql(const fs::path& file, const char* sql) {
     ASSERT_TRUE(raw.Execute(sql)) << raw.ErrorMessage();
 }
 
-// A newer build's save whose last commits are still in the -wal file, as after a crash.
-void WriteNewerSaveWithLog(const fs::path& file) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto database = SaveDatabase::Open(file);
-        database->SetValue("CurrentLevelKey", 7);
-        SqliteConnection raw;
-        bool ok = database->Commit() && raw.Open(file) &&
-                  raw.Execute("UPDATE meta SET value = 2 WHERE name = 'schema_version'");
-        _exit(ok ? 0 : 1); // no close, so no checkpoint
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(fs::exists(file.string() + "-wal"));
-}
-
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -77,13 +58,6 @@ const DamageCase DamageCases[] = {
     {"DatabaseHeaderThenGarbage",
      [](const fs::path& file) { WriteBytes(file, std::string("SQLite format 3\0", 16) + RandomBytes(8176)); },
      "is not a database"},
-    {"NewerSchemaVersion",
-     [](const fs::path& file) {
-         WriteGoodSave(file);
-         RunSql(file, "UPDATE meta SET value = 2 WHERE name = 'schema_version'");
-     },
-     "newer version of the game (schema version 2"},
-    {"NewerSchemaVersionWithUncheckpointedLog", WriteNewerSaveWithLog, "newer version of the game"},
     {"SomeOtherDatabase",
      [](const fs::path& file) {
          RunSql(file, "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine');");

@@ -163,6 +163,35 @@ TEST(Menu, InterruptedSequencesNeverRunTheirEndings) {
     }
 }
 
+// A forced close completes an opening sequence: the items rest where an open ends, so the next forced open
+// shows the menu in place rather than part-way in.
+TEST(Menu, AForcedCloseOverAnOpeningSequenceLeavesItsItemsAtTheirEnd) {
+    Menu* menu = nullptr;
+    MenuWorld w([&](MenuWorld& w) {
+        menu = w.Add("Shop");
+        auto* move = menu->GetGameObject().AddComponent<Tollan::Modules::AnimationSystem::MoveAnimationItem>();
+        move->SetPlayAtStart(false);
+        move->target = &menu->GetGameObject();
+        move->from = {0.0f, -500.0f, 0.0f};
+        move->to = {0.0f, 0.0f, 0.0f};
+        menu->GetGameObject().AddComponent<MenuAnimation>()->openAnimation = {move};
+    });
+    auto height = [&] { return menu->GetGameObject().GetRectTransform()->AnchoredPosition().y; };
+    menu->Open(false);
+    w.Seconds(0.2f);
+    ASSERT_LT(height(), -50.0f) << "the open sequence is under way";
+
+    menu->Close(true);
+    EXPECT_FALSE(Shown(menu));
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_FLOAT_EQ(height(), 0.0f);
+
+    menu->Open(true);
+    w.Seconds(0.1f);
+    EXPECT_TRUE(Shown(menu));
+    EXPECT_FLOAT_EQ(height(), 0.0f);
+}
+
 TEST(MenuManager, StartUpClosesAllButTheStartMenuAndTheFirstOfANameKeepsIt) {
     Menu *start = nullptr, *first = nullptr, *second = nullptr;
     MenuWorld w([&](MenuWorld& w) {

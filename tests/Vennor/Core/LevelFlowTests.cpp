@@ -12,6 +12,7 @@
 
 #include "Tollan/Core/GameActionEvent.h"
 #include "Tollan/Core/GameManager.h"
+#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
@@ -21,9 +22,11 @@
 #include "Engine/Render/FeedbackPlayer.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/RenderSettings.h"
+#include "Engine/Storage/SaveStore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -281,6 +284,25 @@ TEST_P(ObstacleFreezeTest, EndOfTheGameStopsEveryObstacle) {
     EXPECT_FALSE(obstacles->IsGameOn());
     EXPECT_FALSE(rotator(0)->Enabled());
     EXPECT_FALSE(rotator(1)->Enabled());
+}
+
+// A level's end saves every module at once, so a crash after it cannot keep the stars of a level while
+// losing the level number that went with them.
+TEST_P(ObstacleFreezeTest, EndOfTheGameSavesTheProgressAtOnce) {
+    const bool win = GetParam();
+    ChaseWorld world;
+    world.Boot(1);
+    LevelManager& manager = world.LoadGame({"ChaseLevel"});
+    ASSERT_TRUE(manager.StartGame());
+    ActionSpy spy;
+    Engine::Storage::SaveStore::DeleteKey(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey);
+    if (win)
+        GameManager::Instance().WinGame();
+    else
+        GameManager::Instance().Lose();
+    EXPECT_NE(std::find(spy.seen.begin(), spy.seen.end(), GameAction::Save), spy.seen.end());
+    EXPECT_EQ(Engine::Storage::SaveStore::LoadInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, 0),
+              win ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(WinOrLose, ObstacleFreezeTest, ::testing::Values(true, false),

@@ -57,6 +57,9 @@ TEST(LevelsWinTest, AWinAdvancesBothIndicesAndWrapsPastTheLastLevel) {
     const Case cases[] = {
         {1, 1, 100, 1, 2, 2, false}, {100, 100, 100, 100, 1, 101, false}, {150, 150, 100, 100, 1, 151, true},
         {0, 4, 100, 1, 2, 5, true},  {-7, -7, 5, 1, 2, 2, true},          {3, 8, 3, 3, 1, 9, false},
+        // The running number never overflows: stored past the bound it is read as the bound, and stays.
+        {3, 2147483647, 100, 3, 4, LevelsManager::MaxLevelNumber, true},
+        {1, LevelsManager::MaxLevelNumber, 100, 1, 2, LevelsManager::MaxLevelNumber, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stored " << c.stored << " of " << c.count);

@@ -6,7 +6,7 @@
 #include "ShippedChase.h"
 
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Backend/Sdl/GlRenderer.h"
+#include "Engine/Backend/Gl/GlRenderer.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Core/Log.h"
 

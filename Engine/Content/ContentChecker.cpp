@@ -71,7 +71,6 @@ const std::vector<GameObject*>& ContentChecker::CheckedRoots() {
 
 std::vector<ContentChecker::Finding> ContentChecker::Run() {
     std::vector<Finding> findings;
-    World& world = World::Current();
     ContentDatabase& content = ContentDatabase::Get();
     const auto& dir = content.ContentDirectory();
 

@@ -1,11 +1,10 @@
 #include "Engine/UI/AssetFiles.h"
 
-#include <stb_image.h>
+#include "Engine/Content/ContentError.h"
+#include "Engine/Content/ContentFiles.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 namespace Engine::UI {
 
@@ -17,31 +16,7 @@ std::uint32_t ReadBig(const std::vector<unsigned char>& d, size_t at, int bytes)
     return v;
 }
 
-bool ReadAll(const std::filesystem::path& file, std::vector<unsigned char>& data) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 } // namespace
-
-bool StaysInside(const std::filesystem::path& relative) {
-    return !relative.empty() && !relative.is_absolute() &&
-           std::none_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
-}
-
-std::string ImageFileProblem(const std::filesystem::path& contentDir, const std::string& relative) {
-    if (!StaysInside(relative))
-        return "the image file \"" + relative + "\" must be a path inside the content folder";
-    std::vector<unsigned char> data;
-    if (!ReadAll(contentDir / relative, data))
-        return "the image file \"" + relative + "\" does not exist in " + contentDir.string();
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels, 4);
-    if (!pixels) return "the image file \"" + relative + "\" is not a readable image (" + stbi_failure_reason() + ")";
-    stbi_image_free(pixels);
-    return {};
-}
 
 bool FontTablesInside(const std::vector<unsigned char>& d) {
     if (d.size() < 12) return false;
@@ -55,12 +30,15 @@ bool FontTablesInside(const std::vector<unsigned char>& d) {
 }
 
 std::string FontFileProblem(const std::filesystem::path& contentDir, const std::string& relative) {
-    if (!StaysInside(relative))
-        return "the font file \"" + relative + "\" must be a path inside the content folder";
-    std::vector<unsigned char> data;
-    if (!ReadAll(contentDir / relative, data))
-        return "the font file \"" + relative + "\" does not exist in " + contentDir.string();
-    if (!FontTablesInside(data)) return "the font file \"" + relative + "\" is truncated or not a TrueType font";
+    if (auto problem = ContentFileProblem(contentDir, relative)) return "the font file " + *problem;
+    std::string bytes;
+    try {
+        bytes = ReadRegularFile(contentDir / relative);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    if (!FontTablesInside(std::vector<unsigned char>(bytes.begin(), bytes.end())))
+        return "the font file " + Quoted(relative) + " is truncated or not a TrueType font";
     return {};
 }
 

@@ -4,7 +4,6 @@
 #include "Engine/Content/ContentFiles.h"
 #include "Engine/Core/Log.h"
 #include "Engine/UI/AssetFiles.h"
-#include "Engine/Core/World.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/ComponentCast.h"
 
@@ -51,19 +50,15 @@ std::vector<std::string> Sprite::Validate() const {
     std::vector<std::string> errors;
     if (texture.empty()) {
         errors.push_back("texture is empty: name the image file of the sprite");
-    } else if (World::HasCurrent()) {
-        // The same rule the renderer reads it by.
-        if (auto problem = ImageFileProblem(ContentDatabase::Get().ContentDirectory(), texture))
-            errors.push_back("texture: " + *problem);
     }
     if (!(size.x > 0 && size.y > 0) && !(rect.z > 0 && rect.w > 0))
         errors.push_back("size must be above 0 on both axes (the sprite's pixel size)");
     if (border.x < 0 || border.y < 0 || border.z < 0 || border.w < 0)
         errors.push_back("border insets must not be negative");
-    // The file itself is checked against an open content folder; without one only the values are.
+    // The file itself is checked against an open content folder, by the rule the renderer reads it by;
+    // without a folder only the values are.
     if (auto* content = ContentDatabase::Current(); content && !texture.empty())
-        if (std::string problem = ImageFileProblem(content->ContentDirectory(), texture); !problem.empty())
-            errors.push_back(problem);
+        if (auto problem = ImageFileProblem(content->ContentDirectory(), texture)) errors.push_back("texture: " + *problem);
     return errors;
 }
 

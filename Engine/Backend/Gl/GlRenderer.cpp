@@ -1,5 +1,6 @@
 #include "Engine/Backend/Gl/GlRenderer.h"
 
+#include "Engine/Content/ContentFiles.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/BlobShadow.h"
@@ -396,9 +397,8 @@ const Font& GlRenderer::FontFor(const std::string& name) {
         auto font = std::make_unique<Font>();
         std::string error;
         const std::filesystem::path relative(name);
-        if (!UI::StaysInside(relative)) {
-            Log::Error("Text font '{}': font files must stay inside the content folder; its labels use the body font",
-                       name);
+        if (auto problem = ContentFileProblem(_images.ContentDirectory(), name)) {
+            Log::Error("Text font '{}': {}; its labels use the body font", name, *problem);
             font.reset();
         } else if (!font->Load(_images.ContentDirectory() / relative, _atlas, error)) {
             Log::Error("Text font '{}': {}; its labels use the body font", name, error);

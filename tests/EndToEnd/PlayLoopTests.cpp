@@ -157,6 +157,7 @@ TEST_F(PlayLoop, ALevelPickedInTheLevelsMenuPlaysItsOwnTemplate) {
 
 TEST_F(PlayLoop, NextLevelPaysTheBountyLeavesNothingBehindAndGoesStraightToTheChase) {
     Boot(2);
+    RunFor(1.0f); // as long as after Next Level below, so first-frame builders (scenery) have run in both
     const std::set<std::string> fresh = LiveObjects();
     Boot(1);
     auto& money = Tollan::Modules::WalletSystem::WalletsManager::Instance().Money();

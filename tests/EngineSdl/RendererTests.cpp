@@ -291,7 +291,7 @@ TEST_F(Renderer, BrokenFontFilesAreReportedOnceAndTheBodyFontStandsIn) {
     struct Case {
         std::string file, reason;
     };
-    for (const Case& c : {Case{"fonts/none.ttf", "cannot be read"}, Case{"fonts/truncated.ttf", "truncated"},
+    for (const Case& c : {Case{"fonts/none.ttf", "does not exist"}, Case{"fonts/truncated.ttf", "truncated"},
                           Case{"../render-sdl/fonts/truncated.ttf", "stay inside"}}) {
         LogCapture log;
         auto* go = GameObject::Create("Label", *canvas, true);

@@ -11,6 +11,8 @@
 #include "Engine/Runtime/Runtime.h"
 #include "Tollan/Core/GameManager.h"
 
+#include "Support/GameProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,15 +28,11 @@ extern char** environ;
 
 namespace {
 
+using Bench::GameExecutable;
+using Bench::RunGame;
+
 using Tollan::Core::GameManager;
 using Tollan::Core::GameState;
-
-// The game executable sits beside this program in the build's bin folder.
-std::filesystem::path GameExecutable() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return self.parent_path() / "vennor";
-}
 
 std::filesystem::path FreshDataDir() {
     auto dir =
@@ -66,27 +64,6 @@ int FramesToPreGame() {
 }
 
 // Runs the game with the arguments, output discarded; the exit status, or -1 when it could not start.
-int RunGame(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::string program = GameExecutable().string();
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (auto& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void RunProcess(benchmark::State& state, int frames) {
     if (!std::filesystem::exists(GameExecutable())) {
         state.SkipWithError(

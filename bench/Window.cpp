@@ -10,6 +10,8 @@
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Core/Log.h"
 
+#include "Support/GameProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -28,11 +30,8 @@ extern char** environ;
 
 namespace {
 
-std::filesystem::path GameExecutable() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return self.parent_path() / "vennor";
-}
+using Bench::GameExecutable;
+using Bench::RunGame;
 
 // Off-screen rendering when no display is set, and no sound device wanted: the window is what is timed.
 void UseOffscreenWindow() {
@@ -47,26 +46,6 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 // Exit status of `vennor` with the arguments (output discarded), or -1 when it could not start.
-int RunGame(const std::vector<std::string>& arguments) {
-    std::string program = GameExecutable().string();
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv{program.data()};
-    for (auto& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void BM_WindowBootToFirstFrame(benchmark::State& state) {
     if (!std::filesystem::exists(GameExecutable())) {
         state.SkipWithError(("no game executable at " + GameExecutable().string()).c_str());

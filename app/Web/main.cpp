@@ -16,6 +16,7 @@
 #include "Tollan/Core/ModuleInstance.h"
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueBool.h"
+#include "Vennor/Core/LevelManager.h"
 #include "Vennor/Player/PlayerController.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
@@ -105,10 +106,12 @@ EMSCRIPTEN_KEEPALIVE const char* vennor_status() {
         speed = player->CurrentSpeed();
         if (auto* follower = player->PathFollower()) distance = follower->Percent();
     }
+    auto* levelManager = Vennor::Core::LevelManager::TryInstance();
+    const bool startable = levelManager && levelManager->CanStartGame();
     auto* effects = Setting("SoundEffectsSetting");
     auto times = p.backend ? p.backend->MedianFrameTimes() : Engine::WebBackend::FrameTimes{};
     p.status = "{\"state\":\"" + state + "\",\"paused\":" + (paused ? "true" : "false") + ",\"level\":" +
-               std::to_string(level) + ",\"frames\":" + std::to_string(p.backend ? p.backend->Frames() : 0) +
+               std::to_string(level) + ",\"startable\":" + (startable ? "true" : "false") + ",\"frames\":" + std::to_string(p.backend ? p.backend->Frames() : 0) +
                ",\"played\":" + std::to_string(p.bot ? p.bot->LevelsPlayed() : 0) +
                ",\"wins\":" + std::to_string(p.bot ? p.bot->Wins() : 0) +
                ",\"focused\":" + (Engine::Application::IsFocused() ? "true" : "false") +

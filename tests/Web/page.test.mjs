@@ -105,7 +105,8 @@ test("the page fills the phone's screen and draws the start menu", async () => {
 
 test("a touch-and-hold drives the police vehicle", async () => {
   const page = await open("?seed=2");
-  await waitFor(page, "the start menu", (s) => s.state === "PreGame" && s.frames > 20, 60);
+  // The first touch starts the chase only once the opening cut scene has made the level startable.
+  await waitFor(page, "a startable level", (s) => s.state === "PreGame" && s.startable, 60);
   // A finger down on the road (below the menu's buttons), held.
   await page.touchscreen.touchStart(206, 560);
   const driving = await waitFor(page, "driving", (s) => s.state === "InGame" && s.speed > 0.5, 20);

@@ -11,19 +11,10 @@
 #include "Engine/Render/AutoRotate.h"
 #include "Engine/Render/TextAndSprites.h"
 #include "Engine/Runtime/Runtime.h"
-#include "Engine/Storage/SaveStore.h"
-#include "Engine/UI/Canvas.h"
+#include "Support/BootScene.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Screen.h"
 #include "Tollan/Core/GameManager.h"
-#include "Tollan/Core/TollanManager.h"
-#include "Tollan/Core/TollanTimeManager.h"
-#include "Tollan/Modules/ColorSystem/ColorManager.h"
-#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
-#include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
-#include "Tollan/Modules/ScoreSystem/ScoreManager.h"
-#include "Tollan/Modules/SoundSystem/SoundManager.h"
-#include "Tollan/Modules/WalletSystem/WalletsManager.h"
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/LevelManager.h"
 #include "Vennor/Player/PlayerController.h"
@@ -121,10 +112,6 @@ void AddTrackObjects(Engine::Scene& scene, int count, float spacing) {
     }
 }
 
-template <typename T> void AddModule(Engine::GameObject& parent, const char* name) {
-    Engine::GameObject::Create(name, parent)->AddComponent<T>();
-}
-
 // The bootstrap with the modules the game manager calls, then a game scene with the level template and
 // the track objects; the finger goes down on the first chase frame and stays down.
 class Chase {
@@ -132,24 +119,7 @@ public:
     Chase(int trackObjects, float spacing)
         : _runtime(Engine::RuntimeOptions{
               .contentDir = BenchContent(), .dataDir = {}, .inMemoryStorage = true, .randomSeed = 1}) {
-        Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey, 1);
-        Engine::SceneManager::RegisterScene("Boot", [](Engine::Scene& scene) {
-            auto* root = Engine::GameObject::Create("Tollan", &scene);
-            auto* manager = root->AddComponent<Tollan::Core::TollanManager>();
-            manager->debugMode = false;
-            manager->debugControl = false;
-            root->AddComponent<Tollan::Core::TollanTimeManager>();
-            auto* loaderObject = Engine::GameObject::Create("SceneLoader", *root);
-            auto* loader = loaderObject->AddComponent<Tollan::Modules::SceneLoaderSystem::SceneLoader>();
-            loader->fadeGroup = Engine::GameObject::Create("Cover", *loaderObject, true)
-                                    ->AddComponent<Engine::UI::CanvasGroup>();
-            AddModule<Tollan::Modules::LevelsSystem::LevelsManager>(*root, "LevelsManager");
-            AddModule<Tollan::Modules::ScoreSystem::ScoreManager>(*root, "ScoreManager");
-            AddModule<Tollan::Modules::WalletSystem::WalletsManager>(*root, "WalletsManager");
-            AddModule<Tollan::Modules::ColorSystem::ColorManager>(*root, "ColorManager");
-            AddModule<Tollan::Modules::SoundSystem::SoundManager>(*root, "SoundManager");
-        });
-        Engine::SceneManager::LoadScene("Boot");
+        ChaseSupport::LoadBootScene(1);
         Engine::SceneManager::RegisterScene("Game", [trackObjects, spacing](Engine::Scene& scene) {
             Engine::GameObject::Create("GameManager", &scene)->AddComponent<GameManager>();
             auto* levelManager = Engine::GameObject::Create("LevelManager", &scene)

@@ -1,5 +1,6 @@
 // The engine core's per-frame cost per component and the cost of copying a 50-object template.
 #include "AllocationCounter.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"

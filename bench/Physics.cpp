@@ -8,6 +8,7 @@
 //   target_link_libraries(bench_Physics PRIVATE ${BULLET_LIBRARIES})
 //   target_compile_definitions(bench_Physics PRIVATE VENNOR_BENCH_RAW_BULLET)
 #include "AllocationCounter.h"
+#include "Engine/Content/RegisterType.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Physics/Collider.h"

@@ -10,6 +10,8 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Runtime/Runtime.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

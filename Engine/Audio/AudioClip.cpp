@@ -1,4 +1,5 @@
 #include "Engine/Audio/AudioClip.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Content/ContentFiles.h"

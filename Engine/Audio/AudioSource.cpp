@@ -1,4 +1,5 @@
 #include "Engine/Audio/AudioSource.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/GameObject.h"

@@ -1,10 +1,17 @@
 #pragma once
+// Declaring a class's designer fields. Light on purpose: every component header includes it, so it knows
+// JSON only by a forward declaration. What loading, cloning and dumping a field does is defined in
+// Engine/Content/FieldTraits.h, which only the .cpp files that register a class include
+// (Engine/Content/RegisterType.h); the per-field functions are instantiated there.
 #include "Engine/Content/ContentError.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Engine {
@@ -18,7 +25,7 @@ struct FieldOps {
     std::string name;
     std::function<void(void* object, const Json& value, LoadContext& ctx)> load;
     std::function<void(void* target, const void* source, CloneContext& ctx)> clone;
-    std::function<Json(const void* object)> dump;
+    std::function<void(const void* object, Json& out)> dump;
 };
 
 class FieldListBase {
@@ -35,7 +42,16 @@ protected:
     std::vector<FieldOps> _fields;
 };
 
+// How one kind of value loads, clones and dumps; specialised in Engine/Content/FieldTraits.h.
 template <typename V, typename Enable = void> struct FieldTraits;
+
+// The field functions of member type V in class T. Only declared here; defined (forwarding to
+// FieldTraits<V>) in Engine/Content/FieldTraits.h, so they are instantiated in T's registering file.
+template <typename T, typename V> struct FieldAccess {
+    static void Load(V& field, const Json& value, LoadContext& ctx);
+    static void Clone(V& target, const V& source, CloneContext& ctx);
+    static void Dump(const V& field, Json& out);
+};
 
 // The one declaration of a class's designer fields: `f("speed", &Mover::speed)("target", &Mover::target);`
 // Loading, cloning and dumping all walk it.
@@ -45,12 +61,14 @@ public:
         FieldOps ops;
         ops.name = name;
         ops.load = [member](void* o, const Json& v, LoadContext& ctx) {
-            FieldTraits<V>::Load(static_cast<T*>(o)->*member, v, ctx);
+            FieldAccess<T, V>::Load(static_cast<T*>(o)->*member, v, ctx);
         };
         ops.clone = [member](void* dst, const void* src, CloneContext& ctx) {
-            FieldTraits<V>::Clone(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, ctx);
+            FieldAccess<T, V>::Clone(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, ctx);
         };
-        ops.dump = [member](const void* o) { return FieldTraits<V>::Dump(static_cast<const T*>(o)->*member); };
+        ops.dump = [member](const void* o, Json& out) {
+            FieldAccess<T, V>::Dump(static_cast<const T*>(o)->*member, out);
+        };
         _fields.push_back(std::move(ops));
         return *this;
     }
@@ -69,7 +87,9 @@ public:
             ops.clone = [c = op.clone](void* dst, const void* src, CloneContext& ctx) {
                 c(static_cast<B*>(static_cast<T*>(dst)), static_cast<const B*>(static_cast<const T*>(src)), ctx);
             };
-            ops.dump = [d = op.dump](const void* o) { return d(static_cast<const B*>(static_cast<const T*>(o))); };
+            ops.dump = [d = op.dump](const void* o, Json& out) {
+                d(static_cast<const B*>(static_cast<const T*>(o)), out);
+            };
             _fields.push_back(std::move(ops));
         }
         return *this;
@@ -78,12 +98,6 @@ public:
 
 template <typename T>
 concept HasDeclaredFields = requires(FieldList<T>& f) { T::DeclareFields(f); };
-
-template <typename T> std::shared_ptr<FieldListBase> MakeFieldList() {
-    auto list = std::make_shared<FieldList<T>>();
-    if constexpr (HasDeclaredFields<T>) T::DeclareFields(*list);
-    return list;
-}
 
 // Optional names for an enumeration so content files may write "InGame" instead of 2.
 template <typename E> struct EnumNames {
@@ -100,5 +114,3 @@ template <typename E> struct EnumNames {
     };
 
 } // namespace Engine
-
-#include "Engine/Content/FieldTraits.h"

@@ -1,11 +1,15 @@
 #pragma once
-// How each kind of designer value loads from content, copies into a clone, and dumps.
+// How each kind of designer value loads from content, copies into a clone, and dumps. Heavy (the whole
+// JSON library): include it only where fields are loaded, dumped or registered.
 #include "Engine/Content/FieldList.h"
 #include "Engine/Content/LoadContext.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Object.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -211,7 +215,7 @@ template <typename S> struct FieldTraits<S, std::enable_if_t<HasDeclaredFields<S
     }
     static Json Dump(const S& v) {
         Json out = Json::object();
-        for (auto& op : List().Fields()) out[op.name] = op.dump(&v);
+        for (auto& op : List().Fields()) op.dump(&v, out[op.name]);
         return out;
     }
 };
@@ -255,5 +259,21 @@ template <typename T> struct FieldTraits<Ref<T>> {
         return DescribeReference(dynamic_cast<const Object*>(target));
     }
 };
+
+template <typename T, typename V> void FieldAccess<T, V>::Load(V& field, const Json& value, LoadContext& ctx) {
+    FieldTraits<V>::Load(field, value, ctx);
+}
+template <typename T, typename V> void FieldAccess<T, V>::Clone(V& target, const V& source, CloneContext& ctx) {
+    FieldTraits<V>::Clone(target, source, ctx);
+}
+template <typename T, typename V> void FieldAccess<T, V>::Dump(const V& field, Json& out) {
+    out = FieldTraits<V>::Dump(field);
+}
+
+template <typename T> std::shared_ptr<FieldListBase> MakeFieldList() {
+    auto list = std::make_shared<FieldList<T>>();
+    if constexpr (HasDeclaredFields<T>) T::DeclareFields(*list);
+    return list;
+}
 
 } // namespace Engine

@@ -1,5 +1,7 @@
 #include "Engine/Content/SceneFile.h"
 
+#include "Engine/Content/FieldTraits.h"
+
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Content/ContentFiles.h"
 #include "Engine/Content/ObjectBuilder.h"
@@ -97,7 +99,7 @@ Json DumpObject(const GameObject& object) {
         if (type) {
             Json fields = Json::object();
             const void* self = type->cast(c.get());
-            for (auto& f : type->fields->Fields()) fields[f.name] = f.dump(self);
+            for (auto& f : type->fields->Fields()) f.dump(self, fields[f.name]);
             entry["fields"] = fields;
         }
         components.push_back(entry);

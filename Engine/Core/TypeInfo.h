@@ -40,7 +40,7 @@ private:
 
 } // namespace Engine
 
-// In the class body: declares the registered type; ENGINE_REGISTER_COMPONENT (Engine/Content/Registration.h)
+// In the class body: declares the registered type; ENGINE_REGISTER_COMPONENT (Engine/Content/RegisterType.h)
 // in one .cpp file defines it.
 #define ENGINE_OBJECT(Class)                                                                                    \
 public:                                                                                                         \

@@ -1,4 +1,5 @@
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/SystemRegistry.h"

@@ -1,4 +1,5 @@
 #include "Engine/Render/AutoRotate.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Time.h"

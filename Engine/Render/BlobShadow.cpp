@@ -1,4 +1,5 @@
 #include "Engine/Render/BlobShadow.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/DesignerIssues.h"
 

@@ -1,4 +1,5 @@
 #include "Engine/Render/FeedbackPlayer.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Content/DesignerIssues.h"

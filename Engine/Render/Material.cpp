@@ -1,4 +1,5 @@
 #include "Engine/Render/Material.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/LoadContext.h"
 
@@ -66,3 +67,20 @@ std::unique_ptr<Material> Material::CreateInstance() const {
 }
 
 } // namespace Engine::Render
+
+void Engine::FieldTraits<Engine::Render::ColorTable>::Load(Render::ColorTable& out, const Json& v, LoadContext& ctx) {
+    if (!v.is_object()) Detail::WrongType(v, "an object of named colours", ctx);
+    out.values.clear();
+    for (auto& [name, value] : v.items()) {
+        LoadContext::Scope scope(ctx, name);
+        Color c;
+        FieldTraits<Color>::Load(c, value, ctx);
+        out.values[name] = c;
+    }
+}
+
+Engine::Json Engine::FieldTraits<Engine::Render::ColorTable>::Dump(const Render::ColorTable& t) {
+    Json out = Json::object();
+    for (auto& [name, c] : t.values) out[name] = FieldTraits<Color>::Dump(c);
+    return out;
+}

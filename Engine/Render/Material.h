@@ -72,22 +72,8 @@ private:
 
 namespace Engine {
 template <> struct FieldTraits<Render::ColorTable> {
-    static void Load(Render::ColorTable& out, const Json& v, LoadContext& ctx) {
-        if (!v.is_object()) Detail::WrongType(v, "an object of named colours", ctx);
-        out.values.clear();
-        for (auto& [name, value] : v.items()) {
-            LoadContext::Scope scope(ctx, name);
-            Color c;
-            FieldTraits<Color>::Load(c, value, ctx);
-            out.values[name] = c;
-        }
-    }
+    static void Load(Render::ColorTable& out, const Json& v, LoadContext& ctx);
     static void Clone(Render::ColorTable& dst, const Render::ColorTable& src, CloneContext&) { dst = src; }
-    static Json Dump(const Render::ColorTable& t) {
-        Json out = Json::object();
-        for (auto& [name, c] : t.values)
-            out[name] = FieldTraits<Color>::Dump(c);
-        return out;
-    }
+    static Json Dump(const Render::ColorTable& t);
 };
 } // namespace Engine

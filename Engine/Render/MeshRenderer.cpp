@@ -1,4 +1,5 @@
 #include "Engine/Render/MeshRenderer.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/Log.h"

@@ -1,4 +1,5 @@
 #include "Engine/Render/RenderSettings.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Render/RenderSystem.h"
 

@@ -1,4 +1,5 @@
 #include "Engine/Render/TargetIndicator.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/DesignerIssues.h"
 #include "Engine/Render/Camera.h"

@@ -1,4 +1,5 @@
 #include "Engine/Render/TextAndSprites.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/DesignerIssues.h"
 

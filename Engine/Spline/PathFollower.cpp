@@ -1,4 +1,5 @@
 #include "Engine/Spline/PathFollower.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/DesignerIssues.h"
 #include "Engine/Core/GameObject.h"

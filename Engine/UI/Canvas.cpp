@@ -1,4 +1,5 @@
 #include "Engine/UI/Canvas.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SystemRegistry.h"

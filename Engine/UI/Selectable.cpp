@@ -1,4 +1,5 @@
 #include "Engine/UI/Selectable.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Projection.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Core/GameManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/Detail/GameModules.h"
 #include "Tollan/Core/GameActionEvent.h"

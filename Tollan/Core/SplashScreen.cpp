@@ -1,4 +1,5 @@
 #include "Tollan/Core/SplashScreen.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/TollanManager.h"
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Core/TollanSettings.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/CustomOpenInTollan.h"
 

@@ -1,4 +1,5 @@
 #include "Tollan/Core/TollanTimeManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/Registration.h"
 #include "Engine/Core/Time.h"

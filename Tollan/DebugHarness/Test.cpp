@@ -1,4 +1,5 @@
 #include "Tollan/DebugHarness/Test.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/GameStateEvent.h"
 #include "Tollan/Modules/ColorSystem/ColorManager.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Gameplay/Health.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
 

@@ -1,4 +1,5 @@
 #include "Tollan/UI/ActionButton.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/GameManager.h"
 #include "Tollan/Core/TollanManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "Tollan/UI/SimpleButton.h"
 
-#include "Engine/Content/FieldTraits.h"
+#include "Engine/Content/FieldList.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,5 @@
 #include "Tollan/UI/ButtonAnimation.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Tween/Tween.h"
 

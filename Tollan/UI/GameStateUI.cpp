@@ -1,4 +1,5 @@
 #include "Tollan/UI/GameStateUI.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/GameActionEvent.h"
 #include "Tollan/Core/GameStateEvent.h"

@@ -1,4 +1,5 @@
 #include "Tollan/UI/LayeredOverlay.h"
+#include "Engine/Content/RegisterType.h"
 
 namespace Tollan::UI {
 

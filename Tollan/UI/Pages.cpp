@@ -1,4 +1,5 @@
 #include "Tollan/UI/Pages.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/UI/Detail/Swipe.h"
 

@@ -1,4 +1,5 @@
 #include "Tollan/UI/Switcher.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/SoundSystem/SoundManager.h"
 

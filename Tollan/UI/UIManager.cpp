@@ -1,4 +1,5 @@
 #include "Tollan/UI/UIManager.h"
+#include "Engine/Content/RegisterType.h"
 
 namespace Tollan::UI {
 

@@ -1,4 +1,5 @@
 #include "Vennor/Core/Car.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"

@@ -1,4 +1,5 @@
 #include "Vennor/Core/Level.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/LevelManager.h"
 #include "Vennor/Core/StartLevelCutScene.h"

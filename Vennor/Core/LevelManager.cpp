@@ -1,4 +1,5 @@
 #include "Vennor/Core/LevelManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/ThiefGameEvent.h"

@@ -1,4 +1,5 @@
 #include "Vennor/Core/ObstaclesManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/World/Obstacle.h"
 

@@ -1,4 +1,5 @@
 #include "Vennor/Player/PlayerInteraction.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Thief.h"

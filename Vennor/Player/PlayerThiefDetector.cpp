@@ -1,4 +1,5 @@
 #include "Vennor/Player/PlayerThiefDetector.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/Player/PlayerController.h"

@@ -1,4 +1,5 @@
 #include "Vennor/Player/PlayerWorldCanvas.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
 

@@ -1,4 +1,5 @@
 #include "Vennor/Player/PoliceEngineSound.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Player/PlayerController.h"
 

@@ -1,4 +1,5 @@
 #include "Vennor/UI/GameUI.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/Level.h"
 #include "Vennor/Core/LevelManager.h"

@@ -1,4 +1,5 @@
 #include "Vennor/UI/LoseCard.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/LevelManager.h"
 

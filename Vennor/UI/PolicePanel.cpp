@@ -1,4 +1,5 @@
 #include "Vennor/UI/PolicePanel.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/LevelManager.h"
 

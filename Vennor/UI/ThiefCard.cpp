@@ -1,4 +1,5 @@
 #include "Vennor/UI/ThiefCard.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/Level.h"
 

@@ -1,4 +1,5 @@
 #include "Vennor/UI/ThiefUISlot.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Tween/Ease.h"

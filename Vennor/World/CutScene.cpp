@@ -1,4 +1,5 @@
 #include "Vennor/World/CutScene.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/GameActionEvent.h"
 

@@ -1,4 +1,5 @@
 #include "Vennor/World/Goal.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/LevelManager.h"
 #include "Vennor/World/Thief.h"

@@ -1,4 +1,5 @@
 #include "Vennor/World/Money.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/Registration.h"
 

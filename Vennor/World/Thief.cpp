@@ -1,4 +1,5 @@
 #include "Vennor/World/Thief.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Core/Car.h"
 #include "Vennor/Core/Level.h"

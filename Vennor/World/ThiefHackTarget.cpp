@@ -1,4 +1,5 @@
 #include "Vennor/World/ThiefHackTarget.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"

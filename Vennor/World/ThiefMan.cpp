@@ -1,4 +1,5 @@
 #include "Vennor/World/ThiefMan.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Thief.h"

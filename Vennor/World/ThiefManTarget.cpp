@@ -1,4 +1,5 @@
 #include "Vennor/World/ThiefManTarget.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
 

@@ -1,4 +1,5 @@
 #include "Vennor/World/ThiefUI.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Vennor/World/Thief.h"
 

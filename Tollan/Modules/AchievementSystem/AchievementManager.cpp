@@ -1,4 +1,5 @@
 #include "Tollan/Modules/AchievementSystem/AchievementManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 

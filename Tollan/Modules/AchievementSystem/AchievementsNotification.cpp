@@ -1,4 +1,5 @@
 #include "Tollan/Modules/AchievementSystem/AchievementsNotification.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/AchievementSystem/AchievementManager.h"
 #include "Tollan/Modules/NotificationSystem/NotificationManager.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/AnalyticsSystem/AnalyticsManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 #include "Tollan/Core/GameStateEvent.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/AnimationSystem/AnimationItemGroup.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Tween/Tween.h"
 

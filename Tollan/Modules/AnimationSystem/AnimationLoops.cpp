@@ -1,4 +1,5 @@
 #include "Tollan/Modules/AnimationSystem/AnimationLoops.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Time.h"
 

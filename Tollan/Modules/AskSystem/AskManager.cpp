@@ -1,4 +1,5 @@
 #include "Tollan/Modules/AskSystem/AskManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/TollanManager.h"
 #include "Tollan/Core/TollanTimeManager.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/AskSystem/AskPopup.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/AnimationSystem/AnimationItemGroup.h"
 

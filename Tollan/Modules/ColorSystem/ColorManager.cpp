@@ -1,4 +1,5 @@
 #include "Tollan/Modules/ColorSystem/ColorManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"

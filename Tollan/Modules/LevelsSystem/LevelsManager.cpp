@@ -1,4 +1,5 @@
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/SaveStore.h"

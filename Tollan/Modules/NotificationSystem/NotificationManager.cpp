@@ -1,4 +1,5 @@
 #include "Tollan/Modules/NotificationSystem/NotificationManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/TollanManager.h"
 #include "Tollan/Modules/NotificationSystem/NotificationPopup.h"

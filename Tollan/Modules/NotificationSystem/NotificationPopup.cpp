@@ -1,4 +1,5 @@
 #include "Tollan/Modules/NotificationSystem/NotificationPopup.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/AnimationSystem/AnimationItemGroup.h"
 #include "Tollan/Modules/NotificationSystem/NotificationManager.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/PoolSystem/SimplePool.h"
+#include "Engine/Content/RegisterType.h"
 
 namespace Tollan::Modules::PoolSystem {
 

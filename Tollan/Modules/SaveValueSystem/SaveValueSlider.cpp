@@ -1,4 +1,5 @@
 #include "Tollan/Modules/SaveValueSystem/SaveValueSlider.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/SaveValueSystem/SaveValueBool.h"
+#include "Engine/Content/RegisterType.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueFloat.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueInt.h"
 

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/SceneLoaderSystem/FadeAnimations.h"
 

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/ScoreSystem/ScoreDisplay.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/ShopSystem/Item.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Storage/SaveStore.h"
 

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/ShopSystem/Shop.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/NotificationSystem/NotificationManager.h"
 #include "Tollan/Modules/NotificationSystem/NotificationPopup.h"

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/ShopSystem/ShopItemSlot.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/ShopSystem/Shop.h"
 #include "Tollan/Modules/ShopSystem/ShopUI.h"

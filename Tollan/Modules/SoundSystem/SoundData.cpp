@@ -1,4 +1,5 @@
 #include "Tollan/Modules/SoundSystem/SoundData.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Random.h"

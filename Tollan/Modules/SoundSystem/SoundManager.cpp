@@ -1,4 +1,5 @@
 #include "Tollan/Modules/SoundSystem/SoundManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/GameStateEvent.h"
 

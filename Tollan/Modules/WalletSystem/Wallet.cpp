@@ -1,4 +1,5 @@
 #include "Tollan/Modules/WalletSystem/Wallet.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Storage/SaveStore.h"
 

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/WalletSystem/WalletDisplay.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 #include "Engine/Tween/Tween.h"

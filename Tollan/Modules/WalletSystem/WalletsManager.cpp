@@ -1,4 +1,5 @@
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/ListChecks.h"
 #include "Engine/Core/Log.h"

@@ -1,4 +1,5 @@
 #include "Tollan/UI/MenuSystem/MenuAnimation.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/AnimationSystem/AnimationItemGroup.h"
 

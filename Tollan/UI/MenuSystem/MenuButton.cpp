@@ -1,4 +1,5 @@
 #include "Tollan/UI/MenuSystem/MenuButton.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/UI/MenuSystem/Menu.h"
 #include "Tollan/UI/MenuSystem/MenuManager.h"

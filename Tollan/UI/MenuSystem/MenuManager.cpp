@@ -1,4 +1,5 @@
 #include "Tollan/UI/MenuSystem/MenuManager.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/TollanManager.h"
 

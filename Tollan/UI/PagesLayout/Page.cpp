@@ -1,4 +1,5 @@
 #include "Tollan/UI/PagesLayout/Page.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/UI/Layout.h"
 

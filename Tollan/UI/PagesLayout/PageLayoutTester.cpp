@@ -1,4 +1,5 @@
 #include "Tollan/UI/PagesLayout/PageLayoutTester.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 

@@ -1,4 +1,5 @@
 #include "Engine/Content/Asset.h"
+#include "Engine/Content/RegisterType.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Runtime/Runtime.h"
 

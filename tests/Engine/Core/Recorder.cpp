@@ -1,4 +1,5 @@
 #include "Recorder.h"
+#include "Engine/Content/RegisterType.h"
 
 namespace CoreTests {
 

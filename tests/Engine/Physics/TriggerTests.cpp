@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/Log.h"
 

@@ -1,6 +1,7 @@
 // The game manager's state machine: guards and their warnings, effects on the modules, pausing, focus,
 // restart and the debug keys.
 #include "Tollan/Support/TollanFixture.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/GameManager.h"
 #include "Tollan/Modules/ColorSystem/ColorManager.h"

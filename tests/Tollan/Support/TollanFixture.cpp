@@ -1,4 +1,5 @@
 #include "Tollan/Support/TollanFixture.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Core/GameManager.h"
 #include "Tollan/Core/TollanTimeManager.h"

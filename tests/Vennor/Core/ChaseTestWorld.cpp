@@ -2,31 +2,17 @@
 
 #include "Vennor/Core/Level.h"
 
+#include "Support/BootScene.h"
+
 #include "Tollan/Core/GameManager.h"
-#include "Tollan/Core/TollanManager.h"
-#include "Tollan/Core/TollanTimeManager.h"
-#include "Tollan/Modules/ColorSystem/ColorManager.h"
-#include "Tollan/Modules/LevelsSystem/LevelsManager.h"
-#include "Tollan/Modules/SceneLoaderSystem/SceneLoader.h"
-#include "Tollan/Modules/ScoreSystem/ScoreManager.h"
-#include "Tollan/Modules/SoundSystem/SoundManager.h"
-#include "Tollan/Modules/WalletSystem/WalletsManager.h"
 
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Storage/SaveStore.h"
-#include "Engine/UI/Canvas.h"
 
 #include <filesystem>
 #include <stdexcept>
 
 namespace ChaseTest {
-
-namespace {
-template <typename T> T* AddModule(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, parent)->AddComponent<T>();
-}
-} // namespace
 
 ChaseWorld::ChaseWorld(const std::string& contentFolder)
     : _runtime(Engine::RuntimeOptions{.contentDir = std::filesystem::path(VENNOR_TEST_DATA_DIR) / contentFolder,
@@ -36,27 +22,7 @@ ChaseWorld::ChaseWorld(const std::string& contentFolder)
 
 ChaseWorld::~ChaseWorld() = default;
 
-void ChaseWorld::Boot(int currentLevel) {
-    Engine::Storage::SaveStore::SaveInt(Tollan::Modules::LevelsSystem::LevelsManager::CurrentLevelKey,
-                                        currentLevel);
-    Engine::SceneManager::RegisterScene("Boot", [](Engine::Scene& scene) {
-        auto* root = Engine::GameObject::Create("Tollan", &scene);
-        auto* manager = root->AddComponent<Tollan::Core::TollanManager>();
-        manager->debugMode = false;
-        manager->debugControl = false;
-        root->AddComponent<Tollan::Core::TollanTimeManager>();
-        auto* loaderObject = Engine::GameObject::Create("SceneLoader", *root);
-        auto* loader = loaderObject->AddComponent<Tollan::Modules::SceneLoaderSystem::SceneLoader>();
-        auto* cover = Engine::GameObject::Create("Cover", *loaderObject, true);
-        loader->fadeGroup = cover->AddComponent<Engine::UI::CanvasGroup>();
-        AddModule<Tollan::Modules::LevelsSystem::LevelsManager>(*root, "LevelsManager");
-        AddModule<Tollan::Modules::ScoreSystem::ScoreManager>(*root, "ScoreManager");
-        AddModule<Tollan::Modules::WalletSystem::WalletsManager>(*root, "WalletsManager");
-        AddModule<Tollan::Modules::ColorSystem::ColorManager>(*root, "ColorManager");
-        AddModule<Tollan::Modules::SoundSystem::SoundManager>(*root, "SoundManager");
-    });
-    Engine::SceneManager::LoadScene("Boot");
-}
+void ChaseWorld::Boot(int currentLevel) { ChaseSupport::LoadBootScene(currentLevel); }
 
 Vennor::Core::LevelManager& ChaseWorld::LoadGame(const std::vector<std::string>& templates,
                                                  std::function<void(Engine::Scene&)> extra,

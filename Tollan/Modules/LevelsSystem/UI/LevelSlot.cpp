@@ -1,4 +1,5 @@
 #include "Tollan/Modules/LevelsSystem/UI/LevelSlot.h"
+#include "Engine/Content/RegisterType.h"
 
 #include <string>
 

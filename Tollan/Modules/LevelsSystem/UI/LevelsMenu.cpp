@@ -1,4 +1,5 @@
 #include "Tollan/Modules/LevelsSystem/UI/LevelsMenu.h"
+#include "Engine/Content/RegisterType.h"
 
 #include "Tollan/Modules/LevelsSystem/LevelsManager.h"
 

@@ -83,29 +83,8 @@ void BM_StateBroadcastFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_StateBroadcastFloor)->Arg(1)->Arg(8)->Arg(100);
 
-// The same broadcast on boost.signals2, the common library signal (thread-safe, with tracked slots).
-void BM_StateBroadcastSignals2(benchmark::State& state) {
-    std::vector<int> counts(static_cast<size_t>(state.range(0)));
-    boost::signals2::signal<void(GameState, GameState)> signal;
-    for (int& c : counts)
-        signal.connect([&c](GameState, GameState) { ++c; });
-    signal(GameState::PreGame, GameState::None); // its first call sets up caches
-    AllocationCounter::Scope allocations;
-    int i = 0;
-    for (auto _ : state) {
-        signal((i++ & 1) ? GameState::InGame : GameState::PreGame, GameState::None);
-        benchmark::ClobberMemory();
-    }
-    state.counters["allocs/broadcast"] =
-        benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
-}
-BENCHMARK(BM_StateBroadcastSignals2)->Arg(1)->Arg(8)->Arg(100);
-
-// boost.signals2 without its lock (dummy_mutex): our bus takes none either, so this is the like-for-like
-// library peer; tracked slots and the connection list's bookkeeping remain.
-void BM_StateBroadcastSignals2NoLock(benchmark::State& state) {
-    using Signal = boost::signals2::signal_type<void(GameState, GameState),
-                                                boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+// The same broadcast on a boost.signals2 signal of the given type.
+template <typename Signal> void BroadcastOnSignals2(benchmark::State& state) {
     std::vector<int> counts(static_cast<size_t>(state.range(0)));
     Signal signal;
     for (int& c : counts)
@@ -119,6 +98,20 @@ void BM_StateBroadcastSignals2NoLock(benchmark::State& state) {
     }
     state.counters["allocs/broadcast"] =
         benchmark::Counter(static_cast<double>(allocations.Read()) / state.iterations());
+}
+
+// The common library signal as it comes (thread-safe, with tracked slots).
+void BM_StateBroadcastSignals2(benchmark::State& state) {
+    BroadcastOnSignals2<boost::signals2::signal<void(GameState, GameState)>>(state);
+}
+BENCHMARK(BM_StateBroadcastSignals2)->Arg(1)->Arg(8)->Arg(100);
+
+// boost.signals2 without its lock (dummy_mutex): our bus takes none either, so this is the like-for-like
+// library peer; tracked slots and the connection list's bookkeeping remain.
+void BM_StateBroadcastSignals2NoLock(benchmark::State& state) {
+    using Signal = boost::signals2::signal_type<void(GameState, GameState),
+                                                boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+    BroadcastOnSignals2<Signal>(state);
 }
 BENCHMARK(BM_StateBroadcastSignals2NoLock)->Arg(1)->Arg(8)->Arg(100);
 

@@ -17,7 +17,6 @@ namespace {
 
 // Pieces per segment: short enough that a piece bends little, so one Newton solve finds its nearest point.
 constexpr int PiecesPerSegment = 8;
-constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 double Clamp01(double p) {
     return p > 0.0 ? (p < 1.0 ? p : 1.0) : 0.0;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Screenshots of the real game for a person to look at (720x1280, off-screen OpenGL, fixed seed), into
-# screenshots/. Usage: tools/art/screenshots.sh [build dir, default build/default]
+# docs/screens/. Usage: tools/art/screenshots.sh [build dir, default build/default]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 game=${1:-build/default}/bin/vennor
-out=screenshots
+out=docs/screens
 mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT

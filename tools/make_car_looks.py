@@ -10,8 +10,8 @@ Real models can replace these templates later: the shop items only name the temp
 import json
 import math
 import os
-import struct
-import zlib
+
+from make_levels import write_png  # the same small PNG writer the chase assets use
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -31,18 +31,6 @@ def part(name, position, size, material):
     return {"name": name, "position": position, "components": [
         {"type": "MeshFilter", "fields": {"kind": "Box", "size": size}},
         {"type": "MeshRenderer", "fields": {"sharedMaterial": material}}]}
-
-
-def write_png(path, size, pixel):
-    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(size)) for y in range(size))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) \
-        + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def coin(x, y):
@@ -70,7 +58,7 @@ def write_icons():
     icons = os.path.join(ROOT, "assets", "shop", "icons")
     sprites = []
     for name, pixel in (("Coin", coin), ("Diamond", diamond)):
-        write_png(os.path.join(icons, f"{name.lower()}.png"), 64, pixel)
+        write_png(os.path.join(icons, f"{name.lower()}.png"), 64, 64, pixel)
         sprites.append({"type": "Sprite", "name": f"{name}Icon",
                         "fields": {"texture": f"assets/shop/icons/{name.lower()}.png", "size": [64, 64]}})
     with open(os.path.join(ROOT, "assets", "shop", "Icons.json"), "w") as out:

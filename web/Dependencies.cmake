@@ -45,7 +45,7 @@ set(BULLET_LIBRARIES ${VENNOR_WEB_DEPS}/bullet/lib/libBulletDynamics.a
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/compat)
 
 # The engine's errors that must propagate are C++ exceptions: WebAssembly's own, not the slower emulation.
-# The coroutine shim uses the technical specification on purpose; GCC-only attributes are ignored by clang.
+# The coroutine shim uses the experimental coroutines on purpose; GCC-only attributes are ignored by clang.
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-unknown-attributes)
 add_link_options(-fwasm-exceptions)
 # One static program: no position-independent code.

@@ -47,17 +47,20 @@ done
   { echo "soak: --max-slope takes a number of KiB per level" >&2; exit 2; }
 
 if [ -z "$GAME" ]; then
+  # The sanitizer build runs inside the test suite, beside other builds: it takes the caller's job
+  # limit, so a machine shared by several builds does not run out of memory.
+  build_jobs=${SOAK_BUILD_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
   mkdir -p "$ROOT/build"
   if [ "$OPTIMISED" -eq 1 ]; then
     echo "soak: building the sanitizers with optimisation in build/asan-rel"
     (cmake -S "$ROOT" -B "$ROOT/build/asan-rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENNOR_SANITIZE=ON \
        -DVENNOR_BUILD_BENCH=OFF -DVENNOR_BUILD_TESTS=OFF >/dev/null &&
-     cmake --build "$ROOT/build/asan-rel" --target vennor_game -j"${SOAK_BUILD_JOBS:-$(nproc)}") >"$ROOT/build/asan-soak-build.log" 2>&1 ||
+     cmake --build "$ROOT/build/asan-rel" --target vennor_game -j"$build_jobs") >"$ROOT/build/asan-soak-build.log" 2>&1 ||
       { tail -n 30 "$ROOT/build/asan-soak-build.log" >&2; exit 2; }
     GAME="$ROOT/build/asan-rel/bin/vennor"
   else
     echo "soak: building the asan preset"
-    (cd "$ROOT" && cmake --preset asan >/dev/null && cmake --build --preset asan --target vennor_game -j"${SOAK_BUILD_JOBS:-$(nproc)}") \
+    (cd "$ROOT" && cmake --preset asan >/dev/null && cmake --build --preset asan --target vennor_game -j"$build_jobs") \
       >"$ROOT/build/asan-soak-build.log" 2>&1 ||
       { tail -n 30 "$ROOT/build/asan-soak-build.log" >&2; exit 2; }
     GAME="$ROOT/build/asan/bin/vennor"

@@ -272,6 +272,10 @@ def cylinder_mesh(name, radius, height, material, position=None, rotation=None):
 MODELS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "models")
 THIEF_MODELS = [("ThiefVan", "#E53935"), ("ThiefPickup", "#FDD835"), ("ThiefCoupe", "#8E24AA"),
                 ("ThiefMuscle", "#FB8C00")]
+# Where the crew stand in each thief model: (floor height, shift along the car). Inside the closed cars
+# (hidden under the roof until they jump), on the pickup's open bed.
+CREW_PLACES = {"ThiefVan": (0.62, 0.0), "ThiefPickup": (0.86, -0.75), "ThiefCoupe": (0.4, -0.1),
+               "ThiefMuscle": (0.6, -0.1)}
 _model_nodes = {}
 
 
@@ -471,12 +475,13 @@ def thief(root, level):
     men = []
     for i in range(crew):
         x = -0.35 if i % 2 == 0 else 0.35
-        z = 0.35 - 0.45 * (i // 2)
+        floor, shift = CREW_PLACES[model]
+        z = 0.35 - 0.45 * (i // 2) + shift
         name = f"Man{i}"
         children.append(obj(name, [comp("ThiefMan", explodeAfter=2),
                                    comp("Rigidbody", useGravity=False, isKinematic=True),
                                    comp("BoxCollider", size=[0.3, 0.5, 0.3], center=[0, 0.25, 0])], [
-            model_mesh("Shape", "Crew", "Crew", "Box", "#FFB74D", size=[0.3, 0.5, 0.3])], position=[x, 1.3, z]))
+            model_mesh("Shape", "Crew", "Crew", "Box", "#FFB74D", size=[0.3, 0.5, 0.3])], position=[x, floor, z]))
         men.append(f"{t}/{name}")
     children.append(obj("UI", children=[
         obj("Health", [comp("WorldText", text=str(health), fontSize=0.6, color="#FFFFFF")], position=[0, 0, 0])],

@@ -249,6 +249,9 @@ def thief(name, colour, kind):
     if kind == "van":  # tall and boxy: a cargo box behind a short bonnet
         body.add(box((0, 0.6, 0), (1.36, 0.42, 2.6), bevel=0.08), colour)
         body.add(box((0, 1.22, -0.35), (1.36, 0.84, 1.9), bevel=0.1), colour)
+        for side in (-1, 1):  # the rear doors' windows, which the chasing police car looks at
+            body.add(box((side * 0.3, 1.38, -1.305), (0.46, 0.3, 0.02)), GLASS)
+        body.add(box((0, 1.1, -1.305), (0.02, 0.7, 0.02)), DARK)
         cabin.add(box((0, 1.02, 0.72), (1.22, 0.42, 0.5), bevel=0.05, taper_z=0.45, shift_z=0.1), CABIN_DARK)
         cabin.add(box((0, 1.16, 0.6), (1.1, 0.24, 0.32), taper_z=0.5, shift_z=0.08), GLASS)
         for side in (-1, 1):

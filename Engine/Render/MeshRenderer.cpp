@@ -2,6 +2,7 @@
 #include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/DesignerIssues.h"
+#include "Engine/Content/ContentDatabase.h"
 #include "Engine/Content/ContentFiles.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Model.h"
@@ -57,8 +58,16 @@ std::vector<std::string> MeshFilter::FieldIssues() const {
 
 std::optional<std::string> MeshFilter::ModelIssue() const {
     if (kind != MeshKind::Model || model.empty()) return std::nullopt;
+    const std::string field = Detail::FieldPath(*this, "MeshFilter", "model") + " " + Quoted(model);
+    // A name that leads nowhere is this object's broken reference.
+    if (auto problem = ContentFileProblem(ContentDatabase::Get().ContentDirectory(), model))
+        return field + ": " + *problem;
     const ModelLoad& load = CachedModel(model);
-    if (!load.model) return Detail::FieldPath(*this, "MeshFilter", "model") + " " + Quoted(model) + ": " + load.error;
+    if (!load.model) {
+        // A broken file in the model folder is reported once, by the checker's pass over that folder.
+        if (model.rfind(std::string(kModelFolder) + "/", 0) == 0) return std::nullopt;
+        return field + ": " + load.error;
+    }
     if (!load.model->Find(node))
         return Detail::FieldPath(*this, "MeshFilter", "node") + " " + Quoted(node) + " is not a part of " +
                Quoted(model);

@@ -334,6 +334,11 @@ ModelLoad LoadModelFile(const fs::path& contentDir, std::string_view relativeNam
         size_t start = bytes.find_first_not_of(" \t\r\n");
         if (bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0) {
             if (bytes.size() < 20) throw ModelError{"the binary glTF is truncated (" + std::to_string(bytes.size()) + " bytes)"};
+            std::uint32_t declared = 0;
+            std::memcpy(&declared, bytes.data() + 8, sizeof declared);
+            if (declared > bytes.size())
+                throw ModelError{"the binary glTF is truncated: " + std::to_string(bytes.size()) + " of its " +
+                                 std::to_string(declared) + " bytes"};
             ok = loader.LoadBinaryFromMemory(&parsed, &err, &warn, data, static_cast<unsigned>(bytes.size()),
                                              file.parent_path().string());
         } else if (start != std::string::npos && bytes[start] == '{') {

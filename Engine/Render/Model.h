@@ -21,6 +21,9 @@ struct ModelPart {
     std::shared_ptr<Mesh> mesh;
 };
 
+// Where the shipped model files live under the content folder (the content checker reads each of them).
+inline constexpr const char* kModelFolder = "models";
+
 // The parts of one glTF 2.0 file (binary .glb or JSON .gltf), as the designer named them.
 class Model {
 public:

@@ -1,4 +1,5 @@
 // The model loader on the shipped police model and on broken files, and a MeshFilter that names a model.
+#include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/MeshRenderer.h"
@@ -117,7 +118,7 @@ TEST_F(Models, BrokenFilesAreRefusedWithTheReason) {
         const char* file;
         const char* reason; // a part of the message
     };
-    for (const Case& c : {Case{"models/Missing.glb", "does not exist"}, Case{"models/Truncated.glb", ""},
+    for (const Case& c : {Case{"models/Missing.glb", "does not exist"}, Case{"models/Truncated.glb", "truncated"},
                           Case{"models/Header.glb", "truncated"}, Case{"models/Text.glb", "not a glTF file"},
                           Case{"models/Empty.glb", "not a glTF file"},
                           Case{"models/ShortBuffer.gltf", "past the end of its buffer"},
@@ -168,10 +169,11 @@ TEST_F(Models, FiltersFallBackToTheirPrimitiveWhenTheModelCannotBeUsed) {
         const char* model;
         const char* node;
         const char* named; // in the error line and the checker's finding
+        bool perObject;    // a finding for the object (else one for the file, from the folder pass)
     };
-    for (const Case& c : {Case{"models/Text.glb", "Body", "models/Text.glb"},
-                          Case{"models/Missing.glb", "", "models/Missing.glb"},
-                          Case{"models/Police.glb", "Spare", "Spare"}}) {
+    for (const Case& c : {Case{"models/Text.glb", "Body", "models/Text.glb", false},
+                          Case{"models/Missing.glb", "", "models/Missing.glb", true},
+                          Case{"models/Police.glb", "Spare", "Spare", true}}) {
         LogCapture caught;
         MeshFilter* first = filterFor(c.model, c.node);
         if (std::string(c.node) != "Spare") filterFor(c.model, c.node);
@@ -185,9 +187,22 @@ TEST_F(Models, FiltersFallBackToTheirPrimitiveWhenTheModelCannotBeUsed) {
             lines += line.find(c.named) != std::string::npos ? 1 : 0;
         EXPECT_EQ(lines, 1) << c.model << ": one error naming it";
         std::vector<std::string> issues = first->Validate();
-        ASSERT_EQ(issues.size(), 1u) << c.model;
-        EXPECT_NE(issues[0].find(c.named), std::string::npos) << issues[0];
+        ASSERT_EQ(issues.size(), c.perObject ? 1u : 0u) << c.model;
+        if (c.perObject) {
+            EXPECT_NE(issues[0].find(c.named), std::string::npos) << issues[0];
+        }
     }
+    // The checker reads the model folder: the broken file once, the good one not at all.
+    int text = 0, police = 0;
+    for (const ContentChecker::Finding& f : ContentChecker().Run()) {
+        text += f.file.find("Text.glb") != std::string::npos ? 1 : 0;
+        police += f.Text().find("Police.glb") != std::string::npos ? 1 : 0;
+        if (f.file.find("Text.glb") != std::string::npos) {
+            EXPECT_NE(f.message.find("not a glTF file"), std::string::npos) << f.Text();
+        }
+    }
+    EXPECT_EQ(text, 1);
+    EXPECT_EQ(police, 0);
     // A model with no file named, or a fallback that is not a primitive, is a designer error.
     MeshFilter* unnamed = filterFor("", "");
     unnamed->fallback = MeshKind::Generated;

@@ -279,6 +279,12 @@ CREW_PLACES = {"ThiefVan": (0.62, 0.0), "ThiefPickup": (0.86, -0.75), "ThiefCoup
 _model_nodes = {}
 
 
+def thief_model(level):
+    """The thief's vehicle of a level (model and body colour): the four take turns through the levels."""
+    names = [lv["name"] for lv in LEVELS]
+    return THIEF_MODELS[names.index(level["name"]) % len(THIEF_MODELS) if level["name"] in names else 0]
+
+
 def model_origin(model, node):
     """Where `node` sits in the model file (its translation), from the GLB's JSON chunk."""
     if model not in _model_nodes:
@@ -438,8 +444,7 @@ def thief(root, level):
     crew = max(1, health - 1)
     wheel_places = [(-0.65, 0.8), (0.65, 0.8), (-0.65, -0.8), (0.65, -0.8)]
     # Hack targets: the wheels first, then parts of the body, one per health point.
-    names = [lv["name"] for lv in LEVELS]
-    model, colour = THIEF_MODELS[names.index(level["name"]) % len(THIEF_MODELS) if level["name"] in names else 0]
+    model, colour = thief_model(level)
     extra_parts = [(n, model_origin(model, n), size) for n, size in (
         ("Spoiler", [1.2, 0.12, 0.3]), ("Antenna", [0.08, 0.7, 0.08]), ("Exhaust", [0.25, 0.25, 0.3]),
         ("Roofbox", [0.8, 0.2, 0.8]))]
@@ -594,7 +599,7 @@ def goal(curve):
     ], position=pos, rotation=rot)
 
 
-def cut_scene(root, curve, use):
+def cut_scene(root, curve, use, thief_look=THIEF_MODELS[0]):
     c = f"{root}/CutScene"
     if not use:
         return obj("CutScene", [comp("StartLevelCutScene", useCutScene=False)])
@@ -614,10 +619,14 @@ def cut_scene(root, curve, use):
         ]),
         # The thief's car rolls up and its driver jumps in; the real thief takes over at the end.
         obj("CutThief", [], [
-            box_mesh("Body", [1.3, 0.6, 2.6], "ChaseThief", position=[0, 0.65, 0]),
-            box_mesh("Cabin", [1.1, 0.45, 1.3], "ChaseThiefTop", position=[0, 1.15, -0.1]),
+            model_mesh("Body", thief_look[0], "Body", "Box", thief_look[1], size=[1.3, 0.6, 2.6]),
+            model_mesh("Cabin", thief_look[0], "Cabin", "Box", "#1B1B1B", size=[1.1, 0.45, 1.3]),
+            *[model_mesh(f"Wheel{i}", thief_look[0], f"Wheel{i}", "Box", "#202020", size=[0.26, 0.7, 0.7])
+              for i in range(4)],
         ], position=v_add(thief_pos, [0, 0, 0]), rotation=thief_rot),
-        obj("CutMan", [], [box_mesh("Shape", [0.3, 0.9, 0.3], "ChaseCrew", position=[0, 0.45, 0])],
+        # The driver runs to the car: the crew figure, scaled up to a grown-up's height.
+        obj("CutMan", [], [model_mesh("Shape", "Crew", "Crew", "Box", "#FFB74D", size=[0.3, 0.5, 0.3],
+                                      position=[0, 0.45, 0], scale=[1.8, 1.8, 1.8])],
             position=placed(curve, THIEF_HEAD_START, side=2.0)[0], rotation=thief_rot),
         obj("WideCam", [comp("VirtualCamera", priority=0, lookAt=f"{c}/CutThief",
                              lens={"fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 600})],
@@ -723,7 +732,7 @@ def build_level(n, level, root=None):
         obj("ThiefSpawn", position=placed(curve, THIEF_HEAD_START)[0]),
         ground(points),
         scenery(root, n),
-        cut_scene(root, curve, level["cut"]),
+        cut_scene(root, curve, level["cut"], thief_model(level)),
         police(root, POLICE_SPEED),
         th,
         obj("Track", children=track),

@@ -397,15 +397,16 @@ def booster():
     """A pad on the road with three chevrons pointing ahead."""
     n = Node("Pad", (0, 0, 0))
     n.add(box((0, 0.03, 0), (ROAD_WIDTH - 2, 0.06, 2.2), bevel=0.03, segments=1), "#00838F")
-    n.add(box((0, 0.045, 0), (ROAD_WIDTH - 2.4, 0.05, 1.9)), "#00B8D4")
-    for k, z in enumerate((-0.65, 0.0, 0.65)):
-        colour = "#E0F7FA" if k == 2 else "#18FFFF"
+    n.add(box((0, 0.045, 0), (ROAD_WIDTH - 2.4, 0.05, 1.9)), "#00ACC1")
+    # White chevrons on the teal pad, so they read from the low angle of the chasing camera.
+    for k, z in enumerate((-0.6, 0.05, 0.7)):
+        colour = "#FFFFFF" if k == 2 else "#B2FFFF"
         for side in (-1, 1):
             # One arm of the chevron: a slanted bar from the centre line out and back.
-            pts = [(0.0, z + 0.3), (0.0, z + 0.02), (side * 1.4, z - 0.38), (side * 1.4, z - 0.1)]
+            pts = [(0.0, z + 0.4), (0.0, z), (side * 2.0, z - 0.5), (side * 2.0, z - 0.1)]
             if side < 0:
                 pts = list(reversed(pts))
-            n.add(prism((0, 0.085, 0), pts, 0.04), colour)
+            n.add(prism((0, 0.09, 0), pts, 0.05), colour)
     export("Booster", [n])
 
 

@@ -2,6 +2,7 @@
 #include "Engine/Content/RegisterType.h"
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/Physics/Rigidbody.h"
 
 #include <cmath>
 
@@ -19,14 +20,16 @@ void WheelSpin::OnEnable() {
 
 void WheelSpin::LateUpdate() {
     Engine::GameObject* vehicle = GetGameObject().Parent();
-    if (!vehicle || !(radius > 0)) {
+    // A wheel thrown by physics (the crash, the catch) tumbles as the physics says.
+    const auto* body = GetComponent<Engine::Physics::Rigidbody>();
+    if (!vehicle || !(radius > 0) || (body && !body->isKinematic)) {
         _tracking = false;
         return;
     }
-    const Engine::Transform& body = vehicle->GetTransform();
-    Engine::Vector3 position = body.Position();
+    const Engine::Transform& car = vehicle->GetTransform();
+    Engine::Vector3 position = car.Position();
     if (_tracking) {
-        float forward = glm::dot(position - _lastPosition, body.Forward());
+        float forward = glm::dot(position - _lastPosition, car.Forward());
         _angle = std::fmod(_angle + Engine::Mathf::Rad2Deg * forward / radius, 360.0f);
         if (_angle < 0) _angle += 360.0f;
         GetTransform().SetLocalRotation(

@@ -6,7 +6,7 @@ namespace Vennor::World {
 
 // Rolls a vehicle's wheel about its axle (the wheel's local x) by the distance its vehicle (the parent)
 // travelled forward this frame, so the wheels turn with the speed and backwards when it reverses. A wheel
-// that has come off its vehicle stops turning.
+// that has come off its vehicle, or that physics throws (a dynamic body), is left alone.
 class WheelSpin : public Engine::Component {
     ENGINE_OBJECT(WheelSpin)
 public:

@@ -3,6 +3,7 @@
 #include "Vennor/World/WheelSpin.h"
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/Physics/Rigidbody.h"
 #include "Engine/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,16 @@ TEST(WheelSpin, TurnsByTheDistanceItsVehicleRollsForward) {
         Destroy(wheel);
         rt->Frame(1.0f / 60.0f);
     }
+    // Thrown by physics while still under its vehicle (the crash), it tumbles without being turned.
+    auto* car = GameObject::Create("Car");
+    auto* wheel = GameObject::Create("Wheel", *car);
+    wheel->AddComponent<Physics::Rigidbody>()->isKinematic = false;
+    auto* spin = wheel->AddComponent<Vennor::World::WheelSpin>();
+    for (int i = 0; i < 3; ++i) { // three quarter turns, were it rolled
+        car->GetTransform().SetPosition(car->GetTransform().Position() + Vector3(0, 0, quarter));
+        rt->Frame(1.0f / 60.0f);
+    }
+    EXPECT_FLOAT_EQ(spin->Angle(), 0.0f);
     rt.reset();
     fs::remove_all(dir);
 }

@@ -116,7 +116,7 @@ LANE_HALF_WIDTH = 0.95  # half the police vehicle's width plus half an obstacle 
 
 MATERIALS = {
     "ChaseRoad": "#3A3F47", "ChaseRoadLine": "#F2F2F2", "ChaseGround": "#5E8C4A",
-    "ChasePolice": "#1F4FA3", "ChasePoliceTop": "#F4F4F4", "ChaseSiren": "#E53935",
+    "ChaseModel": "#FFFFFF", "ChasePolice": "#1E4DD8", "ChasePoliceTop": "#F4F4F4", "ChaseSiren": "#E53935",
     "ChaseThief": "#C62828", "ChaseThiefTop": "#1B1B1B", "ChaseWheel": "#202020",
     "ChaseCrew": "#FFB74D", "ChaseObstacle": "#FF6F00", "ChaseObstaclePost": "#424242",
     "ChaseGateOn": "#43A047", "ChaseGateOff": "#E53935", "ChaseGateFrame": "#9E9E9E",
@@ -265,6 +265,60 @@ def cylinder_mesh(name, radius, height, material, position=None, rotation=None):
                       comp("MeshRenderer", sharedMaterial=material)], **kw)
 
 
+# ------------------------------------------------------------------------------------------------ models
+# The shaped models tools/art/make_models.py writes into content/models. A part's object stands at the
+# part's origin in the file (read back from it, so the two cannot drift apart); if the file cannot be used,
+# the part draws its fallback primitive in its fallback colour.
+MODELS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "models")
+THIEF_MODELS = [("ThiefVan", "#E53935"), ("ThiefPickup", "#FDD835"), ("ThiefCoupe", "#8E24AA"),
+                ("ThiefMuscle", "#FB8C00")]
+# Where the crew stand in each thief model: (floor height, shift along the car). Inside the closed cars
+# (hidden under the roof until they jump), on the pickup's open bed.
+CREW_PLACES = {"ThiefVan": (0.62, 0.0), "ThiefPickup": (0.86, -0.75), "ThiefCoupe": (0.4, -0.1),
+               "ThiefMuscle": (0.6, -0.1)}
+_model_nodes = {}
+
+
+def thief_model(level):
+    """The thief's vehicle of a level (model and body colour): the four take turns through the levels."""
+    names = [lv["name"] for lv in LEVELS]
+    return THIEF_MODELS[names.index(level["name"]) % len(THIEF_MODELS) if level["name"] in names else 0]
+
+
+def model_origin(model, node):
+    """Where `node` sits in the model file (its translation), from the GLB's JSON chunk."""
+    if model not in _model_nodes:
+        with open(os.path.join(MODELS_DIR, model + ".glb"), "rb") as f:
+            data = f.read()
+        length, kind = struct.unpack_from("<II", data, 12)
+        if data[:4] != b"glTF" or kind != 0x4E4F534A:
+            raise SystemExit(f"{model}.glb is not a binary glTF: run tools/art/make_models.py")
+        doc = json.loads(data[20:20 + length])
+        _model_nodes[model] = {n.get("name"): n.get("translation", [0.0, 0.0, 0.0]) for n in doc["nodes"]}
+    nodes = _model_nodes[model]
+    if node not in nodes:
+        raise SystemExit(f"{model}.glb has no node {node}: run tools/art/make_models.py")
+    return [round(v, 3) for v in nodes[node]]
+
+
+def model_filter(model, node, fallback, colour, **sizes):
+    return comp("MeshFilter", kind="Model", model=f"models/{model}.glb", node=node, fallback=fallback,
+                fallbackColor=colour, **sizes)
+
+
+def model_mesh(name, model, node, fallback, colour, material="ChaseModel", position=None, **kw):
+    """An object drawing one part of a model, at the part's origin unless `position` is given."""
+    sizes = {k: kw.pop(k) for k in ("size", "radius", "height") if k in kw}
+    return obj(name, [model_filter(model, node, fallback, colour, **sizes), comp("MeshRenderer", sharedMaterial=material)],
+               position=model_origin(model, node) if position is None else position, **kw)
+
+
+def wheel_look(model, node):
+    """A wheel's model part (with a box in its place if the model is missing) that turns as it rolls."""
+    return [model_filter(model, node, "Box", "#202020", size=[0.26, 0.7, 0.7]),
+            comp("MeshRenderer", sharedMaterial="ChaseModel"), comp("WheelSpin", radius=0.35)]
+
+
 def kinematic():
     return comp("Rigidbody", isKinematic=True, useGravity=False)
 
@@ -346,9 +400,7 @@ def police(root, speed):
     wheels = []
     for i, (x, z) in enumerate([(-0.65, 0.75), (0.65, 0.75), (-0.65, -0.75), (0.65, -0.75)]):
         wheels.append(obj(f"Wheel{i}", [kinematic(), comp("SphereCollider", radius=0.35)]
-                          + [comp("MeshFilter", kind="Cylinder", radius=0.35, height=0.3, segments=16),
-                             comp("MeshRenderer", sharedMaterial="ChaseWheel")],
-                          position=[x, 0.35, z], rotation=[0, 0, 90]))
+                          + wheel_look("Police", f"Wheel{i}"), position=model_origin("Police", f"Wheel{i}")))
     return obj("Police", [
         comp("PlayerController", moveSpeed=speed, moveUpSmooth=1.2, resetSmooth=0.8, mainFOV=60, fullSpeedFOV=75,
              pathFollower=f"{p}", virtualCamera=f"{p}/Cameras/FollowCam", col=f"{p}", camerasParent=f"{p}/Cameras",
@@ -369,9 +421,11 @@ def police(root, speed):
         comp("Car", wheelsRb=[f"{p}/Wheel{i}" for i in range(4)]),
         comp("BlobShadow", size=[1.9, 3.0]),
     ], [
-        box_mesh("Body", [1.3, 0.6, 2.4], "ChasePolice", position=[0, 0.65, 0]),
-        box_mesh("Cabin", [1.1, 0.45, 1.2], "ChasePoliceTop", position=[0, 1.15, -0.1]),
-        box_mesh("Siren", [0.7, 0.15, 0.25], "ChaseSiren", position=[0, 1.45, -0.1]),
+        # The painted panels and the white shell take their materials' colours (the garage's looks swap them).
+        model_mesh("Body", "Police", "Body", "Box", "#FFFFFF", "ChasePolice", size=[1.3, 0.6, 2.4]),
+        model_mesh("Cabin", "Police", "Cabin", "Box", "#FFFFFF", "ChasePoliceTop", size=[1.1, 0.45, 1.2]),
+        model_mesh("Trim", "Police", "Trim", "None", "#202020"),
+        model_mesh("Siren", "Police", "Siren", "Box", "#E53935", size=[0.7, 0.15, 0.25]),
         *wheels,
         obj("Beam", [comp("LineRenderer", width=0.12, material="ChaseBeam", color="#00E676", useWorldSpace=True)]),
         *police_feel(p, root),
@@ -390,19 +444,21 @@ def thief(root, level):
     crew = max(1, health - 1)
     wheel_places = [(-0.65, 0.8), (0.65, 0.8), (-0.65, -0.8), (0.65, -0.8)]
     # Hack targets: the wheels first, then parts of the body, one per health point.
-    extra_parts = [("Spoiler", [0, 1.0, -1.2], [1.2, 0.12, 0.3]), ("Antenna", [0.4, 1.5, -0.6], [0.08, 0.7, 0.08]),
-                   ("Exhaust", [0.45, 0.35, -1.35], [0.25, 0.25, 0.3]), ("Roofbox", [0, 1.4, 0.1], [0.8, 0.2, 0.8])]
+    model, colour = thief_model(level)
+    extra_parts = [(n, model_origin(model, n), size) for n, size in (
+        ("Spoiler", [1.2, 0.12, 0.3]), ("Antenna", [0.08, 0.7, 0.08]), ("Exhaust", [0.25, 0.25, 0.3]),
+        ("Roofbox", [0.8, 0.2, 0.8]))]
+    # Body, cabin and wheels are separate parts, so that the catch can break the vehicle apart.
     children = [
-        box_mesh("Body", [1.3, 0.6, 2.6], "ChaseThief", position=[0, 0.65, 0]),
-        obj("Body2", children=[box_mesh("Cabin", [1.1, 0.45, 1.3], "ChaseThiefTop")], position=[0, 1.15, -0.1]),
+        model_mesh("Body", model, "Body", "Box", colour, size=[1.3, 0.6, 2.6]),
+        obj("Body2", children=[model_mesh("Cabin", model, "Cabin", "Box", "#1B1B1B", position=[0, 0, 0],
+                                          size=[1.1, 0.45, 1.3])], position=model_origin(model, "Cabin")),
     ]
     targets = []
     for i, (x, z) in enumerate(wheel_places):
         name = f"Wheel{i}"
         is_target = i < health
-        comps = [kinematic(), comp("SphereCollider", radius=0.35),
-                 comp("MeshFilter", kind="Cylinder", radius=0.35, height=0.3, segments=16),
-                 comp("MeshRenderer", sharedMaterial="ChaseWheel"),
+        comps = [kinematic(), comp("SphereCollider", radius=0.35), *wheel_look(model, name),
                  comp("ThiefCarWheel", rb=f"{t}/{name}", dieParticle=f"{t}/{name}/Sparks")]
         if is_target:
             comps.append(comp("ThiefHackTarget", hackPoint=f"{t}/{name}"))
@@ -410,12 +466,12 @@ def thief(root, level):
         children.append(obj(name, comps, [
             obj("Sparks", [comp("ParticleEffect", burstCount=24, lifetime=0.6, speed=4, size=0.15, color="#FFAB00",
                                 gravity=-6, spreadAngle=60, playOnEnable=False, material="ChaseSparks")])],
-            position=[x, 0.35, z], rotation=[0, 0, 90]))
+            position=model_origin(model, name)))
     for k in range(max(0, health - 4)):
         name, pos, size = extra_parts[k]
         children.append(obj(name, [kinematic(), comp("BoxCollider", size=size),
-                                   comp("MeshFilter", kind="Box", size=size),
-                                   comp("MeshRenderer", sharedMaterial="ChaseThiefTop"),
+                                   model_filter(model, name, "Box", "#1B1B1B", size=size),
+                                   comp("MeshRenderer", sharedMaterial="ChaseModel"),
                                    comp("ThiefCarWheel", rb=f"{t}/{name}", dieParticle=f"{t}/{name}/Sparks"),
                                    comp("ThiefHackTarget", hackPoint=f"{t}/{name}")], [
             obj("Sparks", [comp("ParticleEffect", burstCount=16, lifetime=0.5, speed=3, size=0.12, color="#FFAB00",
@@ -424,12 +480,13 @@ def thief(root, level):
     men = []
     for i in range(crew):
         x = -0.35 if i % 2 == 0 else 0.35
-        z = 0.35 - 0.45 * (i // 2)
+        floor, shift = CREW_PLACES[model]
+        z = 0.35 - 0.45 * (i // 2) + shift
         name = f"Man{i}"
         children.append(obj(name, [comp("ThiefMan", explodeAfter=2),
                                    comp("Rigidbody", useGravity=False, isKinematic=True),
                                    comp("BoxCollider", size=[0.3, 0.5, 0.3], center=[0, 0.25, 0])], [
-            box_mesh("Shape", [0.3, 0.5, 0.3], "ChaseCrew", position=[0, 0.25, 0])], position=[x, 1.3, z]))
+            model_mesh("Shape", "Crew", "Crew", "Box", "#FFB74D", size=[0.3, 0.5, 0.3])], position=[x, floor, z]))
         men.append(f"{t}/{name}")
     children.append(obj("UI", children=[
         obj("Health", [comp("WorldText", text=str(health), fontSize=0.6, color="#FFFFFF")], position=[0, 0, 0])],
@@ -460,13 +517,16 @@ def gate_group(root, index, curve, at, kind, obstacles):
              shield=f"{gate_path}/Shield", text=f"{gate_path}/Label", materialOn="ChaseGateOn",
              materialOff="ChaseGateOff"),
     ], [
-        box_mesh("PostLeft", [0.3, 3.5, 0.3], "ChaseGateFrame", position=[-ROAD_WIDTH / 2 - 0.3, 1.75, 0]),
-        box_mesh("PostRight", [0.3, 3.5, 0.3], "ChaseGateFrame", position=[ROAD_WIDTH / 2 + 0.3, 1.75, 0]),
-        box_mesh("Shield", [ROAD_WIDTH, 0.4, 0.2], "ChaseShield", position=[0, 3.5, 0]),
-        box_mesh("Button", [0.8, 0.25, 0.8], "ChaseGateOff", position=[ROAD_WIDTH / 2 + 1.2, 0.25, 0]),
-        obj("Label", [comp("WorldText", text="OFF", fontSize=0.8, color="#FFFFFF")], position=[0, 4.3, 0]),
-        obj("Kind", [comp("WorldText", text="ENTER" if kind == "OnEnter" else "EXIT", fontSize=0.5,
-                          color="#DDDDDD")], position=[0, 2.6, 0]),
+        model_mesh("PostLeft", "Gate", "PostLeft", "Box", "#9E9E9E", size=[0.3, 3.5, 0.3]),
+        model_mesh("PostRight", "Gate", "PostRight", "Box", "#9E9E9E", size=[0.3, 3.5, 0.3]),
+        # The beam and the button are white in the model: the gate tints them on and off.
+        model_mesh("Shield", "Gate", "Shield", "Box", "#FFFFFF", "ChaseShield", size=[ROAD_WIDTH, 0.4, 0.2]),
+        model_mesh("Button", "Gate", "Button", "Box", "#FFFFFF", "ChaseGateOff", size=[0.8, 0.25, 0.8]),
+        model_mesh("Board", "Gate", "Board", "Box", "#1D2A44", size=[3.2, 1.3, 0.1]),
+        # Both texts sit on the sign board's face, towards the oncoming vehicles.
+        obj("Label", [comp("WorldText", text="OFF", fontSize=0.8, color="#FFFFFF")], position=[0, 4.6, -0.15]),
+        obj("Kind", [comp("WorldText", text="ENTER" if kind == "OnEnter" else "EXIT", fontSize=0.45,
+                          color="#DDDDDD")], position=[0, 4.0, -0.15]),
     ], tag="ObstacleGate", position=pos, rotation=rot)]
     for k, (ahead, side, reach, dps) in enumerate(obstacles):
         opos, orot = placed(curve, at + ahead, side=side)
@@ -479,8 +539,10 @@ def gate_group(root, index, curve, at, kind, obstacles):
             comp("BoxCollider", isTrigger=True, size=[0.6, 1.2, arm], center=[0, 0.8, arm / 2]),
             comp("BlobShadow", size=[1.2, 1.2], opacity=0.4),
         ], [
-            cylinder_mesh("Post", 0.35, 1.8, "ChaseObstaclePost", position=[0, 0.9, 0]),
-            box_mesh("Arm", [0.6, 0.5, arm], "ChaseObstacle", position=[0, 0.8, arm / 2]),
+            model_mesh("Post", "Barrier", "Post", "Cylinder", "#424242", radius=0.35, height=1.8),
+            # The boom is one unit long in the model, stretched to the arm's length.
+            model_mesh("Arm", "Barrier", "Arm", "Box", "#FF6F00", position=[0, 0.8, arm / 2], size=[0.6, 0.5, 1.0],
+                       scale=[1, 1, arm]),
         ], position=opos, rotation=orot))
     return obj(f"Gates{index}", children=children)
 
@@ -490,9 +552,8 @@ def booster(root, index, curve, at, factor, duration):
     return obj(f"Booster{index}", [
         comp("SpeedBooster", speedFactor=factor, boostDuration=duration),
         comp("BoxCollider", isTrigger=True, size=[ROAD_WIDTH - 1, 2.0, 1.5], center=[0, 0.8, 0]),
-    ], [box_mesh("Pad", [ROAD_WIDTH - 2, 0.05, 2.0], "ChaseBooster"),
-        obj("Arrow", [comp("WorldText", text=">>", fontSize=0.8, color="#00E5FF")], position=[0, 0.1, 0],
-            rotation=[90, 0, 0])], position=pos, rotation=rot)
+    ], [model_mesh("Pad", "Booster", "Pad", "Box", "#00E5FF", size=[ROAD_WIDTH - 2, 0.05, 2.0])],
+        position=pos, rotation=rot)
 
 
 def area(root, index, curve, at, length, factor):
@@ -522,8 +583,8 @@ def money(index, curve, at):
     pos, rot = placed(curve, at, up=0.9)
     return obj(f"Money{index}", [comp("Money")], [
         obj("Coin", [comp("SphereCollider", isTrigger=True, radius=0.7),
-                     comp("MeshFilter", kind="Cylinder", radius=0.5, height=0.12, segments=20),
-                     comp("MeshRenderer", sharedMaterial="ChaseMoney"),
+                     model_filter("Coin", "Coin", "Cylinder", "#FFD54F", radius=0.5, height=0.12),
+                     comp("MeshRenderer", sharedMaterial="ChaseModel"),
                      comp("AutoRotate", degreesPerSecond=180, axis=[0, 1, 0], worldSpace=True)],
             tag="Money", rotation=[90, 0, 0])], position=pos, rotation=rot)
 
@@ -532,14 +593,13 @@ def goal(curve):
     at = curve.length - GOAL_BEFORE_END
     pos, rot = placed(curve, at)
     return obj("Goal", [comp("Goal"), comp("BoxCollider", isTrigger=True, size=[ROAD_WIDTH, 5, 1.5], center=[0, 1.5, 0])], [
-        box_mesh("PostLeft", [0.5, 5, 0.5], "ChaseGoal", position=[-ROAD_WIDTH / 2 - 0.5, 2.5, 0]),
-        box_mesh("PostRight", [0.5, 5, 0.5], "ChaseGoal", position=[ROAD_WIDTH / 2 + 0.5, 2.5, 0]),
-        box_mesh("Banner", [ROAD_WIDTH + 1.5, 1.0, 0.3], "ChaseThief", position=[0, 5, 0]),
-        obj("Label", [comp("WorldText", text="HIDEOUT", fontSize=0.9, color="#FFFFFF")], position=[0, 5, -0.3]),
+        model_mesh("Arch", "Goal", "Arch", "Box", "#FAFAFA", size=[ROAD_WIDTH + 1.5, 0.5, 0.5]),
+        model_mesh("Banner", "Goal", "Banner", "Box", "#C62828", size=[ROAD_WIDTH + 1.5, 1.0, 0.3]),
+        obj("Label", [comp("WorldText", text="HIDEOUT", fontSize=0.9, color="#FFFFFF")], position=[0, 4.85, -0.3]),
     ], position=pos, rotation=rot)
 
 
-def cut_scene(root, curve, use):
+def cut_scene(root, curve, use, thief_look=THIEF_MODELS[0]):
     c = f"{root}/CutScene"
     if not use:
         return obj("CutScene", [comp("StartLevelCutScene", useCutScene=False)])
@@ -559,10 +619,14 @@ def cut_scene(root, curve, use):
         ]),
         # The thief's car rolls up and its driver jumps in; the real thief takes over at the end.
         obj("CutThief", [], [
-            box_mesh("Body", [1.3, 0.6, 2.6], "ChaseThief", position=[0, 0.65, 0]),
-            box_mesh("Cabin", [1.1, 0.45, 1.3], "ChaseThiefTop", position=[0, 1.15, -0.1]),
+            model_mesh("Body", thief_look[0], "Body", "Box", thief_look[1], size=[1.3, 0.6, 2.6]),
+            model_mesh("Cabin", thief_look[0], "Cabin", "Box", "#1B1B1B", size=[1.1, 0.45, 1.3]),
+            *[model_mesh(f"Wheel{i}", thief_look[0], f"Wheel{i}", "Box", "#202020", size=[0.26, 0.7, 0.7])
+              for i in range(4)],
         ], position=v_add(thief_pos, [0, 0, 0]), rotation=thief_rot),
-        obj("CutMan", [], [box_mesh("Shape", [0.3, 0.9, 0.3], "ChaseCrew", position=[0, 0.45, 0])],
+        # The driver runs to the car: the crew figure, scaled up to a grown-up's height.
+        obj("CutMan", [], [model_mesh("Shape", "Crew", "Crew", "Box", "#FFB74D", size=[0.3, 0.5, 0.3],
+                                      position=[0, 0.45, 0], scale=[1.8, 1.8, 1.8])],
             position=placed(curve, THIEF_HEAD_START, side=2.0)[0], rotation=thief_rot),
         obj("WideCam", [comp("VirtualCamera", priority=0, lookAt=f"{c}/CutThief",
                              lens={"fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 600})],
@@ -668,7 +732,7 @@ def build_level(n, level, root=None):
         obj("ThiefSpawn", position=placed(curve, THIEF_HEAD_START)[0]),
         ground(points),
         scenery(root, n),
-        cut_scene(root, curve, level["cut"]),
+        cut_scene(root, curve, level["cut"], thief_model(level)),
         police(root, POLICE_SPEED),
         th,
         obj("Track", children=track),

@@ -21,6 +21,11 @@ std::vector<ContentChecker::SceneCheck>& SceneChecks() {
 }
 
 // The roots of every file loaded by the check that is running.
+std::vector<ContentChecker::FolderCheck>& FolderChecks() {
+    static std::vector<ContentChecker::FolderCheck> checks;
+    return checks;
+}
+
 std::vector<GameObject*>& CheckedRootsOfRun() {
     static std::vector<GameObject*> roots;
     return roots;
@@ -63,6 +68,10 @@ std::string ContentChecker::Finding::Text() const {
 
 void ContentChecker::AddSceneCheck(SceneCheck check) {
     SceneChecks().push_back(std::move(check));
+}
+
+void ContentChecker::AddFolderCheck(FolderCheck check) {
+    FolderChecks().push_back(std::move(check));
 }
 
 const std::vector<GameObject*>& ContentChecker::CheckedRoots() {
@@ -141,6 +150,8 @@ std::vector<ContentChecker::Finding> ContentChecker::Run() {
     } catch (const ContentError& e) {
         findings.push_back(FromError(e.what()));
     }
+    for (auto& check : FolderChecks())
+        check(dir, findings);
     return findings;
 }
 

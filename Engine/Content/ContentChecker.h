@@ -26,6 +26,10 @@ public:
     using SceneCheck = std::function<void(const std::string& file, const std::vector<GameObject*>& roots,
                                           std::vector<Finding>& out)>;
     static void AddSceneCheck(SceneCheck check);
+    // A check of files in the content folder that no loader above reads by itself (for example every model
+    // file, reported once however many objects name it).
+    using FolderCheck = std::function<void(const std::filesystem::path& contentDir, std::vector<Finding>& out)>;
+    static void AddFolderCheck(FolderCheck check);
 
     std::vector<Finding> Run();
 

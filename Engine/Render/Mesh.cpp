@@ -18,6 +18,7 @@ void Mesh::Clear() {
     positions.clear();
     normals.clear();
     uvs.clear();
+    colors.clear();
     indices.clear();
 }
 
@@ -203,6 +204,8 @@ std::string Mesh::CheckConsistency() const {
     if (!uvs.empty() && uvs.size() != positions.size())
         return std::to_string(uvs.size()) + " texture coordinates for " + std::to_string(positions.size()) +
                " positions";
+    if (!colors.empty() && colors.size() != positions.size())
+        return std::to_string(colors.size()) + " colours for " + std::to_string(positions.size()) + " positions";
     return {};
 }
 

@@ -31,6 +31,8 @@ public:
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<Vector2> uvs;
+    // One colour per position, multiplied into the material's (a model's flat colours); empty: white.
+    std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
     Serial serial;
 

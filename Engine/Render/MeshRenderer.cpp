@@ -2,7 +2,10 @@
 #include "Engine/Content/RegisterType.h"
 
 #include "Engine/Content/DesignerIssues.h"
+#include "Engine/Content/ContentDatabase.h"
+#include "Engine/Content/ContentFiles.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/Model.h"
 
 namespace Engine::Render {
 
@@ -16,12 +19,19 @@ const Mesh& EmptyMesh() {
 }
 } // namespace
 
-std::vector<std::string> MeshFilter::Validate() const {
+std::vector<std::string> MeshFilter::FieldIssues() const {
     std::vector<std::string> issues;
     auto bad = [&](const char* field, const std::string& what) {
         issues.push_back(Detail::FieldPath(*this, "MeshFilter", field) + " " + what);
     };
-    switch (kind) {
+    MeshKind shape = kind;
+    if (kind == MeshKind::Model) {
+        if (model.empty()) bad("model", "is empty: a Model names its file");
+        if (fallback == MeshKind::Model || fallback == MeshKind::Generated)
+            bad("fallback", "must be a primitive (None, Box, Cylinder, Sphere or Plane)");
+        shape = fallback;
+    }
+    switch (shape) {
     case MeshKind::Box:
         if (!(size.x > 0 && size.y > 0 && size.z > 0))
             bad("size", "must be positive on every axis, found " + Detail::Format(size));
@@ -40,14 +50,40 @@ std::vector<std::string> MeshFilter::Validate() const {
         break;
     case MeshKind::None:
     case MeshKind::Generated:
+    case MeshKind::Model:
         break;
     }
     return issues;
 }
 
+std::optional<std::string> MeshFilter::ModelIssue() const {
+    if (kind != MeshKind::Model || model.empty()) return std::nullopt;
+    const std::string field = Detail::FieldPath(*this, "MeshFilter", "model") + " " + Quoted(model);
+    // A name that leads nowhere is this object's broken reference.
+    if (auto problem = ContentFileProblem(ContentDatabase::Get().ContentDirectory(), model))
+        return field + ": " + *problem;
+    const ModelLoad& load = CachedModel(model);
+    if (!load.model) {
+        // A broken file in the model folder is reported once, by the checker's pass over that folder.
+        if (model.rfind(std::string(kModelFolder) + "/", 0) == 0) return std::nullopt;
+        return field + ": " + load.error;
+    }
+    if (!load.model->Find(node))
+        return Detail::FieldPath(*this, "MeshFilter", "node") + " " + Quoted(node) + " is not a part of " +
+               Quoted(model);
+    return std::nullopt;
+}
+
+std::vector<std::string> MeshFilter::Validate() const {
+    std::vector<std::string> issues = FieldIssues();
+    if (auto problem = ModelIssue()) issues.push_back(*problem);
+    return issues;
+}
+
 void MeshFilter::OnFieldsLoaded() {
     _built = false;
-    Detail::LogIssues(Validate());
+    // A model file is read when first drawn, and reports its own trouble once then.
+    Detail::LogIssues(FieldIssues());
 }
 
 namespace {
@@ -58,33 +94,48 @@ std::uint64_t NextMeshRevision() {
 }
 } // namespace
 
+Mesh MeshFilter::Primitive(MeshKind primitive) const {
+    switch (primitive) {
+    case MeshKind::Box:
+        return Mesh::Box(size);
+    case MeshKind::Cylinder:
+        return Mesh::Cylinder(radius, height, segments);
+    case MeshKind::Sphere:
+        return Mesh::Sphere(radius, segments, std::max(2, segments / 2));
+    case MeshKind::Plane:
+        return Mesh::Plane({size.x, size.z}, segments);
+    default:
+        return {};
+    }
+}
+
 void MeshFilter::Rebuild() {
     _built = true;
+    _usesFallback = false;
     if (kind == MeshKind::Generated) return;
     _revision = NextMeshRevision();
     // Unusable sizes were reported by Validate; draw nothing rather than a broken shape.
-    if (!Validate().empty() || kind == MeshKind::None) {
+    if (!FieldIssues().empty() || kind == MeshKind::None) {
         _mesh.reset();
         return;
     }
-    Mesh m;
-    switch (kind) {
-    case MeshKind::Box:
-        m = Mesh::Box(size);
-        break;
-    case MeshKind::Cylinder:
-        m = Mesh::Cylinder(radius, height, segments);
-        break;
-    case MeshKind::Sphere:
-        m = Mesh::Sphere(radius, segments, std::max(2, segments / 2));
-        break;
-    case MeshKind::Plane:
-        m = Mesh::Plane({size.x, size.z}, segments);
-        break;
-    default:
-        break;
+    if (kind == MeshKind::Model) {
+        const ModelLoad& load = CachedModel(model); // logs a broken file once
+        if (load.model) {
+            if (auto part = load.model->Share(node)) {
+                _mesh = std::move(part); // shared by every filter that names the part
+                return;
+            }
+            Log::Error("{}: MeshFilter: the model {} has no part {}; drawing its fallback shape",
+                       GetGameObject().Path(), Quoted(model), Quoted(node));
+        }
+        _usesFallback = true;
+        Mesh shape = Primitive(fallback);
+        shape.colors.assign(shape.positions.size(), fallbackColor);
+        _mesh = std::make_shared<Mesh>(std::move(shape));
+        return;
     }
-    _mesh = std::make_shared<Mesh>(std::move(m));
+    _mesh = std::make_shared<Mesh>(Primitive(kind));
 }
 
 const Mesh& MeshFilter::GetMesh() const {

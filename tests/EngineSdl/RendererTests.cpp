@@ -397,4 +397,49 @@ TEST_F(ShippedContent, IconsAndButtonsAreShapesNotSquares) {
     EXPECT_LT(p.At(100, 62)[1], 170) << "the bottom lip is darker than the face";
 }
 
+
+// The shipped police model drawn part by part, tinted as the level tints it: the car is shaded and
+// many-coloured (blue panels, a white shell, dark glass and tyres), not one flat block.
+TEST_F(ShippedContent, ThePoliceModelDrawsShadedInItsColours) {
+    const Pixels sky = Shoot(); // what differs from the empty frame is the car
+    auto* car = GameObject::Create("Police");
+    car->GetTransform().SetPosition({0, -0.8f, 4.2f});
+    car->GetTransform().SetRotation(EulerToQuaternion({0, 145, 0}));
+    struct Part {
+        const char* node;
+        Color tint;
+    };
+    for (const Part& part : {Part{"Body", Color(0.118f, 0.302f, 0.847f, 1)}, Part{"Cabin", kWhite}, Part{"Trim", kWhite},
+                             Part{"Siren", kWhite}, Part{"Wheel0", kWhite}, Part{"Wheel1", kWhite},
+                             Part{"Wheel2", kWhite}, Part{"Wheel3", kWhite}}) {
+        auto* go = GameObject::Create(part.node, *car);
+        auto* filter = go->AddComponent<Render::MeshFilter>();
+        filter->kind = Render::MeshKind::Model;
+        filter->model = "models/Police.glb";
+        filter->node = part.node;
+        filter->Rebuild();
+        ASSERT_FALSE(filter->UsesFallback()) << part.node;
+        go->AddComponent<Render::MeshRenderer>()->Material()->SetColor(part.tint);
+    }
+    Pixels p = Shoot();
+    int blue = 0, light = 0, dark = 0, lightLo = 255, lightHi = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const unsigned char *c = p.At(x, y), *b = sky.At(x, y);
+            if (std::abs(c[0] - b[0]) + std::abs(c[1] - b[1]) + std::abs(c[2] - b[2]) < 30) continue;
+            int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+            if (c[2] > c[0] + 70 && c[2] > c[1] + 40) ++blue;
+            if (lo > 150) {
+                ++light;
+                lightLo = std::min(lightLo, lo);
+                lightHi = std::max(lightHi, lo);
+            }
+            if (hi < 60) ++dark;
+        }
+    EXPECT_GT(blue, 300) << "the blue doors and bonnet";
+    EXPECT_GT(light, 300) << "the white shell";
+    EXPECT_GT(dark, 150) << "the windows and tyres";
+    EXPECT_GT(lightHi - lightLo, 30) << "the white shell is shaded by the sun, not flat";
+}
+
 } // namespace

@@ -145,12 +145,16 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dyn
         glGenBuffers(1, &gpu->vbo);
         glGenBuffers(1, &gpu->ibo);
     }
+    // Position, normal and colour per vertex; a mesh without colours is white, so the material's shows.
+    constexpr size_t kFloats = 10;
     std::vector<float> interleaved;
-    interleaved.reserve(mesh.positions.size() * 6);
+    interleaved.reserve(mesh.positions.size() * kFloats);
+    const bool coloured = mesh.colors.size() == mesh.positions.size();
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
         const Vector3& p = mesh.positions[i];
         Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        Color c = coloured ? mesh.colors[i] : Color::White();
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
     }
     glBindVertexArray(gpu->vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
@@ -160,11 +164,13 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dyn
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
                  dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    constexpr GLsizei stride = kFloats * sizeof(float);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     gpu->indexCount = static_cast<GLsizei>(mesh.indices.size());
     gpu->vertexCount = mesh.positions.size();
@@ -259,7 +265,10 @@ void GlRenderer::DrawWorld(int width, int height) {
         if (!filter) continue;
         const Render::Mesh& mesh = filter->GetMesh();
         if (mesh.Empty()) continue;
-        const GpuMesh& gpu = Upload(mesh, filter->kind == Render::MeshKind::Generated, filter->Revision());
+        // A model's part never changes and is shared by every object that names it: one upload for all.
+        const bool shared = filter->kind == Render::MeshKind::Model && !filter->UsesFallback();
+        const GpuMesh& gpu =
+            Upload(mesh, filter->kind == Render::MeshKind::Generated, shared ? 1 : filter->Revision());
         Matrix4 model = renderer->GetTransform().LocalToWorldMatrix();
         const Render::Material* material = renderer->RenderMaterial();
         Color c = material ? material->GetColor() : Color(0.8f, 0.8f, 0.8f, 1);

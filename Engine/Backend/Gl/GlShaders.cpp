@@ -7,11 +7,14 @@ namespace Engine::Gl {
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
+    vColor = aColor;
     vNormal = mat3(transpose(inverse(uModel))) * aNormal;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -24,6 +27,7 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec4 vColor;
 uniform vec4 uColor;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -40,10 +44,11 @@ void main() {
     vec3 toEye = uCameraPosition - vWorld;
     float distance = length(toEye);
     float rim = pow(1.0 - max(dot(n, toEye / max(distance, 0.0001)), 0.0), 3.0) * 0.12;
-    vec3 lit = uColor.rgb * (ambient + diffuse * uSunColor) + vec3(rim);
+    vec4 base = uColor * vColor;
+    vec3 lit = base.rgb * (ambient + diffuse * uSunColor) + vec3(rim);
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
-    outColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+    outColor = vec4(mix(lit, uFogColor, fog), base.a);
 }
 )";
 

@@ -223,7 +223,7 @@ TEST(ContentNumbers, OutOfRangeValuesAreErrorsNamingTheField) {
         {"18446744073709551615", asInt, "outside the range of a 32-bit integer"},
         {"2147483648", asInt, "outside the range of a 32-bit integer"},
         {"-2147483649", asInt, "outside the range of a 32-bit integer"},
-        {"250", asMesh, "the value 250 is outside the range 0 to 5"},
+        {"250", asMesh, "the value 250 is outside the range 0 to 6"},
         {"-1", asMesh, "outside the range"},
         {"200", asEase, "the value 200 is outside the range"},
         {"4294967296", asEase, "outside the range of a 32-bit integer"},

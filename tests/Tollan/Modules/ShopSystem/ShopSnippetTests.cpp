@@ -47,7 +47,7 @@ fs::path MakeContent() {
     fs::path dir = fs::temp_directory_path() / ("shop-snippet-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
-    for (const char* sub : {"assets", "resources", "sounds"})
+    for (const char* sub : {"assets", "resources", "sounds", "models"})
         fs::copy(shipped / sub, dir / sub, fs::copy_options::recursive);
     // The looks the shop's items name (the level templates are the game's, not the framework's).
     fs::create_directories(dir / "prefabs");

@@ -392,7 +392,8 @@ def police(root, speed):
         obj("Beam", [comp("LineRenderer", width=0.12, material="ChaseBeam", color="#00E676", useWorldSpace=True)]),
         *police_feel(p, root),
         # Named over the car at the start; it fades as the thief comes close, so it never sits on the thief.
-        obj("WorldCanvas", [comp("PlayerWorldCanvas", label=f"{p}/WorldCanvas/Label:WorldText", thief=f"{root}/Thief")], [
+        obj("WorldCanvas", [comp("PlayerWorldCanvas", label=f"{p}/WorldCanvas/Label:WorldText", thief=f"{root}/Thief",
+                                        fadeStartDistance=12, hiddenDistance=8.5)], [
             obj("Label", [comp("WorldText", text="POLICE", fontSize=0.4, color="#FFFFFF", font=DISPLAY_FONT)])],
             position=[0, 2.2, 0]),
         obj("Cameras", children=[

@@ -76,13 +76,14 @@ def as_menu(canvas_obj, menu_name, path):
 
 def opener(template, name, label, menu_name, side):
     """A start-menu button like the settings button that opens another menu, low in a corner (side 0 is
-    left, 1 right), above the chase readouts and below the start prompt; it rises in from below."""
+    left, 1 right), below the start prompt (the chase readouts are hidden on the start screen); it rises in
+    from below."""
     button = copy.deepcopy(template)
     old = "Canvas/Menus/Start/" + template["name"]
     button = rename_paths(button, old, "Canvas/Menus/Start/" + name)
     button["name"] = name
     x = 30 if side == 0 else -30
-    button["rect"] = {"anchorMin": [side, 0], "anchorMax": [side, 0], "pivot": [side, 0], "anchoredPosition": [x, 240],
+    button["rect"] = {"anchorMin": [side, 0], "anchorMax": [side, 0], "pivot": [side, 0], "anchoredPosition": [x, 60],
                       "sizeDelta": [270, 100]}
     for c in button["components"]:
         if c["type"] == "MenuButton":
@@ -90,10 +91,18 @@ def opener(template, name, label, menu_name, side):
             c["fields"]["toOpen"] = [menu_name]
         if c["type"] == "MoveAnimationItem":
             c["fields"]["from"] = [x, -150, 0]
-            c["fields"]["to"] = [x, 240, 0]
-    for c in button["children"][0]["components"]:
-        if c["type"] == "Text":
-            c["fields"]["text"] = label
+            c["fields"]["to"] = [x, 60, 0]
+        # The template is the gear icon; these are secondary text buttons (blue, sliced, sinking when held).
+        if c["type"] == "Image":
+            c["fields"] = {"color": "#2F5D8A", "sprite": "UiButton", "type": "Sliced"}
+        if c["type"] == "ButtonAnimation":
+            c["fields"] = {"pressedSprite": "UiButtonPressed", "sinkDistance": 4}
+    button["children"] = [{"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 4],
+                                                     "sizeDelta": [0, 0]},
+                           "components": [{"type": "Text", "fields": {
+                               "text": label, "font": "fonts/Lato-Black.ttf", "fontSize": 40, "alignment": "MiddleCenter",
+                               "color": "#FFFFFF", "raycastTarget": False, "shadowColor": "#00000099",
+                               "shadowOffset": [2, -3]}}]}]
     return button
 
 
@@ -130,10 +139,11 @@ def main():
     win["components"].append({"type": "WinCard", "fields": {
         "stars": [f"Canvas/Menus/Win/Panel/Stars/Star{i}:Image" for i in range(3)],
         "bountyText": "Canvas/Menus/Win/Panel/Bounty/Amount:Text", "tickSound": "Coin", "countDuration": 1.0,
-        "countSteps": 10}})
+        "countSteps": 10, "litStarSprite": "UiStarFilled", "unlitStarSprite": "UiStarEmpty",
+        "litStarColor": "#FFFFFF", "unlitStarColor": "#FFFFFF", "popDuration": 0.3, "popInterval": 0.2}})
     for star in child(win, "Stars")["children"]:
-        star["components"][0]["fields"]["sprite"] = "ChaseStar"
-    child(child(win, "Bounty"), "Coin")["components"][0]["fields"]["sprite"] = "CoinIcon"
+        star["components"][0]["fields"]["sprite"] = "UiStarEmpty"
+    child(child(win, "Bounty"), "Coin")["components"][0]["fields"]["sprite"] = "UiCoin"
     lose = child(child(menus_obj, "Lose"), "Panel")
     lose["components"].append({"type": "LoseCard", "fields": {"reasonText": "Canvas/Menus/Lose/Panel/Reason:Text"}})
 

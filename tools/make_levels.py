@@ -342,6 +342,22 @@ def image(color, **extra):
     return comp("Image", color=color, raycastTarget=False, **extra)
 
 
+# The interface art (content/assets/ui): rounded, sliced panels tinted dark; titles and numbers in the
+# display font with a soft shadow.
+DISPLAY_FONT = "fonts/Lato-Black.ttf"
+TEXT_SHADOW = {"shadowColor": "#00000099", "shadowOffset": [2, -3]}
+
+
+def panel(color="#0D1B2AD9"):
+    return image(color, sprite="UiPanel", type="Sliced")
+
+
+def title(value, size, color="#FFFFFF", align="MiddleCenter"):
+    c = text(value, size, color, align)
+    c["fields"].update(font=DISPLAY_FONT, **TEXT_SHADOW)
+    return c
+
+
 # ------------------------------------------------------------------------------------------------- feel
 # The police vehicle's feedback sets (field of PlayerController -> child of Police/Feedbacks).
 FEEDBACK_SETS = {"ramFeedbacks": "Ram", "hackDoneFeedbacks": "HackDone", "onBoostFeedbacks": "Boost",
@@ -429,8 +445,11 @@ def police(root, speed):
         *wheels,
         obj("Beam", [comp("LineRenderer", width=0.12, material="ChaseBeam", color="#00E676", useWorldSpace=True)]),
         *police_feel(p, root),
-        obj("WorldCanvas", [comp("PlayerWorldCanvas")], [
-            obj("Label", [comp("WorldText", text="POLICE", fontSize=0.4, color="#FFFFFF")])], position=[0, 2.2, 0]),
+        # Named over the car at the start; it fades as the thief comes close, so it never sits on the thief.
+        obj("WorldCanvas", [comp("PlayerWorldCanvas", label=f"{p}/WorldCanvas/Label:WorldText", thief=f"{root}/Thief",
+                                        fadeStartDistance=12, hiddenDistance=8.5)], [
+            obj("Label", [comp("WorldText", text="POLICE", fontSize=0.4, color="#FFFFFF", font=DISPLAY_FONT)])],
+            position=[0, 2.2, 0]),
         obj("Cameras", children=[
             obj("FollowCam", [comp("VirtualCamera", priority=10, follow=f"{p}", lookAt=f"{p}",
                                    followOffset=[0, 7, -11], followSpace="Target", lookAtOffset=[0, 0, 6],
@@ -639,34 +658,39 @@ def cut_scene(root, curve, use, thief_look=THIEF_MODELS[0]):
 
 def hud(root):
     h = f"{root}/HUD"
+    group = comp("CanvasGroup", alpha=0, interactable=False, blocksRaycasts=False)
     return obj("HUD", [
         comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=5),
         comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[720, 1280], matchWidthOrHeight=0.5),
+        # The readouts are the chase's own: hidden on the start and result screens.
+        comp("ChaseReadouts", groups=[f"{h}/{n}:CanvasGroup" for n in ("Speed", "Boost", "Gauge", "HackMarker")]),
     ], [
         # Speed readout, bottom right.
-        obj("Speed", [image("#00000080")], [
-            obj("Value", [text("0", 56, "#FFFFFF")], rect=rect([0.5, 0.5], [0, 10], [200, 70])),
-            obj("Unit", [text("km/h", 22, "#B0BEC5")], rect=rect([0.5, 0.5], [0, -41], [200, 30])),
+        obj("Speed", [panel(), group], [
+            obj("Value", [title("0", 56)], rect=rect([0.5, 0.5], [0, 12], [200, 70])),
+            obj("Unit", [text("km/h", 22, "#B0BEC5")], rect=rect([0.5, 0.5], [0, -38], [200, 30])),
         ], rect=rect([1, 0], [-130, 120], [220, 130])),
         # Booster bar above the readout, shown while a booster runs.
-        obj("Boost", [image("#00000080")], [
+        obj("Boost", [panel(), group], [
             obj("Fill", [image("#00E5FF", type="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=1)],
-                rect=rect([0.5, 0.5], [0, 0], [200, 18])),
-            obj("Label", [text("BOOST", 20, "#00E5FF")], rect=rect([0.5, 0.5], [0, 24], [200, 26])),
+                rect=rect([0.5, 0.5], [0, -2], [190, 14])),
+            obj("Label", [title("BOOST", 20, "#00E5FF")], rect=rect([0.5, 0.5], [0, 26], [200, 26])),
         ], rect=rect([1, 0], [-130, 215], [220, 40]), active=False),
         # Detector gauge, bottom left: the distance with its needle while far, the hack bar while near.
-        obj("Gauge", [], [
-            obj("Far", [image("#00000080")], [
-                obj("Distance", [text("0m", 40, "#FFFFFF")], rect=rect([0.5, 0.5], [0, -20], [200, 50])),
-                obj("Needle", [image("#FF5252")], rect=rect([0.5, 0.5], [0, 30], [8, 70], pivot=[0.5, 0])),
+        obj("Gauge", [group], [
+            obj("Far", [panel()], [
+                obj("Distance", [title("0m", 44)], rect=rect([0.5, 0.5], [0, -22], [200, 50])),
+                obj("Needle", [image("#FF5252")], rect=rect([0.5, 0.5], [0, 28], [8, 60], pivot=[0.5, 0])),
             ], rect=rect([0.5, 0.5], [0, 0], [220, 140])),
-            obj("Near", [image("#00000080")], [
-                obj("Label", [text("HACKING", 24, "#00E676")], rect=rect([0.5, 0.5], [0, 25], [200, 30])),
+            obj("Near", [panel()], [
+                obj("Chip", [image("#FFFFFF", sprite="UiChip", preserveAspect=True)], rect=rect([0.5, 0.5], [-70, 26], [44, 44])),
+                obj("Label", [title("HACKING", 24, "#00E676", "MiddleLeft")], rect=rect([0.5, 0.5], [30, 26], [140, 30])),
                 obj("Fill", [image("#00E676", type="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0)],
-                    rect=rect([0.5, 0.5], [0, -15], [190, 22])),
+                    rect=rect([0.5, 0.5], [0, -22], [180, 20])),
             ], rect=rect([0.5, 0.5], [0, 0], [220, 140]), active=False),
         ], rect=rect([0, 0], [140, 120], [220, 140])),
-        obj("HackMarker", [image("#00E676")], rect=rect([0, 0], [0, 0], [40, 40])),
+        # Over the part being hacked: the chip icon, not a bare square.
+        obj("HackMarker", [image("#FFFFFF", sprite="UiChip", preserveAspect=True), group], rect=rect([0, 0], [0, 0], [56, 56])),
         # Flashed over the whole screen when a hack completes; clear otherwise.
         obj("Flash", [image("#E8FFF4")], rect=stretch(), active=False),
     ], rect={})
@@ -851,7 +875,7 @@ def compact(value, indent=0, width=110):
 def build_game_scene(out):
     slot = "Canvas/ChaseUI/Health/Slot"
     card = "Canvas/PolicePanel/Card"
-    stars = [obj(f"Star{i}", [image("#FFFFFF", sprite="ChaseStar")], rect=rect([0, 0.5], [16 + 38 * i, 0], [32, 32]))
+    stars = [obj(f"Star{i}", [image("#FFFFFF", sprite="UiStarFilled")], rect=rect([0, 0.5], [16 + 38 * i, 0], [32, 32]))
              for i in range(5)]
     scene = {"objects": [
         obj("GameManager", [comp("GameManager", autoPauseOnLoseFocus=True, generateRandomColorPalette=True)]),
@@ -861,8 +885,11 @@ def build_game_scene(out):
                                   playerCarShopID="Cars", bountyWalletID="Money")]),
         obj("ObstaclesManager", [comp("ObstaclesManager")]),
         obj("Jail", position=[0, 0, -20]),
+        # Framed for 720 x 1280; on other screens the 3D view scales like the interface (same reference and
+        # match), so the cards and the prompt placed around the vehicles stay clear of them.
         obj("Main Camera", [comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=600,
-                                 backgroundColor="#87CEEB"), comp("CameraBrain")],
+                                 backgroundColor="#87CEEB", referenceAspect=0.5625, matchWidthOrHeight=0.5),
+                                 comp("CameraBrain")],
             tag="MainCamera", position=[0, 8, -12], rotation=[25, 0, 0]),
         # Shown until the level's own rig takes over (it has the higher priority).
         obj("MenuCamera", [comp("VirtualCamera", priority=1, lens={"fieldOfView": 60, "nearClipPlane": 0.3,
@@ -875,22 +902,26 @@ def build_game_scene(out):
                  matchWidthOrHeight=0.5),
         ], [
             obj("ChaseUI", [comp("GameUI", slotTemplate=f"{slot}:ThiefUISlot"),
-                            comp("ThiefGameUI", startGameText="Canvas/ChaseUI/StartPrompt")], [
-                # Health slots, top left; the slot is the template the row is copied from.
-                obj("Health", [comp("HorizontalLayoutGroup", spacing=8, childAlignment="MiddleLeft")], [
+                            comp("ThiefGameUI", startGameText="Canvas/ChaseUI/StartPrompt"),
+                            comp("ChaseReadouts", groups=["Canvas/ChaseUI/Health:CanvasGroup"])], [
+                # The thief's health as hearts, top left; the slot is the template the row is copied from.
+                obj("Health", [comp("HorizontalLayoutGroup", spacing=8, childAlignment="MiddleLeft"),
+                               comp("CanvasGroup", alpha=0, interactable=False, blocksRaycasts=False)], [
                     obj("Slot", [comp("ThiefUISlot", killObject=f"{slot}/Killed", normalObject=f"{slot}/Normal")], [
-                        obj("Normal", [image("#E53935")], rect=stretch()),
-                        obj("Killed", [image("#424242")], [
-                            obj("Cross", [text("X", 34, "#FF5252")], rect=stretch())], rect=stretch(), active=False),
-                    ], rect=rect([0, 0.5], [0, 0], [44, 44])),
-                ], rect=rect([0, 1], [30, -40], [420, 50], pivot=[0, 1])),
+                        obj("Killed", [image("#FFFFFF", sprite="UiHeartEmpty", preserveAspect=True)], rect=stretch(),
+                            active=False),
+                        obj("Normal", [image("#FFFFFF", sprite="UiHeart", preserveAspect=True)], rect=stretch()),
+                    ], rect=rect([0, 0.5], [0, 0], [52, 52])),
+                ], rect=rect([0, 1], [30, -52], [420, 56], pivot=[0, 1])),
                 # The one start prompt, above the garage and levels buttons of the start screen.
-                obj("StartPrompt", [text("Hold to chase the thief", 44, "#FFFFFF")],
-                    rect=rect([0.5, 0], [0, 385], [620, 70]), active=False),
+                # Placed from the centre, as the vehicles are: just below the police vehicle on every screen.
+                obj("StartPrompt", [title("Hold to chase the thief", 40)],
+                    rect=rect([0.5, 0.5], [0, -294], [620, 60]), active=False),
             ], rect=stretch()),
-            # Presented under the title, above the road, so it covers neither vehicle.
+            # Presented between the title and the thief's vehicle, so it covers neither vehicle.
             obj("PolicePanel", [comp("PolicePanel", cardPoint="Canvas/PolicePanel/CardPoint", card=f"{card}:ThiefCard",
-                                     presentedFromTop=330, presentedScale=1.0)], [
+                                     presentedFromTop=330, presentedScale=1.0, clearBelowTop=220,
+                                     clearAboveCentre=225)], [
                 obj("CardPoint", rect=rect([0, 0.5], [360, -226], [10, 10])),
                 # Tucked away top right during the chase; presented large and centred before and after it.
                 obj("Card", [
@@ -902,16 +933,16 @@ def build_game_scene(out):
                          stars=[f"{card}/Stars/Star{i}:Image" for i in range(5)], nameText=f"{card}/Name:Text",
                          amountText=f"{card}/Amount:Text"),
                 ], [
-                    obj("Background", [image("#1A237EE6")], rect=stretch()),
+                    obj("Background", [panel("#1A237EF0")], rect=stretch()),
                     obj("Avatar", [image("#FFFFFF")], rect=rect([0, 0.5], [60, 0], [96, 96])),
-                    obj("Wanted", [text("WANTED", 18, "#FFCDD2", "MiddleLeft")], rect=rect([0, 1], [230, -22], [240, 24])),
-                    obj("Name", [text("DON KARLONE", 26, "#FFFFFF", "MiddleLeft")], rect=rect([0, 1], [230, -52], [240, 32])),
-                    obj("Amount", [text("222.000.000$", 22, "#FFD54F", "MiddleLeft")], rect=rect([0, 1], [230, -84], [240, 28])),
+                    obj("Wanted", [title("WANTED", 18, "#FF8A80", "MiddleLeft")], rect=rect([0, 1], [230, -22], [240, 24])),
+                    obj("Name", [title("DON KARLONE", 26, "#FFFFFF", "MiddleLeft")], rect=rect([0, 1], [230, -52], [240, 32])),
+                    obj("Amount", [title("222.000.000$", 22, "#FFD54F", "MiddleLeft")], rect=rect([0, 1], [230, -84], [240, 28])),
                     obj("Stars", children=stars, rect=rect([0, 0], [120, 24], [200, 36])),
                     # The result stamped across the card, readable above the result screen's panel.
-                    obj("Win", [image("#2E7D32E6")], [obj("Label", [text("CAUGHT!", 40, "#FFFFFF")], rect=stretch())],
+                    obj("Win", [panel("#2E7D32F0")], [obj("Label", [title("CAUGHT!", 40)], rect=stretch())],
                         rect=rect([0.5, 0], [0, 45], [300, 60]), active=False),
-                    obj("Lose", [image("#B71C1CE6")], [obj("Label", [text("ESCAPED", 40, "#FFFFFF")], rect=stretch())],
+                    obj("Lose", [panel("#B71C1CF0")], [obj("Label", [title("ESCAPED", 40)], rect=stretch())],
                         rect=rect([0.5, 0], [0, 45], [300, 60]), active=False),
                 ], rect=rect([0, 0.5], [560, 540], [340, 150])),
             ], rect=stretch()),

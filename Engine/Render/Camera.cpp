@@ -50,6 +50,22 @@ float Camera::Aspect() const {
     return size.y > 0 ? size.x / size.y : 1.0f;
 }
 
+float Camera::VerticalFromHorizontal(float horizontalDegrees, float aspect) {
+    const float halfWidth = std::tan(glm::radians(horizontalDegrees) * 0.5f);
+    return glm::degrees(2.0f * std::atan(halfWidth / std::max(aspect, 1e-4f)));
+}
+
+float Camera::VerticalFieldOfView() const {
+    if (!(referenceAspect > 0.0f)) return fieldOfView;
+    // Keeping the width scales the view's height by referenceAspect / aspect; keeping the height by 1;
+    // a match in between blends the two in proportion (in log space, as the canvas scaler does).
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) *
+                             std::pow(referenceAspect / std::max(Aspect(), 1e-4f), 1.0f - match);
+    // Never so wide that the projection turns over, however narrow the screen.
+    return std::min(glm::degrees(2.0f * std::atan(halfHeight)), 170.0f);
+}
+
 Matrix4 Camera::WorldToCameraMatrix() const {
     // Position and rotation only: a scaled camera object does not stretch the view.
     const Transform& t = GetTransform();
@@ -60,12 +76,12 @@ Matrix4 Camera::WorldToCameraMatrix() const {
 Matrix4 Camera::ProjectionMatrix() const {
     // Camera space looks down +Z; GL looks down -Z, so flip z before the usual perspective.
     Matrix4 flip = glm::scale(Matrix4(1.0f), Vector3(1, 1, -1));
-    return glm::perspective(glm::radians(fieldOfView), Aspect(), nearClipPlane, farClipPlane) * flip;
+    return glm::perspective(glm::radians(VerticalFieldOfView()), Aspect(), nearClipPlane, farClipPlane) * flip;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     Vector3 p = Vector3(WorldToCameraMatrix() * Vector4(world, 1.0f));
-    float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    float tanHalf = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
     // Too close to the camera plane to divide: report the centre at that depth.
     float z = std::fabs(p.z) < 1e-6f ? (p.z < 0 ? -1e-6f : 1e-6f) : p.z;
     float ndcX = p.x / (z * tanHalf * Aspect());
@@ -81,7 +97,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     Vector2 size = UI::Screen::Size();
-    float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    float tanHalf = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
     float ndcX = screen.x / size.x * 2.0f - 1.0f;
     float ndcY = screen.y / size.y * 2.0f - 1.0f;
     Vector3 local(ndcX * screen.z * tanHalf * Aspect(), ndcY * screen.z * tanHalf, screen.z);
@@ -105,6 +121,14 @@ std::vector<std::string> Camera::Validate() const {
         issues.push_back(
             Detail::FieldPath(*this, "Camera", "farClipPlane") +
             fmt::format(" must be beyond nearClipPlane ({}), found {}", nearClipPlane, farClipPlane));
+    if (matchWidthOrHeight < 0.0f || matchWidthOrHeight > 1.0f)
+        issues.push_back(Detail::FieldPath(*this, "Camera", "matchWidthOrHeight") +
+                         fmt::format(" must be between 0 (keep the width) and 1 (keep the height), found {}",
+                                     matchWidthOrHeight));
+    if (referenceAspect < 0.0f)
+        issues.push_back(Detail::FieldPath(*this, "Camera", "referenceAspect") +
+                         fmt::format(" must be 0 (keep the vertical view) or a width over height, found {}",
+                                     referenceAspect));
     return issues;
 }
 

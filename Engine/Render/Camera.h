@@ -12,14 +12,23 @@ class Camera : public Component {
 public:
     static constexpr const char* MainCameraTag = "MainCamera";
 
-    float fieldOfView = 60.0f; // vertical, degrees
+    float fieldOfView = 60.0f; // vertical, degrees (at referenceAspect when that is set)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+    // Width over height of the screen the view was framed for; 0 keeps the vertical field of view on
+    // every screen. When set, matchWidthOrHeight says what of that framing other screens keep, as the
+    // interface's canvas scaler does: 0 the horizontal field of view (a wider screen sees less above
+    // and below, not more to the sides), 1 the vertical one, 0.5 half way in proportion, which scales
+    // the 3D view about the screen's centre exactly as a canvas with the same reference and match
+    // scales the interface, so what the interface keeps clear of stays clear on every screen.
+    float referenceAspect = 0.0f;
+    float matchWidthOrHeight = 0.0f;
 
     static void DeclareFields(FieldList<Camera>& f) {
         f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)(
-            "farClipPlane", &Camera::farClipPlane)("backgroundColor", &Camera::backgroundColor);
+            "farClipPlane", &Camera::farClipPlane)("backgroundColor", &Camera::backgroundColor)(
+            "referenceAspect", &Camera::referenceAspect)("matchWidthOrHeight", &Camera::matchWidthOrHeight);
     }
 
     // The first enabled camera on an active object tagged "MainCamera"; null when there is none.
@@ -29,6 +38,10 @@ public:
     // Values outside (0, 180) degrees are refused with an error.
     void SetFieldOfView(float degrees);
     float Aspect() const;
+    // The vertical field of view drawn with on this screen, in degrees (see referenceAspect).
+    float VerticalFieldOfView() const;
+    // The vertical field of view that shows horizontalDegrees across a screen of this aspect.
+    static float VerticalFromHorizontal(float horizontalDegrees, float aspect);
 
     // x, y in screen pixels; z the distance in front of the camera along its forward axis (negative
     // behind it, where x and y are mirrored and mean little).

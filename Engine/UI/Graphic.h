@@ -126,10 +126,15 @@ public:
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.0f;
+    // A soft drop shadow under the glyphs; fully transparent (the default) draws none.
+    Color shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector2 shadowOffset{0.0f, -3.0f}; // canvas units, down and to the side
     static void DeclareFields(FieldList<Text>& f) {
         f.Base<Graphic>()("text", &Text::text)("font", &Text::font)("fontSize", &Text::fontSize)(
-            "alignment", &Text::alignment)("lineSpacing", &Text::lineSpacing);
+            "alignment", &Text::alignment)("lineSpacing", &Text::lineSpacing)("shadowColor", &Text::shadowColor)(
+            "shadowOffset", &Text::shadowOffset);
     }
+    bool HasShadow() const { return shadowColor.a > 0.0f; }
 
     const std::string& GetText() const { return text; }
     // Nothing happens when the text is already this one (labels refreshed every frame stay cheap).

@@ -10,6 +10,8 @@
 #include "Engine/Tween/Tween.h"
 #include "Engine/UI/Canvas.h"
 
+#include <algorithm>
+
 namespace Vennor::UI {
 
 ENGINE_REGISTER_COMPONENT(PolicePanel)
@@ -32,6 +34,20 @@ Engine::Vector2 PolicePanel::ScaledPanelSize() const {
     return own->Size() / factor;
 }
 
+void PolicePanel::PlacePresented(const Engine::RectTransform& cardRect) {
+    const Engine::Vector2 size = ScaledPanelSize();
+    _scale = presentedScale;
+    if (clearBelowTop > 0.0f && clearAboveCentre > 0.0f) {
+        const float top = size.y * 0.5f - clearBelowTop;
+        const float band = top - clearAboveCentre;
+        const float height = cardRect.sizeDelta.y;
+        if (band > 0.0f && height > 0.0f) _scale = std::min(presentedScale, band / height);
+        _yPos = (top + clearAboveCentre) * 0.5f;
+        return;
+    }
+    _yPos = presentedFromTop > 0.0f ? size.y * 0.5f - presentedFromTop : size.y / -3.0f + 200.0f;
+}
+
 void PolicePanel::Start() {
     ThiefCard* c = card.Get();
     Engine::RectTransform* rect = c ? c->RectTransform() : nullptr;
@@ -44,10 +60,10 @@ void PolicePanel::Start() {
         Engine::Log::Error("{}: PolicePanel: the panel is not an interface object (no RectTransform)",
                            GetGameObject().Path());
     _startPos = rect->AnchoredPosition3D();
+    PlacePresented(*rect);
     const Engine::Vector2 size = ScaledPanelSize();
-    _yPos = presentedFromTop > 0.0f ? size.y * 0.5f - presentedFromTop : size.y / -3.0f + 200.0f;
     rect->SetAnchoredPosition(Engine::Vector2(size.x * 0.5f, _yPos));
-    rect->SetLocalScale(Engine::Vector3(presentedScale));
+    rect->SetLocalScale(Engine::Vector3(_scale));
     Core::LevelManager* manager = Core::LevelManager::TryInstance();
     if (Core::Level* level = manager ? manager->CurrentLevel() : nullptr)
         c->Setup(*level);
@@ -86,7 +102,7 @@ Engine::Routine PolicePanel::ResultRoutine(GameAction action) {
     const Engine::Vector2 size = ScaledPanelSize();
     Engine::Tween::KillAll(*rect);
     Engine::Tween::AnchorPosTo(*rect, Engine::Vector2(size.x * 0.5f, _yPos), MoveDuration).SetUpdate(true);
-    Engine::Tween::ScaleTo(*rect, Engine::Vector3(presentedScale), MoveDuration).SetUpdate(true);
+    Engine::Tween::ScaleTo(*rect, Engine::Vector3(_scale), MoveDuration).SetUpdate(true);
     if (action == GameAction::WinGame)
         c->Win();
     else
@@ -99,6 +115,8 @@ std::vector<std::string> PolicePanel::Validate() const {
     if (!card) issues.push_back(where + "card is empty");
     if (!GetGameObject().GetRectTransform())
         issues.push_back(where + "must sit on an interface object (a RectTransform)");
+    if (clearBelowTop < 0.0f || clearAboveCentre < 0.0f)
+        issues.push_back(where + "clearBelowTop and clearAboveCentre must not be negative");
     return issues;
 }
 

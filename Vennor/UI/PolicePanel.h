@@ -26,10 +26,17 @@ public:
     // the height below the centre line, raised by 200), which can cover the police vehicle on tall screens.
     float presentedFromTop = 0.0f;
     float presentedScale = PresentedScale;
+    // A band for the presented card, in the panel's units: below clearBelowTop from its top (the title)
+    // and above clearAboveCentre over its centre (where the vehicles are, when the 3D view scales with the
+    // interface). When both are set the card sits in the middle of the band, shrunk if the band is too
+    // low for it (a short screen such as a tablet's), and presentedFromTop is not used.
+    float clearBelowTop = 0.0f;
+    float clearAboveCentre = 0.0f;
 
     static void DeclareFields(Engine::FieldList<PolicePanel>& f) {
         f("cardPoint", &PolicePanel::cardPoint)("card", &PolicePanel::card)(
-            "presentedFromTop", &PolicePanel::presentedFromTop)("presentedScale", &PolicePanel::presentedScale);
+            "presentedFromTop", &PolicePanel::presentedFromTop)("presentedScale", &PolicePanel::presentedScale)(
+            "clearBelowTop", &PolicePanel::clearBelowTop)("clearAboveCentre", &PolicePanel::clearAboveCentre);
     }
 
     // The card's height while presented: a third of the panel's height below its centre line, raised by 200.
@@ -39,6 +46,8 @@ public:
 
     Engine::Vector3 StartPos() const { return _startPos; }
     float YPos() const { return _yPos; }
+    // The presented card's scale on this screen.
+    float PresentedCardScale() const { return _scale; }
 
     void OnGameAction(Tollan::Core::GameAction action) override;
 
@@ -52,8 +61,12 @@ private:
     Engine::Vector2 ScaledPanelSize() const;
     Engine::Routine ResultRoutine(Tollan::Core::GameAction action);
 
+    // Where and how large the card is presented on this screen.
+    void PlacePresented(const Engine::RectTransform& cardRect);
+
     Engine::Vector3 _startPos{0.0f};
     float _yPos = 0.0f;
+    float _scale = PresentedScale;
 };
 
 } // namespace Vennor::UI

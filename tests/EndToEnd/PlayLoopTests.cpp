@@ -169,6 +169,12 @@ TEST_F(PlayLoop, NextLevelPaysTheBountyLeavesNothingBehindAndGoesStraightToTheCh
     ASSERT_TRUE(RunUntil([&] { return IsOpen("Win"); }, 5.0f));
     auto* card = Engine::FindObjectOfType<Vennor::UI::WinCard>();
     ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->stars.size(), 3u);
+    auto starScale = [&](int i) { return card->stars[i]->GetTransform().LocalScale().x; };
+    ASSERT_TRUE(RunUntil([&] { return starScale(0) > 0.99f; }, 2.0f));
+    EXPECT_LT(starScale(2), 0.5f) << "the stars pop in one after another, not together";
+    ASSERT_TRUE(RunUntil([&] { return starScale(2) > 0.99f; }, 2.0f));
+    EXPECT_NEAR(starScale(1), 1.0f, 1e-3f);
     ASSERT_TRUE(RunUntil([&] { return card->ShownBounty() == bounty; }, 3.0f)) << "the bounty counts up on the card";
     RunFor(4.0f); // the thief's wreck flies apart meanwhile
 

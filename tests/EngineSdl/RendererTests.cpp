@@ -285,6 +285,38 @@ TEST_F(Renderer, LightShadesMeshesAndFogFadesDistanceIntoTheSky) {
     EXPECT_GT(sky[0], 60) << "the horizon is lighter than the black zenith";
 }
 
+// A label with a shadow colour gets a soft shadow below and beside its glyphs (the offset is in canvas units
+// and points down); without one nothing is drawn there. The glyphs themselves stay on top, in their colour.
+TEST_F(Renderer, TextShadowsFallBelowTheGlyphsOnlyWhenAsked) {
+    auto* go = GameObject::Create("Label", *canvas, true);
+    auto* rect = go->GetRectTransform();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {180, 80};
+    rect->SetAnchoredPosition({10, 60});
+    auto* label = go->AddComponent<UI::Text>();
+    label->text = "III";
+    label->fontSize = 60;
+    label->alignment = UI::TextAnchor::MiddleCenter;
+    label->color = kWhite;
+    // Over a white backdrop the shadow shows as grey; the glyphs are white on white.
+    AddImage("", 0, 0, kSize, kSize, kWhite)->GetGameObject().SetAsFirstSibling();
+    auto greyPixels = [](const Pixels& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const unsigned char* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+                if (c[0] < 200 && c[0] > 20 && std::abs(c[0] - c[1]) < 8) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(greyPixels(Shoot()), 0) << "no shadow unless asked";
+    label->shadowColor = Color(0, 0, 0, 0.8f);
+    label->shadowOffset = {4, -4};
+    const Pixels shadowed = Shoot();
+    EXPECT_GT(greyPixels(shadowed), 100) << "the shadow is drawn";
+    EXPECT_GT(shadowed.Count(kWhite, 10, 60, 190, 140), 2000) << "the glyphs and the backdrop stay white on top";
+}
+
 // A label's font file that is missing, truncated or outside the content folder logs one error naming it,
 // and the label is still drawn, in the body font.
 TEST_F(Renderer, BrokenFontFilesAreReportedOnceAndTheBodyFontStandsIn) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <signal.h>
@@ -38,6 +39,19 @@ struct Picture {
                 if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
             }
         return static_cast<int>(seen.size());
+    }
+    // The spread of brightness inside a rectangle (x, y from the top-left): near 0 for a flat square.
+    double Spread(int x0, int y0, int w, int h) const {
+        double sum = 0, sumSq = 0;
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const unsigned char* p = At(x, y);
+                const double v = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                sum += v, sumSq += v * v, ++n;
+            }
+        const double mean = sum / n;
+        return std::sqrt(std::max(0.0, sumSq / n - mean * mean));
     }
     // How many sampled pixels are close to a colour.
     int CountNear(int r, int g, int b, int tolerance = 40, int step = 3) const {
@@ -103,6 +117,35 @@ TEST(Window, ScreenshotsShowTheStartMenuTheChaseAndTheResultCard) {
     // The win card's green "Next Level" button (#3C9D5D) once the bot has won level 1.
     Picture result = shoot("result", "--autoplay --levels 1");
     EXPECT_GT(result.CountNear(0x3C, 0x9D, 0x5D, 40), 1000) << "the result card";
+    fs::remove_all(dir);
+}
+
+// The interface draws its icons, not placeholder squares: inside the gear (start), the pause button and
+// the first health heart (chase) the picture varies, where a flat square would not. Rectangles are those
+// of the 720x1280 layout, in pixels from the top-left.
+TEST(Window, TheScreensDrawTheirIconsNotFlatSquares) {
+    fs::path dir = TempDir("icons");
+    auto shoot = [&](const std::string& name, const std::string& options) {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Game() + " --seed 1 " + options +
+                          " --screenshot " + (dir / (name + ".png")).string() + " --data-dir " + (dir / name).string() +
+                          " > " + (dir / (name + ".log")).string() + " 2>&1";
+        EXPECT_EQ(RunShell(cmd), 0) << "see " << (dir / (name + ".log"));
+        Picture p;
+        EXPECT_TRUE(p.Load(dir / (name + ".png"))) << name;
+        return p;
+    };
+    const Picture start = shoot("start", "--frames 40");
+    const Picture chase = shoot("chase", "--autoplay --frames 240");
+    ASSERT_EQ(start.width, 720);
+    ASSERT_EQ(chase.width, 720);
+    struct Icon {
+        const Picture& shot;
+        const char* what;
+        int x, y, size;
+    };
+    for (const Icon& icon : {Icon{start, "the settings gear", 580, 30, 110}, Icon{chase, "the pause button", 580, 30, 110},
+                             Icon{chase, "the first health heart", 30, 52, 52}})
+        EXPECT_GT(icon.shot.Spread(icon.x + 4, icon.y + 4, icon.size - 8, icon.size - 8), 25.0) << icon.what;
     fs::remove_all(dir);
 }
 

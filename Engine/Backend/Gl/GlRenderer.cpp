@@ -368,11 +368,11 @@ void GlRenderer::DrawWorld(int width, int height) {
         if (screen.z <= camera->nearClipPlane) continue;
         // The label's world height seen at its distance, in pixels.
         float pixelsPerUnit = static_cast<float>(height) /
-                              (2.0f * screen.z * std::tan(camera->fieldOfView * Mathf::Deg2Rad * 0.5f));
+                              (2.0f * screen.z * std::tan(camera->VerticalFieldOfView() * Mathf::Deg2Rad * 0.5f));
         float size = std::max(8.0f, label->fontSize * pixelsPerUnit);
         float scaleX = static_cast<float>(width) / std::max(1.0f, static_cast<float>(width));
         PushText(label->Text(), screen.x * scaleX - 500, screen.y - size, 1000, size * 2, size, 4,
-                 label->GetColor(), _font);
+                 label->GetColor(), FontFor(label->font));
     }
     FlushQuads(width, height);
 }
@@ -580,6 +580,16 @@ void GlRenderer::DrawInterface(int width, int height) {
         const Rect& r = item.screenRect;
         if (auto* text = dynamic_cast<const UI::Text*>(item.graphic)) {
             float scale = item.rect.height > 0 ? r.height / item.rect.height : 1.0f;
+            if (text->HasShadow()) {
+                // Two passes, the near one stronger, read as a soft edge rather than a hard copy.
+                Color shadow = text->shadowColor;
+                shadow.a *= item.color.a * 0.5f;
+                for (float k : {1.0f, 0.5f})
+                    PushText(text->GetText(), r.x + text->shadowOffset.x * scale * k,
+                             r.y + text->shadowOffset.y * scale * k, r.width, r.height,
+                             static_cast<float>(text->fontSize) * scale, static_cast<int>(text->alignment), shadow,
+                             FontFor(text->font));
+            }
             PushText(text->GetText(), r.x, r.y, r.width, r.height, static_cast<float>(text->fontSize) * scale,
                      static_cast<int>(text->alignment), item.color, FontFor(text->font));
             continue;

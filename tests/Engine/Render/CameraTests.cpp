@@ -7,6 +7,11 @@
 #include "Engine/UI/Projection.h"
 #include "Engine/UI/Screen.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+#include <utility>
+
 using namespace Engine;
 using namespace Engine::Render;
 
@@ -61,6 +66,42 @@ TEST_F(Cameras, ProjectionMatrixAgreesWithWorldToScreenPoint) {
     ExpectNear(UI::WorldToScreenPoint(cam->WorldToCameraMatrix(), cam->ProjectionMatrix(),
                                       Rect{0, 0, 640, 480}, world),
                fromMatrix);
+}
+
+// A view framed for a 720x1280 portrait keeps its horizontal framing on taller phones and on a tablet:
+// a point at the left edge of that framing stays at the left edge, and the matrix the renderer draws
+// with agrees.
+TEST_F(Cameras, AReferenceAspectKeepsTheFramingItMatchesOnEveryScreen) {
+    Camera* cam = MakeCamera("Cam", {0, 0, 0}, {0, 0, 0}, 60);
+    cam->referenceAspect = 720.0f / 1280.0f;
+    const float halfWidth = std::tan(glm::radians(30.0f)) * cam->referenceAspect; // at depth 1
+    const Vector3 leftEdge{-halfWidth * 10, 0, 10}, aboveCentre{0, 1, 10};
+    struct Case {
+        int width, height;
+        float verticalFov; // worked by hand: 2 atan(tan(30°) 0.5625 / aspect)
+    };
+    for (const Case& c : {Case{720, 1280, 60.0f}, Case{1080, 2400, 71.64f}, Case{1536, 2048, 46.83f}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", c.width, c.height));
+        UI::Screen::SetSize(c.width, c.height);
+        EXPECT_NEAR(cam->VerticalFieldOfView(), c.verticalFov, 0.02f);
+        EXPECT_NEAR(cam->WorldToViewportPoint(leftEdge).x, 0.0f, 1e-4f);
+        const Vector3 p = cam->WorldToScreenPoint(aboveCentre);
+        Vector4 clip = cam->ProjectionMatrix() * cam->WorldToCameraMatrix() * Vector4(aboveCentre, 1);
+        EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f * static_cast<float>(c.height), p.y, 0.05f);
+        ExpectNear(cam->ScreenToWorldPoint(p), aboveCentre);
+    }
+    // Half way: the 3D view scales about the centre as a canvas matching 0.5 does (the geometric mean
+    // of the width and height ratios), so a point keeps its place in canvas units.
+    cam->matchWidthOrHeight = 0.5f;
+    for (const auto& [width, height] : {std::pair{1080, 2400}, std::pair{1536, 2048}}) {
+        UI::Screen::SetSize(width, height);
+        const float canvasScale = std::sqrt(width / 720.0f * (height / 1280.0f));
+        const Vector3 p = cam->WorldToScreenPoint(aboveCentre);
+        const float atReference = 640.0f / (10 * std::tan(glm::radians(30.0f))); // pixels above centre at 720x1280
+        EXPECT_NEAR((p.y - height * 0.5f) / canvasScale, atReference, 0.05f) << width << "x" << height;
+    }
+    cam->referenceAspect = 0;
+    EXPECT_FLOAT_EQ(cam->VerticalFieldOfView(), 60) << "without a reference the vertical view is kept";
 }
 
 TEST_F(Cameras, MainIsTheEnabledCameraOnAnActiveObjectTaggedMainCamera) {

@@ -16,6 +16,9 @@
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/Selectable.h"
 
+#include <functional>
+#include <memory>
+
 namespace UiTests {
 namespace {
 
@@ -278,6 +281,56 @@ TEST(ButtonAnimation, GrowsOnHoverPunchesAroundThatSizeAndShrinksOnLeaveOnRealTi
     w.Seconds(0.3f);
     EXPECT_NEAR(t->LocalScale().x, 1.0f, 1e-4f);
     Engine::Time::SetTimeScale(1);
+}
+
+// Held down, the button shows its pressed art and its label sinks; lifting the finger or sliding it off
+// puts both back exactly, and a button switched off while held does not stay sunk.
+TEST(ButtonAnimation, ShowsThePressedArtWhileHeldAndRestoresItOnLiftSlideOffAndDisable) {
+    UiWorld w;
+    GameObject* button = nullptr;
+    Engine::UI::Image* image = nullptr;
+    Engine::RectTransform* label = nullptr;
+    Engine::UI::Sprite* rest = w.world.MakeAsset<Engine::UI::Sprite>("Face");
+    Engine::UI::Sprite* pressed = w.world.MakeAsset<Engine::UI::Sprite>("FacePressed");
+    w.Boot([&](GameObject& canvas) {
+        button = GameObject::Create("Button", canvas, true);
+        button->GetRectTransform()->sizeDelta = {200, 80};
+        image = button->AddComponent<Engine::UI::Image>();
+        image->SetSprite(rest);
+        auto* animation = button->AddComponent<Tollan::UI::ButtonAnimation>();
+        animation->pressedSprite = pressed;
+        animation->sinkDistance = 4;
+        label = GameObject::Create("Label", *button, true)->GetRectTransform();
+        label->SetAnchoredPosition({0, 6});
+    });
+    auto& input = w.world.Runtime().GetInput();
+    input.QueuePointerPosition(Centre);
+    w.Frames(1);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step releases[] = {
+        {"lifted", [&] { input.QueueMouseButton(0, false); }},
+        {"slid off", [&] { input.QueuePointerPosition({5, 5}); }},
+        {"disabled", [&] { button->SetActive(false); }},
+    };
+    for (const Step& release : releases) {
+        SCOPED_TRACE(release.what);
+        button->SetActive(true);
+        input.QueuePointerPosition(Centre);
+        input.QueueMouseButton(0, true);
+        w.Frames(1);
+        EXPECT_EQ(image->GetSprite(), pressed);
+        EXPECT_NEAR(label->AnchoredPosition().y, 2.0f, 1e-4f);
+        release.act();
+        w.Frames(1);
+        EXPECT_EQ(image->GetSprite(), rest);
+        EXPECT_NEAR(label->AnchoredPosition().y, 6.0f, 1e-4f);
+        input.QueueMouseButton(0, false);
+        w.Frames(1);
+        EXPECT_NEAR(label->AnchoredPosition().y, 6.0f, 1e-4f) << "a second release moves nothing";
+    }
 }
 
 } // namespace

@@ -27,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Tollan::UI::MenuSystem;
 
-// A content folder whose only scene is the snippet below a root "Canvas", with the shipped save values.
+// A content folder whose only scene is the snippet below a root "Canvas", with the shipped save values,
+// interface sprites and fonts.
 fs::path MakeContent() {
     const fs::path shipped = VENNOR_DEFAULT_CONTENT_DIR;
     std::ifstream in(shipped / "snippets" / "menus.json");
@@ -50,6 +51,10 @@ fs::path MakeContent() {
                   fs::copy_options::overwrite_existing);
     fs::copy_file(shipped / "assets" / "SaveValues.json", dir / "assets" / "SaveValues.json",
                   fs::copy_options::overwrite_existing);
+    // The menus' art: the interface sprites and the display font.
+    fs::copy(shipped / "assets" / "ui", dir / "assets" / "ui",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(shipped / "fonts", dir / "fonts", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(dir / "build.json") << R"({"scenes": ["Game"]})";
     std::ofstream(dir / "scenes" / "Game.json") << scene.dump(2);
     return dir;

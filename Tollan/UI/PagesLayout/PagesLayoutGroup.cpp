@@ -84,6 +84,19 @@ void PagesLayoutGroup::SetPage(int index, bool force) {
     }
 }
 
+int PagesLayoutGroup::CurrentPage() const {
+    if (_pageWidth <= 0.0f || PageCount() < 2) return 1;
+    const int page = static_cast<int>(std::lround(-_newPos.x / _pageWidth + 0.5f));
+    return std::clamp(page, 1, PageCount());
+}
+
+bool PagesLayoutGroup::TurnBy(int step) {
+    const int target = std::clamp(CurrentPage() + step, 1, std::max(1, PageCount()));
+    if (target == CurrentPage()) return false;
+    SetPage(target, false);
+    return true;
+}
+
 void PagesLayoutGroup::OnBeginDrag(Engine::UI::PointerEventData&) {
     if (PageCount() < 2 || !_contentRect) return;
     _startPos = _contentRect->AnchoredPosition();

@@ -47,7 +47,7 @@ fs::path MakeContent() {
     fs::path dir = fs::temp_directory_path() / ("shop-snippet-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
-    for (const char* sub : {"assets", "resources", "sounds"})
+    for (const char* sub : {"assets", "resources", "sounds", "fonts"})
         fs::copy(shipped / sub, dir / sub, fs::copy_options::recursive);
     // The looks the shop's items name (the level templates are the game's, not the framework's).
     fs::create_directories(dir / "prefabs");
@@ -90,7 +90,7 @@ TEST(ShopSnippet, LoadsCleanAndBuildsBothMenus) {
         auto* menu = Engine::FindObjectOfType<LevelsSystem::UI::LevelsMenu>();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->Slots().size(), 100u);
-        EXPECT_EQ(menu->pagesLayoutGroup->PageCount(), 9);
+        EXPECT_EQ(menu->pagesLayoutGroup->PageCount(), 12); // nine to a page
         EXPECT_TRUE(menu->Slots()[0]->IsCurrentSelected());
         EXPECT_FALSE(menu->endlessLevelsObject->ActiveSelf());
     }

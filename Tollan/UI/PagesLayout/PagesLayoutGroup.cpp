@@ -34,9 +34,15 @@ void PagesLayoutGroup::Awake() {
 
 void PagesLayoutGroup::Update() {
     if (!_contentRect) return;
-    _contentRect->SetAnchoredPosition(Detail::SmoothDamp(_contentRect->AnchoredPosition(), _newPos,
-                                                         _smoothVelocity, Engine::Time::DeltaTime() * smooth,
-                                                         Engine::Time::DeltaTime()));
+    Engine::Vector2 next = Detail::SmoothDamp(_contentRect->AnchoredPosition(), _newPos, _smoothVelocity,
+                                              Engine::Time::DeltaTime() * smooth, Engine::Time::DeltaTime());
+    // The glide only nears its goal: within a fraction of a unit it lands, or the neighbour page's edge
+    // would stay a hairline at the viewport's edge.
+    if (std::abs(next.x - _newPos.x) < 0.25f && std::abs(next.y - _newPos.y) < 0.25f) {
+        next = _newPos;
+        _smoothVelocity = Engine::Vector2(0.0f);
+    }
+    _contentRect->SetAnchoredPosition(next);
 }
 
 Page* PagesLayoutGroup::CreatePage() {

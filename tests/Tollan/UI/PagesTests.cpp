@@ -251,6 +251,8 @@ TEST(PageIndicator, FollowsDragsArrowsAndTurnsFromCode) {
     EXPECT_EQ(p.Dots(), "..o");
     EXPECT_EQ(p.group->TargetPosition().x, -310 - 2 * 620);
     EXPECT_FALSE(p.pager->nextButton->Interactable()) << "no page after the last";
+    p.w.Seconds(3);
+    EXPECT_EQ(X(*p.group), -310 - 2 * 620) << "the glide lands on the page, not a hair short of it";
     p.pager->nextButton->Press(); // not interactable: nothing
     EXPECT_FALSE(p.group->TurnBy(1));
     p.pager->previousButton->Press();

@@ -24,7 +24,8 @@ struct Walk {
     float scale;
     std::vector<DrawItem>& out;
 
-    void Visit(const GameObject& o, GroupState inherited, const Engine::Rect* parentRect, const Engine::Rect* clip) {
+    void Visit(const GameObject& o, GroupState inherited, const Engine::Rect* parentRect,
+               const Engine::Rect* clip) {
         if (!o.ActiveSelf() || o.IsDestroyRequested()) return;
         // One look at each component's kind serves every pass below, and most objects skip them all.
         const auto& components = o.Components();
@@ -64,7 +65,8 @@ struct Walk {
                 if (clip) {
                     item.clipped = true;
                     item.clipRect = *clip;
-                    item.screenClip = {clip->x * scale, clip->y * scale, clip->width * scale, clip->height * scale};
+                    item.screenClip = {clip->x * scale, clip->y * scale, clip->width * scale,
+                                       clip->height * scale};
                 }
                 item.blocksRaycasts = state.blocksRaycasts;
                 item.interactable = state.interactable;

@@ -23,7 +23,8 @@ public:
     float sink = 4.0f;
 
     static void DeclareFields(Engine::FieldList<PressedLook>& f) {
-        f("image", &PressedLook::image)("pressedSprite", &PressedLook::pressedSprite)("sink", &PressedLook::sink);
+        f("image", &PressedLook::image)("pressedSprite", &PressedLook::pressedSprite)("sink",
+                                                                                      &PressedLook::sink);
     }
 
     void Awake() override;

@@ -5,17 +5,17 @@
 #include "Tollan/Core/GameManager.h"
 #include "Tollan/Modules/NotificationSystem/NotificationPopup.h"
 #include "Tollan/Modules/ShopSystem/ShopUI.h"
-#include "Tollan/UI/PagesLayout/PageIndicator.h"
 #include "Tollan/UI/LayeredOverlay.h"
 #include "Tollan/UI/MenuSystem/Menu.h"
 #include "Tollan/UI/MenuSystem/MenuManager.h"
+#include "Tollan/UI/PagesLayout/PageIndicator.h"
 #include "Vennor/Core/LevelManager.h"
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Runtime/Runtime.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/UI/DrawList.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/RectMask.h"
@@ -74,7 +74,8 @@ Engine::Rect VisibleRect(const Engine::UI::DrawItem& item) {
 // What is wrong with the shown screen: overlaps and elements outside the screen, one line each.
 std::vector<std::string> LayoutProblems() {
     std::vector<Engine::UI::DrawItem> items = Engine::UI::CollectDrawList();
-    for (auto& item : items) item.screenRect = VisibleRect(item);
+    for (auto& item : items)
+        item.screenRect = VisibleRect(item);
     std::vector<const Engine::UI::DrawItem*> shown;
     for (const auto& item : items)
         if (item.canvas->renderMode == Engine::UI::RenderMode::ScreenSpaceOverlay && item.color.a > 0.02f &&
@@ -124,10 +125,12 @@ std::vector<Target> TouchTargets() {
     for (const auto& item : Engine::UI::CollectDrawList()) {
         const Engine::GameObject& o = item.graphic->GetGameObject();
         auto* control = o.GetComponent<Engine::UI::Selectable>();
-        if (!control || !control->Enabled() || item.color.a <= 0.02f || !item.canvas->IsScreenSpace()) continue;
+        if (!control || !control->Enabled() || item.color.a <= 0.02f || !item.canvas->IsScreenSpace())
+            continue;
         const Engine::Rect r = VisibleRect(item);
         if (r.width <= 0.5f || r.height <= 0.5f) continue;
-        auto known = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.object == &o; });
+        auto known =
+            std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.object == &o; });
         if (known != targets.end()) {
             // Several graphics on one control: it is as large as all of them.
             const float x1 = std::max(known->rect.x + known->rect.width, r.x + r.width);
@@ -160,14 +163,16 @@ std::vector<std::string> TouchTargetProblems() {
     for (size_t i = 0; i < targets.size(); ++i)
         for (size_t j = i + 1; j < targets.size(); ++j) {
             const auto &a = targets[i].rect, &b = targets[j].rect;
-            if (IsAncestor(*targets[i].object, *targets[j].object) || IsAncestor(*targets[j].object, *targets[i].object))
+            if (IsAncestor(*targets[i].object, *targets[j].object) ||
+                IsAncestor(*targets[j].object, *targets[i].object))
                 continue;
             const float dx = std::max(a.x, b.x) - std::min(a.x + a.width, b.x + b.width);
             const float dy = std::max(a.y, b.y) - std::min(a.y + a.height, b.y + b.height);
             const float apart = std::max(dx, dy); // negative: they overlap
             if (apart < gap - 0.5f)
                 problems.push_back(fmt::format("{} and {} are {:.0f} px apart, less than {:.0f} px",
-                                               targets[i].object->Path(), targets[j].object->Path(), apart, gap));
+                                               targets[i].object->Path(), targets[j].object->Path(), apart,
+                                               gap));
         }
     return problems;
 }
@@ -208,7 +213,8 @@ protected:
     }
     void ExpectTargets(const std::string& screen) {
         EXPECT_FALSE(TouchTargets().empty()) << screen << ": no button a finger can reach";
-        for (const auto& problem : TouchTargetProblems()) ADD_FAILURE() << screen << ": " << problem;
+        for (const auto& problem : TouchTargetProblems())
+            ADD_FAILURE() << screen << ": " << problem;
     }
     // A finger (the mouse) pressed at `from`, moved over a few frames to `to`, and lifted.
     void Swipe(Engine::Vector2 from, Engine::Vector2 to) {
@@ -307,7 +313,8 @@ TEST_P(Layout, TheGarageShowsOnePageAtATimeAndItsDotsFollow) {
     // Pixels of each page's graphics that can be seen, and the strip's place on the screen.
     auto seen = [](const Engine::GameObject& page, std::vector<std::string>* names = nullptr) {
         float area = 0.0f;
-        const float w = static_cast<float>(Engine::UI::Screen::Width()), h = static_cast<float>(Engine::UI::Screen::Height());
+        const float w = static_cast<float>(Engine::UI::Screen::Width()),
+                    h = static_cast<float>(Engine::UI::Screen::Height());
         for (const auto& item : Engine::UI::CollectDrawList()) {
             if (item.color.a <= 0.02f || !IsAncestor(page, item.graphic->GetGameObject())) continue;
             const Engine::Rect r = Engine::UI::Intersect(VisibleRect(item), {0.0f, 0.0f, w, h});
@@ -322,7 +329,8 @@ TEST_P(Layout, TheGarageShowsOnePageAtATimeAndItsDotsFollow) {
         const Engine::GameObject& off = pages->AllPages()[2 - shown]->GetGameObject();
         std::vector<std::string> leaks;
         EXPECT_GT(seen(on), 0.0f) << how << ": page " << shown << " is shown";
-        EXPECT_EQ(seen(off, &leaks), 0.0f) << how << ": the other page shows " << fmt::format("{}", fmt::join(leaks, ", "));
+        EXPECT_EQ(seen(off, &leaks), 0.0f)
+            << how << ": the other page shows " << fmt::format("{}", fmt::join(leaks, ", "));
         EXPECT_EQ(pages->CurrentPage(), shown) << how;
         ASSERT_EQ(dots->Dots().size(), 2u) << how;
         for (int i = 0; i < 2; ++i) {
@@ -337,7 +345,8 @@ TEST_P(Layout, TheGarageShowsOnePageAtATimeAndItsDotsFollow) {
             for (float y : {0.35f, 0.45f, 0.55f}) {
                 const Engine::Vector2 at{x, y * static_cast<float>(Engine::UI::Screen::Height())};
                 if (auto* hit = Engine::UI::EventSystem::Current().RaycastTop(at)) {
-                    EXPECT_FALSE(IsAncestor(off, *hit)) << how << ": " << hit->Path() << " takes a tap at x " << x;
+                    EXPECT_FALSE(IsAncestor(off, *hit))
+                        << how << ": " << hit->Path() << " takes a tap at x " << x;
                 }
             }
     };
@@ -349,7 +358,8 @@ TEST_P(Layout, TheGarageShowsOnePageAtATimeAndItsDotsFollow) {
         if (&item.graphic->GetGameObject() == &pages->GetGameObject()) strip = VisibleRect(item);
     ASSERT_GT(strip.width, 0.0f);
     const Engine::Vector2 middle = strip.Center();
-    Swipe(middle + Engine::Vector2(strip.width * 0.35f, 0.0f), middle - Engine::Vector2(strip.width * 0.35f, 0.0f));
+    Swipe(middle + Engine::Vector2(strip.width * 0.35f, 0.0f),
+          middle - Engine::Vector2(strip.width * 0.35f, 0.0f));
     Run(2.0f); // the glide settles
     expectShown(2, "after a swipe to the left");
 
@@ -384,7 +394,8 @@ TEST_P(Layout, NoMoneyShowsLongEnoughToReadClearOfTheTitle) {
     };
     const Engine::GameObject& menu = shop->GetGameObject();
     const Engine::GameObject* title = menu.Child("Title") ? menu.Child("Title")->Child("Label") : nullptr;
-    const Engine::GameObject* wallets = menu.Child("Wallets") ? menu.Child("Wallets")->Child("Money") : nullptr;
+    const Engine::GameObject* wallets =
+        menu.Child("Wallets") ? menu.Child("Wallets")->Child("Money") : nullptr;
     ASSERT_TRUE(title && wallets);
     float elapsed = 0.0f;
     for (float at : {0.5f, 1.0f, 1.6f}) {

@@ -571,8 +571,8 @@ void GlRenderer::DrawInterface(int width, int height) {
     Rect box;
     auto clipTo = [&](const UI::DrawItem& item) {
         const Rect& c = item.screenClip;
-        if (item.clipped == scissor && (!scissor || (c.x == box.x && c.y == box.y && c.width == box.width &&
-                                                      c.height == box.height)))
+        if (item.clipped == scissor &&
+            (!scissor || (c.x == box.x && c.y == box.y && c.width == box.width && c.height == box.height)))
             return;
         FlushQuads(width, height);
         scissor = item.clipped;

@@ -59,8 +59,8 @@ void PageIndicator::Refresh() {
         dot->SetColor(isCurrent ? currentColor : otherColor);
         if (auto* look = (isCurrent ? currentSprite : otherSprite).Get()) dot->SetSprite(look);
     }
-    for (auto [button, enabled] : {std::pair{previousButton.Get(), current > 1},
-                                   std::pair{nextButton.Get(), current < count}})
+    for (auto [button, enabled] :
+         {std::pair{previousButton.Get(), current > 1}, std::pair{nextButton.Get(), current < count}})
         if (button) {
             button->GetGameObject().SetActive(shown);
             button->SetInteractable(enabled);

@@ -74,12 +74,10 @@ TEST_F(MaskedBoard, ThePointerPassesThroughWhatIsMaskedAway) {
         const char* unmasked; // and without it
     };
     const Case cases[] = {
-        {{140, 140}, "In", "In"},
-        {{270, 140}, "Edge", "Edge"},        // inside the mask
-        {{330, 140}, "Backdrop", "Edge"},    // the part outside
-        {{340, 240}, "Backdrop", "Out"},
-        {{250, 250}, "Deep", "Deep"},
-        {{280, 280}, "Backdrop", "Deep"},    // outside the inner mask, inside the outer
+        {{140, 140}, "In", "In"},         {{270, 140}, "Edge", "Edge"}, // inside the mask
+        {{330, 140}, "Backdrop", "Edge"},                               // the part outside
+        {{340, 240}, "Backdrop", "Out"},  {{250, 250}, "Deep", "Deep"},
+        {{280, 280}, "Backdrop", "Deep"}, // outside the inner mask, inside the outer
     };
     for (bool mask : {true, false}) {
         SCOPED_TRACE(mask ? "masked" : "unmasked");

@@ -32,7 +32,8 @@ void LevelSlot::Setup(const LevelData& levelData, bool isActive, std::function<v
                 Engine::Instantiate(star->GetGameObject(), star->GetGameObject().Parent());
             copy->SetActive(true);
             if (i >= earned)
-                if (auto* image = copy->GetComponent<Engine::UI::Image>()) image->SetSprite(emptyStarSprite.Get());
+                if (auto* image = copy->GetComponent<Engine::UI::Image>())
+                    image->SetSprite(emptyStarSprite.Get());
             _stars.emplace_back(copy);
         }
     if (auto* lock = lockObject.Get()) lock->SetActive(!isActive);

@@ -29,10 +29,10 @@ public:
     std::int32_t maxStars = 0;
 
     static void DeclareFields(Engine::FieldList<LevelSlot>& f) {
-        f("button", &LevelSlot::button)("starTemplate", &LevelSlot::starTemplate)(
-            "selectedObject", &LevelSlot::selectedObject)("nameText", &LevelSlot::nameText)(
-            "lockObject", &LevelSlot::lockObject)("emptyStarSprite", &LevelSlot::emptyStarSprite)(
-            "maxStars", &LevelSlot::maxStars);
+        f("button", &LevelSlot::button)("starTemplate", &LevelSlot::starTemplate)("selectedObject",
+                                                                                  &LevelSlot::selectedObject)(
+            "nameText", &LevelSlot::nameText)("lockObject", &LevelSlot::lockObject)(
+            "emptyStarSprite", &LevelSlot::emptyStarSprite)("maxStars", &LevelSlot::maxStars);
     }
 
     void Awake() override { TakeOwnButton(); }

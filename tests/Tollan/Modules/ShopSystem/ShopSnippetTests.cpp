@@ -84,7 +84,8 @@ TEST(ShopSnippet, LoadsCleanAndBuildsBothMenus) {
 
         ui->Slots()[2]->button->Press(); // 50 with the starting 10
         EXPECT_TRUE(log.Contains("No Money"));
-        EXPECT_EQ(ui->selectedItemName->GetText(), cars->AllItems()[0]->ItemName()) << "the car in use is shown";
+        EXPECT_EQ(ui->selectedItemName->GetText(), cars->AllItems()[0]->ItemName())
+            << "the car in use is shown";
         EXPECT_EQ(ui->Slots()[2]->nameText->GetText(), cars->AllItems()[2]->ItemName());
         ui->Slots()[1]->button->Press(); // free
         EXPECT_EQ(cars->SelectedItemIndex(), 1);

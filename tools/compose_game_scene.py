@@ -4,7 +4,7 @@
 The menus (snippets/menus.json) go under the interface root "Canvas", which gets the UIManager, and the
 win and lose panels get the chase's result cards. The shop
 and levels canvases (snippets/shop_and_levels.json) become two more menus, "Shop" and "Levels", under
-Canvas/Menus, each with a close button, and the start menu gets the buttons that open them. Re-running it
+Canvas/Menus, each with a back button, and the start menu gets the buttons that open them. Re-running it
 gives the same scene.
 """
 import copy
@@ -52,24 +52,23 @@ def as_menu(canvas_obj, menu_name, path):
     obj["components"] += [
         {"type": "Image", "fields": {"color": [0.08, 0.1, 0.14, 0.92]}},
         {"type": "CanvasGroup", "fields": {"alpha": 1}},
-        # Over the start screen; its backdrop panel and the close button are one composition.
-        {"type": "LayeredOverlay", "fields": {"overTheRest": True, "partsOverlap": True}},
+        # Over the start screen; inside, every element keeps apart from the others.
+        {"type": "LayeredOverlay", "fields": {"overTheRest": True, "partsOverlap": False}},
         {"type": "Menu", "fields": {"menuName": menu_name, "fadeGroup": path + ":CanvasGroup", "setAsLastChild": True,
                                      "deactivateAtStart": True, "resetPosAtStart": True}},
     ]
-    obj.setdefault("children", []).append({
-        "name": "CloseButton",
-        "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 40], "sizeDelta": [260, 90]},
+    # The way back: a round icon in the top-left corner, beside the title.
+    back = path + "/Panel/BackButton"
+    child(obj, "Panel").setdefault("children", []).append({
+        "name": "BackButton",
+        "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [24, -40], "sizeDelta": [104, 104]},
         "components": [
-            {"type": "Image", "fields": {"color": "#2F5D8A"}},
-            {"type": "Button", "fields": {"targetGraphic": path + "/CloseButton:Image"}},
-            {"type": "MenuButton", "fields": {"button": path + "/CloseButton:Button", "text": "Back", "clickSound": True,
+            {"type": "Image", "fields": {"sprite": "UiBack", "preserveAspect": True}},
+            {"type": "Button", "fields": {"targetGraphic": back + ":Image"}},
+            {"type": "MenuButton", "fields": {"button": back + ":Button", "text": "", "clickSound": True,
                                               "menuButtonType": "CloseMe", "toOpen": [], "toClose": []}},
             {"type": "ButtonAnimation"},
         ],
-        "children": [{"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                      "components": [{"type": "Text", "fields": {"text": "Back", "fontSize": 40, "alignment": "MiddleCenter",
-                                                                 "color": "#FFFFFF", "raycastTarget": False}}]}],
     })
     return obj
 

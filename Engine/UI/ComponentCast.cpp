@@ -3,6 +3,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/Layout.h"
+#include "Engine/UI/RectMask.h"
 #include "Engine/UI/Selectable.h"
 
 #include <array>
@@ -27,6 +28,7 @@ std::uint32_t Classify(Component* c) {
     is(dynamic_cast<LayoutGroup*>(c), KindLayoutGroup);
     is(dynamic_cast<Selectable*>(c), KindSelectable);
     is(dynamic_cast<Text*>(c), KindText);
+    is(dynamic_cast<RectMask*>(c), KindRectMask);
     return kinds;
 }
 

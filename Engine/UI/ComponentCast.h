@@ -14,6 +14,7 @@ class Graphic;
 class Image;
 class LayoutElement;
 class LayoutGroup;
+class RectMask;
 class Selectable;
 class Text;
 } // namespace Engine::UI
@@ -34,6 +35,7 @@ enum Kind : std::uint32_t {
     KindLayoutGroup = 1u << 7,
     KindSelectable = 1u << 8,
     KindText = 1u << 9,
+    KindRectMask = 1u << 10,
 };
 std::uint32_t KindsOf(const Component& c);
 
@@ -48,6 +50,7 @@ template <typename T> constexpr std::uint32_t KindOf() {
     else if constexpr (std::is_same_v<T, LayoutGroup>) return KindLayoutGroup;
     else if constexpr (std::is_same_v<T, Selectable>) return KindSelectable;
     else if constexpr (std::is_same_v<T, Text>) return KindText;
+    else if constexpr (std::is_same_v<T, RectMask>) return KindRectMask;
     else static_assert(!sizeof(T), "not one of the interface's kinds");
 }
 

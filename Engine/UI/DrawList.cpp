@@ -1,6 +1,7 @@
 #include "Engine/UI/DrawList.h"
 
 #include "Engine/UI/ComponentCast.h"
+#include "Engine/UI/RectMask.h"
 #include "Engine/UI/Selectable.h"
 
 namespace Engine::UI {
@@ -23,7 +24,8 @@ struct Walk {
     float scale;
     std::vector<DrawItem>& out;
 
-    void Visit(const GameObject& o, GroupState inherited, const Engine::Rect* parentRect) {
+    void Visit(const GameObject& o, GroupState inherited, const Engine::Rect* parentRect,
+               const Engine::Rect* clip) {
         if (!o.ActiveSelf() || o.IsDestroyRequested()) return;
         // One look at each component's kind serves every pass below, and most objects skip them all.
         const auto& components = o.Components();
@@ -53,20 +55,36 @@ struct Walk {
         if ((all & Detail::KindGraphic) && r)
             for (size_t i = 0; i < components.size(); ++i) {
                 if (!(kindAt(i) & Detail::KindGraphic)) continue;
+                if (clip && Intersect(rect, *clip).width <= 0.0f) continue; // masked away
                 DrawItem item;
                 item.graphic = static_cast<const Graphic*>(components[i].get());
                 item.canvas = &canvas;
                 item.rect = rect;
                 item.screenRect = {item.rect.x * scale, item.rect.y * scale, item.rect.width * scale,
                                    item.rect.height * scale};
+                if (clip) {
+                    item.clipped = true;
+                    item.clipRect = *clip;
+                    item.screenClip = {clip->x * scale, clip->y * scale, clip->width * scale,
+                                       clip->height * scale};
+                }
                 item.blocksRaycasts = state.blocksRaycasts;
                 item.interactable = state.interactable;
                 // The groups' alpha waits in the colour until the tints are final (see CollectCanvas).
                 item.color.a = state.alpha;
                 out.push_back(item);
             }
+        // A mask clips what lies below it, within any mask above.
+        Engine::Rect masked;
+        if ((all & Detail::KindRectMask) && r)
+            for (size_t i = 0; i < components.size(); ++i)
+                if (kindAt(i) & Detail::KindRectMask) {
+                    masked = clip ? Intersect(rect, *clip) : rect;
+                    clip = &masked;
+                    break;
+                }
         for (auto& child : o.Children())
-            Visit(*child, state, r ? &rect : nullptr);
+            Visit(*child, state, r ? &rect : nullptr, clip);
     }
 };
 } // namespace
@@ -77,7 +95,7 @@ void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& out) {
     // Groups above the canvas (rare, but they multiply too).
     const GameObject& root = canvas.GetGameObject();
     GroupState above = root.Parent() ? EffectiveGroupState(*root.Parent()) : GroupState{};
-    if (root.ActiveInHierarchy()) walk.Visit(root, above, nullptr);
+    if (root.ActiveInHierarchy()) walk.Visit(root, above, nullptr, nullptr);
     // Colours last, so a control's tint reaches its graphic wherever that sits in the tree.
     for (size_t i = first; i < out.size(); ++i) {
         const Graphic& g = *out[i].graphic;

@@ -31,6 +31,7 @@ void Raycast(Vector2 screen, bool firstOnly, std::vector<GameObject*>& hits) {
         Vector2 p = canvas.ScreenToCanvas(screen);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             if (!item->graphic->raycastTarget || !item->blocksRaycasts || !item->rect.Contains(p)) continue;
+            if (item->clipped && !item->clipRect.Contains(p)) continue; // masked away at this point
             GameObject* o = &item->graphic->GetGameObject();
             if (std::find(hits.begin(), hits.end(), o) != hits.end()) continue;
             hits.push_back(o);

@@ -67,8 +67,8 @@ TEST_F(MenuFlow, TheStartMenuOpensTheGarageAndTheLevelsAndBackClosesThem) {
         const char* button;
         const char* menu;
         const char* back;
-    } cases[] = {{"Canvas/Menus/Start/ShopButton", "Shop", "Canvas/Menus/ShopCanvas/CloseButton"},
-                 {"Canvas/Menus/Start/LevelsButton", "Levels", "Canvas/Menus/LevelsCanvas/CloseButton"}};
+    } cases[] = {{"Canvas/Menus/Start/ShopButton", "Shop", "Canvas/Menus/ShopCanvas/Panel/BackButton"},
+                 {"Canvas/Menus/Start/LevelsButton", "Levels", "Canvas/Menus/LevelsCanvas/Panel/BackButton"}};
     for (auto& c : cases) {
         EXPECT_FALSE(IsOpen(c.menu)) << c.menu;
         Tap(c.button);

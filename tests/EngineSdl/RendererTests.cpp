@@ -12,6 +12,7 @@
 #include "Engine/Runtime/Runtime.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectMask.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -134,6 +135,26 @@ TEST_F(Renderer, ImagesDrawTheirSpritesPixelsTheRightWayUp) {
     // Cyan tint: red goes black, yellow goes green.
     EXPECT_TRUE(p.Near(125, 175, kBlack));
     EXPECT_TRUE(p.Near(175, 125, kGreen));
+}
+
+// A RectMask cuts its children at its rectangle on screen, and drawing after it is not cut: a red image
+// twice the mask's size shows only inside the mask; a green one drawn next, outside any mask, shows whole.
+TEST_F(Renderer, MasksCutTheirChildrenAtTheirRectangle) {
+    auto* window = GameObject::Create("Window", *canvas, true);
+    auto* r = window->GetRectTransform();
+    r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+    r->sizeDelta = {100, 100};
+    r->SetAnchoredPosition({50, 50});
+    window->AddComponent<UI::RectMask>();
+    auto* red = AddImage("", 0, 0, 200, 200, kRed);
+    red->GetGameObject().SetParent(window, false);
+    auto* rr = red->GetGameObject().GetRectTransform();
+    rr->SetAnchoredPosition({-50, -50});
+    AddImage("", 0, 0, 30, 200, kGreen);
+    Pixels p = Shoot();
+    EXPECT_EQ(p.Count(kRed, 52, 52, 148, 148), 96 * 96) << "inside the mask";
+    EXPECT_EQ(p.Count(kRed, 0, 0, kSize, kSize), 100 * 100) << "nothing of the red outside the mask";
+    EXPECT_EQ(p.Count(kGreen, 0, 0, 30, kSize), 30 * kSize) << "drawn after the mask: whole";
 }
 
 // A sliced image keeps its 6-pixel corners however large it is drawn; the edges and the middle stretch.

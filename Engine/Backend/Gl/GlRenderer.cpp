@@ -575,8 +575,29 @@ void GlRenderer::DrawImage(const UI::DrawItem& item, const UI::Image* image) {
 }
 
 void GlRenderer::DrawInterface(int width, int height) {
+    // Masked items draw through a scissor box; the batch so far is drawn before the box changes.
+    bool scissor = false;
+    Rect box;
+    auto clipTo = [&](const UI::DrawItem& item) {
+        const Rect& c = item.screenClip;
+        if (item.clipped == scissor &&
+            (!scissor || (c.x == box.x && c.y == box.y && c.width == box.width && c.height == box.height)))
+            return;
+        FlushQuads(width, height);
+        scissor = item.clipped;
+        box = c;
+        if (!scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        const int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, static_cast<int>(std::lround(c.x + c.width)) - x0),
+                  std::max(0, static_cast<int>(std::lround(c.y + c.height)) - y0));
+    };
     for (const UI::DrawItem& item : UI::CollectDrawList()) {
         if (item.color.a <= 0.001f) continue;
+        clipTo(item);
         const Rect& r = item.screenRect;
         if (auto* text = dynamic_cast<const UI::Text*>(item.graphic)) {
             float scale = item.rect.height > 0 ? r.height / item.rect.height : 1.0f;
@@ -597,6 +618,7 @@ void GlRenderer::DrawInterface(int width, int height) {
         DrawImage(item, dynamic_cast<const UI::Image*>(item.graphic));
     }
     FlushQuads(width, height);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
 } // namespace Engine::Gl

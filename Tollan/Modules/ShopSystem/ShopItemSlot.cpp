@@ -21,6 +21,7 @@ void ShopItemSlotWidgets::TakeOwnButton() {
 
 void ShopItemSlotWidgets::ShowItem(const Item& item) {
     if (auto* label = costText.Get()) label->SetText(std::to_string(item.Cost()));
+    if (auto* label = nameText.Get()) label->SetText(item.ItemName());
     if (auto* image = itemImage.Get()) image->SetSprite(item.ItemSprite());
     if (auto* currency = currencyImage.Get()) {
         WalletSystem::Wallet* wallet = nullptr;

@@ -18,6 +18,7 @@ public:
     Engine::Ref<Engine::UI::Button> button;
     Engine::Ref<Engine::UI::Image> itemImage;
     Engine::Ref<Engine::UI::Text> costText;
+    Engine::Ref<Engine::UI::Text> nameText;
     // Shows the price's currency: the sprite of the item's wallet.
     Engine::Ref<Engine::UI::Image> currencyImage;
     Engine::Ref<Engine::GameObject> selectedObject;
@@ -29,13 +30,13 @@ public:
             "costText", &ShopItemSlotWidgets::costText)("selectedObject",
                                                         &ShopItemSlotWidgets::selectedObject)(
             "openObject", &ShopItemSlotWidgets::openObject)("closeObject", &ShopItemSlotWidgets::closeObject)(
-            "currencyImage", &ShopItemSlotWidgets::currencyImage);
+            "currencyImage", &ShopItemSlotWidgets::currencyImage)("nameText", &ShopItemSlotWidgets::nameText);
     }
 
 protected:
     // An unset button is the one on the slot's own object.
     void TakeOwnButton();
-    // Cost as decimal digits and the item's sprite.
+    // Cost as decimal digits, the item's name and its sprite.
     void ShowItem(const Item& item);
     // openObject while the item is open, closeObject while it is locked.
     void ShowOpenState(const Item& item);

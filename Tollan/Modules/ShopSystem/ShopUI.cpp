@@ -41,6 +41,7 @@ void ShopUI::OnEnable() {
     Item* selected = s->SelectedItem();
     for (auto& slot : _shopItemSlots)
         if (auto* sl = slot.Get()) sl->UpdateSlot(selected);
+    ShowSelected(selected);
 }
 
 void ShopUI::OnDisable() {
@@ -56,6 +57,17 @@ void ShopUI::TrySelectItem(Item& item) {
 void ShopUI::OnSelectedItemChanged(Item& selected) {
     for (auto& slot : _shopItemSlots)
         if (auto* sl = slot.Get()) sl->UpdateSlot(&selected);
+    ShowSelected(&selected);
+}
+
+void ShopUI::ShowSelected(const Item* selected) {
+    if (auto* image = selectedItemImage.Get()) {
+        image->SetSprite(selected ? selected->ItemSprite() : nullptr);
+        image->SetEnabled(selected && selected->ItemSprite());
+    }
+    if (auto* name = selectedItemName.Get()) name->SetText(selected ? selected->ItemName() : std::string());
+    if (auto* description = selectedItemDescription.Get())
+        description->SetText(selected ? selected->ItemDescription() : std::string());
 }
 
 std::vector<std::string> ShopUI::Validate() const {

@@ -34,9 +34,15 @@ void PagesLayoutGroup::Awake() {
 
 void PagesLayoutGroup::Update() {
     if (!_contentRect) return;
-    _contentRect->SetAnchoredPosition(Detail::SmoothDamp(_contentRect->AnchoredPosition(), _newPos,
-                                                         _smoothVelocity, Engine::Time::DeltaTime() * smooth,
-                                                         Engine::Time::DeltaTime()));
+    Engine::Vector2 next = Detail::SmoothDamp(_contentRect->AnchoredPosition(), _newPos, _smoothVelocity,
+                                              Engine::Time::DeltaTime() * smooth, Engine::Time::DeltaTime());
+    // The glide only nears its goal: within a fraction of a unit it lands, or the neighbour page's edge
+    // would stay a hairline at the viewport's edge.
+    if (std::abs(next.x - _newPos.x) < 0.25f && std::abs(next.y - _newPos.y) < 0.25f) {
+        next = _newPos;
+        _smoothVelocity = Engine::Vector2(0.0f);
+    }
+    _contentRect->SetAnchoredPosition(next);
 }
 
 Page* PagesLayoutGroup::CreatePage() {
@@ -82,6 +88,19 @@ void PagesLayoutGroup::SetPage(int index, bool force) {
         _contentRect->SetAnchoredPosition(_newPos);
         _smoothVelocity = Engine::Vector2(0.0f);
     }
+}
+
+int PagesLayoutGroup::CurrentPage() const {
+    if (_pageWidth <= 0.0f || PageCount() < 2) return 1;
+    const int page = static_cast<int>(std::lround(-_newPos.x / _pageWidth + 0.5f));
+    return std::clamp(page, 1, PageCount());
+}
+
+bool PagesLayoutGroup::TurnBy(int step) {
+    const int target = std::clamp(CurrentPage() + step, 1, std::max(1, PageCount()));
+    if (target == CurrentPage()) return false;
+    SetPage(target, false);
+    return true;
 }
 
 void PagesLayoutGroup::OnBeginDrag(Engine::UI::PointerEventData&) {

@@ -45,6 +45,10 @@ public:
     void SetPageTo(const Engine::GameObject* item, bool force);
     // Turns to 1-based page `index` (below 2: page 1); force jumps there instead of gliding.
     void SetPage(int index, bool force);
+    // The 1-based page the strip is heading for (while dragged: the page nearest the finger's place).
+    int CurrentPage() const;
+    // Glides by `step` pages, kept within 1..PageCount; false when there is no page that way.
+    bool TurnBy(int step);
 
     void OnBeginDrag(Engine::UI::PointerEventData& eventData) override;
     void OnDrag(Engine::UI::PointerEventData& eventData) override;

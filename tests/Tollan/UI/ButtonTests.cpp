@@ -6,6 +6,7 @@
 #include "Tollan/Modules/WalletSystem/WalletsManager.h"
 #include "Tollan/UI/ActionButton.h"
 #include "Tollan/UI/ButtonAnimation.h"
+#include "Tollan/UI/PressedLook.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueSlider.h"
 #include "Tollan/Modules/SaveValueSystem/SaveValueSwitcher.h"
 #include "Tollan/UI/Switcher.h"
@@ -331,6 +332,50 @@ TEST(ButtonAnimation, ShowsThePressedArtWhileHeldAndRestoresItOnLiftSlideOffAndD
         w.Frames(1);
         EXPECT_NEAR(label->AnchoredPosition().y, 6.0f, 1e-4f) << "a second release moves nothing";
     }
+}
+
+} // namespace
+} // namespace UiTests
+
+namespace UiTests {
+namespace {
+
+// A sliced button at the screen's centre with a label; pressing it shows the pressed picture and sinks the
+// label by 4 units until the finger lifts. A button that cannot be used does not move.
+TEST(PressedLook, SinksWhileHeldAndRestoresOnRelease) {
+    UiWorld w;
+    Engine::UI::Sprite resting, pressed;
+    Engine::UI::Image* face = nullptr;
+    Engine::UI::Button* button = nullptr;
+    Engine::GameObject* label = nullptr;
+    w.Boot([&](GameObject& canvas) {
+        auto* o = GameObject::Create("Button", canvas, true);
+        o->GetRectTransform()->sizeDelta = {300, 120};
+        face = o->AddComponent<Engine::UI::Image>();
+        face->SetSprite(&resting);
+        button = o->AddComponent<Engine::UI::Button>();
+        o->AddComponent<Tollan::UI::PressedLook>()->pressedSprite = &pressed;
+        label = GameObject::Create("Label", *o, true);
+        label->AddComponent<Engine::UI::Text>();
+        label->GetRectTransform()->SetAnchoredPosition({0, 10});
+    });
+    auto labelY = [&] { return label->GetRectTransform()->AnchoredPosition().y; };
+    for (bool usable : {true, false}) {
+        button->SetInteractable(usable);
+        w.Touch(Engine::TouchPhase::Began, Centre);
+        EXPECT_EQ(face->GetSprite(), usable ? &pressed : &resting) << usable;
+        EXPECT_EQ(labelY(), usable ? 6.0f : 10.0f) << usable;
+        w.Touch(Engine::TouchPhase::Ended, Centre);
+        EXPECT_EQ(face->GetSprite(), &resting) << usable;
+        EXPECT_EQ(labelY(), 10.0f) << usable;
+    }
+    // Hidden while held: it comes back resting.
+    button->SetInteractable(true);
+    w.Touch(Engine::TouchPhase::Began, Centre);
+    button->GetGameObject().SetActive(false);
+    button->GetGameObject().SetActive(true);
+    EXPECT_EQ(face->GetSprite(), &resting);
+    EXPECT_EQ(labelY(), 10.0f);
 }
 
 } // namespace

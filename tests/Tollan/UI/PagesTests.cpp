@@ -3,11 +3,15 @@
 #include "Tollan/UI/UiTestSupport.h"
 
 #include "Tollan/UI/Pages.h"
+#include "Tollan/UI/PagesLayout/PageIndicator.h"
 #include "Tollan/UI/PagesLayout/PageLayoutTester.h"
 #include "Tollan/UI/PagesLayout/PagesLayoutGroup.h"
 
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/Layout.h"
+#include "Engine/UI/Selectable.h"
+
+#include <string>
 
 namespace UiTests {
 namespace {
@@ -178,6 +182,94 @@ TEST(PagesLayoutGroup, DragsNeedTwoPagesAndItemTenMakesTheSecond) {
     Release(*l.group, -311);
     l.w.Seconds(3);
     EXPECT_NEAR(X(*l.group), -930, 0.5f);
+}
+
+} // namespace
+} // namespace UiTests
+
+namespace UiTests {
+namespace {
+
+// A pager under a strip of `count` slots: a dot template with filled and ring looks, and two arrows.
+struct PagerWorld : LayoutWorld {
+    PageIndicator* pager = nullptr;
+    Engine::UI::Sprite filled, ring;
+
+    explicit PagerWorld(int count) : LayoutWorld(count) {
+        GameObject& canvas = *group->GetGameObject().Parent();
+        auto* row = GameObject::Create("Pager", canvas, true);
+        row->SetActive(false); // its creation step once the fields are set
+        auto* dots = GameObject::Create("Dots", *row, true);
+        dots->AddComponent<Engine::UI::HorizontalLayoutGroup>();
+        auto* dot = GameObject::Create("Dot", *dots, true)->AddComponent<Engine::UI::Image>();
+        auto button = [&](const char* name) {
+            auto* o = GameObject::Create(name, *row, true);
+            o->AddComponent<Engine::UI::Image>();
+            return o->AddComponent<Engine::UI::Button>();
+        };
+        auto* previous = button("Previous");
+        auto* next = button("Next");
+        pager = row->AddComponent<PageIndicator>();
+        pager->pagesLayoutGroup = group;
+        pager->dotTemplate = dot;
+        pager->previousButton = previous;
+        pager->nextButton = next;
+        pager->currentSprite = &filled;
+        pager->otherSprite = &ring;
+        row->SetActive(true);
+        w.Frames(1);
+    }
+    // "o" for the filled dot, "." for the others, one per shown dot.
+    std::string Dots() const {
+        std::string s;
+        for (auto& d : pager->Dots())
+            if (d && d->GetGameObject().ActiveInHierarchy()) s += d->GetSprite() == &filled ? 'o' : '.';
+        return s;
+    }
+};
+
+// The dots mark the page the strip heads for, however it was turned; the arrows stop at the ends.
+TEST(PageIndicator, FollowsDragsArrowsAndTurnsFromCode) {
+    PagerWorld p(21);
+    EXPECT_EQ(p.Dots(), "o..");
+    EXPECT_FALSE(p.pager->previousButton->Interactable());
+    EXPECT_FALSE(p.pager->dotTemplate->GetGameObject().ActiveSelf()) << "the template stays hidden";
+
+    Release(*p.group, -400); // past half a page
+    p.w.Frames(1);
+    EXPECT_EQ(p.Dots(), ".o.") << "a release";
+    p.w.Seconds(3);
+    Release(*p.group, -330, false); // still held, nearer the third page
+    p.w.Frames(1);
+    EXPECT_EQ(p.Dots(), "..o") << "while dragged";
+    p.group->SetPage(2, true);
+    p.w.Frames(1);
+    EXPECT_EQ(p.Dots(), ".o.") << "from code";
+
+    p.pager->nextButton->Press();
+    p.w.Frames(1);
+    EXPECT_EQ(p.Dots(), "..o");
+    EXPECT_EQ(p.group->TargetPosition().x, -310 - 2 * 620);
+    EXPECT_FALSE(p.pager->nextButton->Interactable()) << "no page after the last";
+    p.w.Seconds(3);
+    EXPECT_EQ(X(*p.group), -310 - 2 * 620) << "the glide lands on the page, not a hair short of it";
+    p.pager->nextButton->Press(); // not interactable: nothing
+    EXPECT_FALSE(p.group->TurnBy(1));
+    p.pager->previousButton->Press();
+    p.pager->previousButton->Press();
+    p.w.Frames(1);
+    EXPECT_EQ(p.Dots(), "o..");
+    EXPECT_TRUE(p.pager->nextButton->Interactable());
+}
+
+TEST(PageIndicator, OnePageShowsNoDotsOrArrowsAndANewPageAddsADot) {
+    PagerWorld p(9);
+    EXPECT_EQ(p.Dots(), "");
+    EXPECT_FALSE(p.pager->nextButton->GetGameObject().ActiveSelf());
+    p.group->AddItem(Engine::Instantiate(*p.slot, nullptr));
+    p.w.Frames(1);
+    EXPECT_EQ(p.Dots(), "o.");
+    EXPECT_TRUE(p.pager->nextButton->GetGameObject().ActiveSelf());
 }
 
 } // namespace

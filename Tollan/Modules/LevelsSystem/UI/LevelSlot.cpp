@@ -1,6 +1,7 @@
 #include "Tollan/Modules/LevelsSystem/UI/LevelSlot.h"
 #include "Engine/Content/RegisterType.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Tollan::Modules::LevelsSystem::UI {
@@ -23,13 +24,19 @@ void LevelSlot::Setup(const LevelData& levelData, bool isActive, std::function<v
         if (auto* o = old.Get()) Engine::Destroy(o);
     _stars.clear();
     // A locked slot shows no stars, whatever is stored.
+    const std::int32_t earned = std::max<std::int32_t>(0, levelData.LevelStars());
+    const std::int32_t shown = maxStars > 0 ? std::max(maxStars, earned) : earned;
     if (isActive && star)
-        for (std::int32_t i = 0; i < levelData.LevelStars(); ++i) {
+        for (std::int32_t i = 0; i < shown; ++i) {
             Engine::GameObject* copy =
                 Engine::Instantiate(star->GetGameObject(), star->GetGameObject().Parent());
             copy->SetActive(true);
+            if (i >= earned)
+                if (auto* image = copy->GetComponent<Engine::UI::Image>())
+                    image->SetSprite(emptyStarSprite.Get());
             _stars.emplace_back(copy);
         }
+    if (auto* lock = lockObject.Get()) lock->SetActive(!isActive);
 
     if (auto* b = button.Get(); b && _listenedButton != b) {
         b->OnClick().Subscribe(this, &LevelSlot::OnClicked);

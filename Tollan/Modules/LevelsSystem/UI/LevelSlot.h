@@ -7,6 +7,7 @@
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/Selectable.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,7 +15,8 @@
 namespace Tollan::Modules::LevelsSystem::UI {
 
 // The button of one level in the levels menu: its number, a star per star earned while unlocked, and a
-// marker for the current level.
+// marker for the current level. With maxStars set, an unlocked slot shows that many stars, the ones not
+// yet earned with emptyStarSprite; a locked slot shows lockObject in place of its stars.
 class LevelSlot : public Engine::Component {
     ENGINE_OBJECT(LevelSlot)
 public:
@@ -22,10 +24,15 @@ public:
     Engine::Ref<Engine::UI::Image> starTemplate;
     Engine::Ref<Engine::GameObject> selectedObject;
     Engine::Ref<Engine::UI::Text> nameText;
+    Engine::Ref<Engine::GameObject> lockObject;
+    Engine::Ref<Engine::UI::Sprite> emptyStarSprite;
+    std::int32_t maxStars = 0;
 
     static void DeclareFields(Engine::FieldList<LevelSlot>& f) {
-        f("button", &LevelSlot::button)("starTemplate", &LevelSlot::starTemplate)(
-            "selectedObject", &LevelSlot::selectedObject)("nameText", &LevelSlot::nameText);
+        f("button", &LevelSlot::button)("starTemplate", &LevelSlot::starTemplate)("selectedObject",
+                                                                                  &LevelSlot::selectedObject)(
+            "nameText", &LevelSlot::nameText)("lockObject", &LevelSlot::lockObject)(
+            "emptyStarSprite", &LevelSlot::emptyStarSprite)("maxStars", &LevelSlot::maxStars);
     }
 
     void Awake() override { TakeOwnButton(); }

@@ -39,6 +39,11 @@ fs::path MakeContent() {
     fs::create_directories(dir / "resources");
     fs::copy_file(fs::path(VENNOR_DEFAULT_CONTENT_DIR) / "resources" / "Settings.json",
                   dir / "resources" / "Settings.json", fs::copy_options::overwrite_existing);
+    // The interface art and the display font the popups use.
+    fs::create_directories(dir / "assets");
+    const auto copyAll = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    fs::copy(fs::path(VENNOR_DEFAULT_CONTENT_DIR) / "assets" / "ui", dir / "assets" / "ui", copyAll);
+    fs::copy(fs::path(VENNOR_DEFAULT_CONTENT_DIR) / "fonts", dir / "fonts", copyAll);
     std::ofstream(dir / "build.json") << R"({"scenes": ["Boot"]})";
     std::ofstream(dir / "scenes" / "Boot.json") << scene.dump(2);
     return dir;

@@ -47,7 +47,7 @@ fs::path MakeContent() {
     fs::path dir = fs::temp_directory_path() / ("shop-snippet-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
-    for (const char* sub : {"assets", "resources", "sounds", "models"})
+    for (const char* sub : {"assets", "resources", "sounds", "models", "fonts"})
         fs::copy(shipped / sub, dir / sub, fs::copy_options::recursive);
     // The looks the shop's items name (the level templates are the game's, not the framework's).
     fs::create_directories(dir / "prefabs");
@@ -84,13 +84,19 @@ TEST(ShopSnippet, LoadsCleanAndBuildsBothMenus) {
 
         ui->Slots()[2]->button->Press(); // 50 with the starting 10
         EXPECT_TRUE(log.Contains("No Money"));
+        EXPECT_EQ(ui->selectedItemName->GetText(), cars->AllItems()[0]->ItemName())
+            << "the car in use is shown";
+        EXPECT_EQ(ui->Slots()[2]->nameText->GetText(), cars->AllItems()[2]->ItemName());
         ui->Slots()[1]->button->Press(); // free
         EXPECT_EQ(cars->SelectedItemIndex(), 1);
+        EXPECT_EQ(ui->selectedItemName->GetText(), cars->AllItems()[1]->ItemName()) << "the showcase follows";
+        EXPECT_EQ(ui->selectedItemImage->GetSprite(), cars->AllItems()[1]->ItemSprite());
+        EXPECT_EQ(ui->selectedItemDescription->GetText(), cars->AllItems()[1]->ItemDescription());
 
         auto* menu = Engine::FindObjectOfType<LevelsSystem::UI::LevelsMenu>();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->Slots().size(), 100u);
-        EXPECT_EQ(menu->pagesLayoutGroup->PageCount(), 9);
+        EXPECT_EQ(menu->pagesLayoutGroup->PageCount(), 12); // nine to a page
         EXPECT_TRUE(menu->Slots()[0]->IsCurrentSelected());
         EXPECT_FALSE(menu->endlessLevelsObject->ActiveSelf());
     }

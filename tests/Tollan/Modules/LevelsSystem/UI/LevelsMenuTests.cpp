@@ -25,6 +25,7 @@ struct MenuOptions {
     int currentLevel = 1; // stored before boot
     int running = 1;
     bool endless = false;
+    bool starRowAndLock = false; // slots show three stars (empty ones too) and a lock when locked
 };
 
 // The bootstrap with a scene loader and the levels module (Level 3 has 2 stars, Level 7 has 3), then a
@@ -62,6 +63,11 @@ struct MenuWorld {
             slotTemplate->starTemplate =
                 GameObject::Create("Star", *stars, true)->AddComponent<Engine::UI::Image>();
             slotTemplate->selectedObject = GameObject::Create("Current", *slotObject, true);
+            if (o.starRowAndLock) {
+                slotTemplate->maxStars = 3;
+                slotTemplate->emptyStarSprite = &emptyStar;
+                slotTemplate->lockObject = GameObject::Create("Lock", *slotObject, true);
+            }
             endlessObject = GameObject::Create("Endless", *canvas, true);
             menu = GameObject::Create("Levels", *canvas, true)->AddComponent<LevelsMenu>();
             menu->levelSlotTemplate = slotTemplate;
@@ -72,19 +78,23 @@ struct MenuWorld {
         world.Frames(1); // the menu builds on its first frame
     }
 
-    // Per slot: its number, "+" when tappable, one "*" per star shown, "<" when marked current.
+    // Per slot: its number, "+" when tappable, one "*" per star shown ("." for an empty one), "<" when
+    // marked current, "#" while its lock shows.
     std::vector<std::string> Slots() const {
         std::vector<std::string> out;
         for (auto& slot : menu->Slots()) {
             std::string s = slot->nameText->GetText();
             if (slot->button->IsInteractable()) s += "+";
-            s += std::string(slot->Stars().size(), '*');
+            for (auto& star : slot->Stars())
+                s += star->GetComponent<Engine::UI::Image>()->GetSprite() == &emptyStar ? '.' : '*';
             if (slot->selectedObject->ActiveSelf()) s += "<";
+            if (slot->lockObject && slot->lockObject->ActiveSelf()) s += "#";
             out.push_back(s);
         }
         return out;
     }
 
+    Engine::UI::Sprite emptyStar;
     ModuleTests::ModuleWorld world;
     LevelsManager* levels = nullptr;
     LevelsMenu* menu = nullptr;
@@ -127,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1+", "2+", "3+**", "4+", "5+", "6+", "7+***", "8+", "9+", "10+"},
                  2},
         // A second pass through the list: everything unlocked, the list starts over at level 2.
+        // Three stars a slot, the ones not earned empty; a lock on the locked ones instead of stars.
+        MenuCase{"StarRowsAndLocks",
+                 {20, 4, 4, false, true},
+                 {"1+...", "2+...", "3+**.", "4+...<", "5#", "6#", "7#", "8#", "9#", "10#"},
+                 1},
         MenuCase{"SecondPass",
                  {20, 2, 22},
                  {"1+", "2+<", "3+**", "4+", "5+", "6+", "7+***", "8+", "9+", "10+"},

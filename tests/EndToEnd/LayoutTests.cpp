@@ -399,6 +399,8 @@ TEST_P(Layout, TheCardAndThePromptKeepClearOfBothVehicles) {
     GameManager::Instance().StartGame();
     Run(1.0f);
     for (const auto& problem : CoveredVehicles("chase")) ADD_FAILURE() << problem;
+}
+
 // Every button of every screen can be hit by a finger: big enough and apart from the next one.
 TEST_P(Layout, EveryButtonIsATouchTargetAFingerCanHit) {
     ExpectTargets("start");

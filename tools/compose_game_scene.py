@@ -83,7 +83,7 @@ def opener(template, name, label, menu_name, side):
     button["name"] = name
     x = 30 if side == 0 else -30
     button["rect"] = {"anchorMin": [side, 0], "anchorMax": [side, 0], "pivot": [side, 0], "anchoredPosition": [x, 60],
-                      "sizeDelta": [270, 100]}
+                      "sizeDelta": [270, 104]}
     for c in button["components"]:
         if c["type"] == "MenuButton":
             c["fields"]["text"] = label

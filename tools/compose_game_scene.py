@@ -94,8 +94,8 @@ def opener(template, name, label, menu_name, side):
         # The template is the gear icon; these are secondary text buttons (blue, sliced, sinking when held).
         if c["type"] == "Image":
             c["fields"] = {"color": "#2F5D8A", "sprite": "UiButton", "type": "Sliced"}
-        if c["type"] == "ButtonAnimation":
-            c["fields"] = {"pressedSprite": "UiButtonPressed", "sinkDistance": 4}
+    if not any(c["type"] == "PressedLook" for c in button["components"]):
+        button["components"].append({"type": "PressedLook", "fields": {"pressedSprite": "UiButtonPressed"}})
     button["children"] = [{"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 4],
                                                      "sizeDelta": [0, 0]},
                            "components": [{"type": "Text", "fields": {

@@ -1,7 +1,6 @@
 #include "Tollan/UI/ButtonAnimation.h"
 #include "Engine/Content/RegisterType.h"
 
-#include "Engine/Core/GameObject.h"
 #include "Engine/Tween/Tween.h"
 
 namespace Tollan::UI {
@@ -17,19 +16,9 @@ void ButtonAnimation::OnPointerEnter(Engine::UI::PointerEventData&) {
 }
 
 void ButtonAnimation::OnPointerExit(Engine::UI::PointerEventData&) {
-    // A finger sliding off lets the button up, as lifting it would.
-    SetPressed(false);
     _tween.Kill();
     _tween =
         Tw::ScaleTo(GetTransform(), Engine::Vector3(1.0f), 0.2f).SetEase(Tw::Ease::InBack).SetUpdate(true);
-}
-
-void ButtonAnimation::OnPointerDown(Engine::UI::PointerEventData&) {
-    SetPressed(true);
-}
-
-void ButtonAnimation::OnPointerUp(Engine::UI::PointerEventData&) {
-    SetPressed(false);
 }
 
 void ButtonAnimation::OnPointerClick(Engine::UI::PointerEventData&) {
@@ -39,27 +28,6 @@ void ButtonAnimation::OnPointerClick(Engine::UI::PointerEventData&) {
 
 void ButtonAnimation::OnDisable() {
     _tween.Kill();
-    SetPressed(false);
-}
-
-void ButtonAnimation::SetPressed(bool pressed) {
-    if (pressed == _pressed) return;
-    _pressed = pressed;
-    if (pressedSprite) {
-        if (auto* image = GetComponent<Engine::UI::Image>()) {
-            if (pressed) {
-                _restSprite = image->GetSprite();
-                image->SetSprite(pressedSprite.Get());
-            } else {
-                image->SetSprite(_restSprite.Get());
-            }
-        }
-    }
-    if (sinkDistance == 0.0f) return;
-    const float dy = pressed ? -sinkDistance : sinkDistance;
-    for (const auto& child : GetGameObject().Children())
-        if (auto* rect = child->GetRectTransform())
-            rect->SetAnchoredPosition(rect->AnchoredPosition() + Engine::Vector2(0.0f, dy));
 }
 
 } // namespace Tollan::UI

@@ -11,10 +11,11 @@ namespace Tollan::UI {
 
 // The pressed look of a sliced button: while a finger holds an interactable control on this object the
 // image shows pressedSprite (the same button sunk by `sink` pixels, its lip gone) and the children (label,
-// icon) sink with it; the release, or the control going away, restores both.
+// icon) sink with it; the release, the finger sliding off, or the control going away restores both.
 class PressedLook : public Engine::Component,
                     public Engine::UI::IPointerDownHandler,
-                    public Engine::UI::IPointerUpHandler {
+                    public Engine::UI::IPointerUpHandler,
+                    public Engine::UI::IPointerExitHandler {
     ENGINE_OBJECT(PressedLook)
 public:
     // Unset: the image on this object.
@@ -32,6 +33,8 @@ public:
 
     void OnPointerDown(Engine::UI::PointerEventData& eventData) override;
     void OnPointerUp(Engine::UI::PointerEventData& eventData) override { Release(); }
+    // A finger sliding off lets the button up, as lifting it would.
+    void OnPointerExit(Engine::UI::PointerEventData& eventData) override { Release(); }
 
     bool IsPressed() const { return _pressed; }
 

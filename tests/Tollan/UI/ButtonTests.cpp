@@ -286,7 +286,7 @@ TEST(ButtonAnimation, GrowsOnHoverPunchesAroundThatSizeAndShrinksOnLeaveOnRealTi
 
 // Held down, the button shows its pressed art and its label sinks; lifting the finger or sliding it off
 // puts both back exactly, and a button switched off while held does not stay sunk.
-TEST(ButtonAnimation, ShowsThePressedArtWhileHeldAndRestoresItOnLiftSlideOffAndDisable) {
+TEST(PressedLook, ShowsThePressedArtWhileHeldAndRestoresItOnLiftSlideOffAndDisable) {
     UiWorld w;
     GameObject* button = nullptr;
     Engine::UI::Image* image = nullptr;
@@ -298,9 +298,8 @@ TEST(ButtonAnimation, ShowsThePressedArtWhileHeldAndRestoresItOnLiftSlideOffAndD
         button->GetRectTransform()->sizeDelta = {200, 80};
         image = button->AddComponent<Engine::UI::Image>();
         image->SetSprite(rest);
-        auto* animation = button->AddComponent<Tollan::UI::ButtonAnimation>();
-        animation->pressedSprite = pressed;
-        animation->sinkDistance = 4;
+        button->AddComponent<Tollan::UI::ButtonAnimation>();
+        button->AddComponent<Tollan::UI::PressedLook>()->pressedSprite = pressed;
         label = GameObject::Create("Label", *button, true)->GetRectTransform();
         label->SetAnchoredPosition({0, 6});
     });

@@ -67,8 +67,8 @@ shoot_by_taps() { # name, pause after the last step, steps...
   [ "$status" -eq 0 ] || { echo "$name failed:"; cat "$data/$name.log"; exit 1; }
   echo "$out/$name.png"
 }
-garage_button="165 990"
-levels_button="555 990"
+garage_button="165 1168"
+levels_button="555 1168"
 shoot_by_taps garage-page1 0.5 "$garage_button"
 shoot_by_taps garage-page2 1.0 "$garage_button" "swipe 600 790 120 790"
 shoot_by_taps garage-no-money 0 "$garage_button" "576 690"

@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,15 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::string& deviceName
                                    : "the OpenAL device \"" + deviceName + "\" did not open";
         return nullptr;
     }
-    device->context = alcCreateContext(device->device, nullptr);
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    // The device's own limiter as a last guard (off by default for float output); the headroom below
+    // keeps the mix under it.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const ALCint* wanted = alcIsExtensionPresent(device->device, "ALC_SOFT_output_limiter") ? attributes : nullptr;
+#else
+    const ALCint* wanted = nullptr;
+#endif
+    device->context = alcCreateContext(device->device, wanted);
     if (!device->context || alcMakeContextCurrent(device->context) != ALC_TRUE) {
         error = "the OpenAL context could not be created";
         return nullptr;
@@ -68,10 +77,13 @@ OpenAlBackend::Voice* OpenAlBackend::Find(VoiceId id) {
     return it == _voices.end() ? nullptr : &it->second;
 }
 
-unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data) {
+unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data, float& peak) {
     auto it = _buffers.find(data.get());
     if (it != _buffers.end()) {
-        if (!it->second.data.expired()) return it->second.buffer;
+        if (!it->second.data.expired()) {
+            peak = it->second.peak;
+            return it->second.buffer;
+        }
         // Samples freed and another clip allocated at the same address.
         alDeleteBuffers(1, &it->second.buffer);
         _buffers.erase(it);
@@ -90,7 +102,10 @@ unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data) 
         alDeleteBuffers(1, &buffer);
         return 0;
     }
-    _buffers[data.get()] = Buffer{data, buffer};
+    float loudest = 0.0f;
+    for (float sample : data->samples) loudest = std::max(loudest, std::min(std::fabs(sample), 1.0f));
+    _buffers[data.get()] = Buffer{data, buffer, loudest};
+    peak = loudest;
     return buffer;
 }
 
@@ -132,7 +147,8 @@ void OpenAlBackend::Release(Voice& voice) {
 bool OpenAlBackend::Play(VoiceId id, const VoiceStart& start) {
     if (!start.data || start.data->samples.empty()) return false;
     MakeCurrent();
-    unsigned buffer = BufferFor(start.data);
+    float peak = 0.0f;
+    unsigned buffer = BufferFor(start.data, peak);
     if (!buffer) {
         Log::Warning("OpenAL refused the samples of the clip \"{}\"", start.clipName);
         return false;
@@ -150,14 +166,17 @@ bool OpenAlBackend::Play(VoiceId id, const VoiceStart& start) {
     alSourcei(source, AL_LOOPING, start.loop ? AL_TRUE : AL_FALSE);
     alSourcef(source, AL_PITCH, start.pitch);
     alSourcef(source, AL_GAIN, start.muted ? 0.0f : start.volume);
-    alSourcePlay(source);
     Voice v;
     v.source = source;
     v.data = start.data;
     v.volume = start.volume;
+    v.peak = peak;
     v.muted = start.muted;
     v.loop = start.loop;
     _voices[id] = std::move(v);
+    // Down before the voice sounds, so its first peak already fits.
+    ApplyMaster(_headroom.Attack(PeakSum()));
+    alSourcePlay(source);
     return true;
 }
 
@@ -173,6 +192,7 @@ void OpenAlBackend::SetVolume(VoiceId id, float volume) {
     if (Voice* v = Find(id)) {
         MakeCurrent();
         v->volume = volume;
+        ApplyMaster(_headroom.Attack(PeakSum()));
         alSourcef(v->source, AL_GAIN, v->muted ? 0.0f : volume);
     }
 }
@@ -188,6 +208,7 @@ void OpenAlBackend::SetMuted(VoiceId id, bool muted) {
     if (Voice* v = Find(id)) {
         MakeCurrent();
         v->muted = muted;
+        ApplyMaster(_headroom.Attack(PeakSum()));
         alSourcef(v->source, AL_GAIN, muted ? 0.0f : v->volume);
     }
 }
@@ -205,8 +226,12 @@ void OpenAlBackend::SetPaused(VoiceId id, bool paused) {
     if (!v || v->paused == paused) return;
     MakeCurrent();
     v->paused = paused;
-    if (paused) alSourcePause(v->source);
-    else alSourcePlay(v->source);
+    if (paused) {
+        alSourcePause(v->source);
+    } else {
+        ApplyMaster(_headroom.Attack(PeakSum()));
+        alSourcePlay(v->source);
+    }
 }
 
 bool OpenAlBackend::IsActive(VoiceId id) const {
@@ -219,7 +244,20 @@ bool OpenAlBackend::IsActive(VoiceId id) const {
     return state == AL_PLAYING || state == AL_INITIAL;
 }
 
-void OpenAlBackend::Update(double) {
+float OpenAlBackend::PeakSum() const {
+    float sum = 0.0f;
+    for (const auto& [id, v] : _voices)
+        if (!v.muted && !v.paused) sum += v.peak * v.volume;
+    return sum;
+}
+
+void OpenAlBackend::ApplyMaster(float gain) {
+    if (gain == _appliedMaster) return;
+    _appliedMaster = gain;
+    alListenerf(AL_GAIN, gain);
+}
+
+void OpenAlBackend::Update(double realDelta) {
     MakeCurrent();
     for (auto it = _voices.begin(); it != _voices.end();) {
         ALint state = AL_STOPPED;
@@ -231,6 +269,7 @@ void OpenAlBackend::Update(double) {
             ++it;
         }
     }
+    ApplyMaster(_headroom.Advance(PeakSum(), realDelta));
     ReleaseUnusedBuffers();
 }
 

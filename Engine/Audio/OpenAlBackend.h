@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/Audio/AudioBackend.h"
+#include "Engine/Audio/MixHeadroom.h"
 
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@ namespace Engine::Audio {
 
 // Real output through OpenAL: one AL source per sounding voice, from a small pool, with one AL buffer per
 // clip while any voice uses it. Voices are not positioned in the world (listener-relative at the origin).
+// The listener's gain is the mix's headroom: it comes down when the sounding voices could clip together.
 class OpenAlBackend : public IAudioBackend {
 public:
     static constexpr int MaxVoices = 32;
@@ -35,6 +37,10 @@ public:
     void StopAll() override;
 
     int ActiveVoiceCount() const { return static_cast<int>(_voices.size()); }
+    // The master gain the headroom holds the mix at (1 when nothing loud sounds).
+    float MasterGain() const { return _headroom.Gain(); }
+    // The sounding voices' clip peaks times their gains: the loudest the mix could be before the master.
+    float PeakSum() const;
 
 private:
     struct Device;
@@ -42,6 +48,7 @@ private:
         unsigned source = 0;
         std::shared_ptr<const AudioData> data; // keeps the samples (and so the buffer) alive while sounding
         float volume = 1;
+        float peak = 0; // the clip's loudest sample
         bool muted = false;
         bool loop = false;
         bool paused = false;
@@ -49,11 +56,14 @@ private:
     struct Buffer {
         std::weak_ptr<const AudioData> data;
         unsigned buffer = 0;
+        float peak = 0;
     };
 
     explicit OpenAlBackend(std::unique_ptr<Device> device);
     void MakeCurrent() const;
-    unsigned BufferFor(const std::shared_ptr<const AudioData>& data);
+    // The buffer of the clip and its peak; 0 when OpenAL refused it.
+    unsigned BufferFor(const std::shared_ptr<const AudioData>& data, float& peak);
+    void ApplyMaster(float gain);
     unsigned TakeSource();
     void Release(Voice& voice);
     void ReleaseUnusedBuffers();
@@ -66,6 +76,8 @@ private:
     int _sourceCount = 0;
     std::map<const AudioData*, Buffer> _buffers;
     bool _warnedFull = false;
+    MixHeadroom _headroom;
+    float _appliedMaster = 1.0f;
 };
 
 } // namespace Engine::Audio

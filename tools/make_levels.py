@@ -113,6 +113,8 @@ THIEF_HEAD_START = 14.0  # road length between the vehicles at the start
 GOAL_BEFORE_END = 6.0    # the goal's volume stands this far before the road's last point
 ROAD_WIDTH = 8.0
 LANE_HALF_WIDTH = 0.95  # half the police vehicle's width plus half an obstacle arm's
+COINS_IN_A_ROW = 3
+COIN_SPACING = 2.5     # road length between two coins of a row
 
 MATERIALS = {
     "ChaseRoad": "#3A3F47", "ChaseRoadLine": "#F2F2F2", "ChaseGround": "#5E8C4A",
@@ -431,6 +433,10 @@ def thief(root, level):
                                    comp("BoxCollider", size=[0.3, 0.5, 0.3], center=[0, 0.25, 0])], [
             box_mesh("Shape", [0.3, 0.5, 0.3], "ChaseCrew", position=[0, 0.25, 0])], position=[x, 1.3, z]))
         men.append(f"{t}/{name}")
+    # Thrown out with the parts when the vehicle breaks apart at the catch.
+    children.append(obj("WreckBurst", [comp("ParticleEffect", burstCount=70, lifetime=0.9, speed=9, size=0.22,
+                                            color="#FF7043", gravity=8, spreadAngle=180, playOnEnable=False,
+                                            material="ChaseSparks")], position=[0, 0.9, 0]))
     children.append(obj("UI", children=[
         obj("Health", [comp("WorldText", text=str(health), fontSize=0.6, color="#FFFFFF")], position=[0, 0, 0])],
         position=[0, 2.4, 0]))
@@ -443,6 +449,8 @@ def thief(root, level):
         kinematic(),
         comp("BoxCollider", isTrigger=True, size=[1.3, 1.2, 2.6], center=[0, 0.6, 0]),
         comp("Car", wheelsRb=[f"{t}/Wheel{i}" for i in range(4)]),
+        comp("ThiefWreck", launchSpeed=5, liftSpeed=6, spinSpeed=360, gravity=16, bounce=0.35, groundFriction=4,
+             restHeight=0.3, burst=f"{t}/WreckBurst"),
         comp("TargetIndicator", color="#E53935", edgeMargin=40),
         comp("BlobShadow", size=[1.9, 3.2]),
     ], children, tag="Thief", active=False)
@@ -496,18 +504,14 @@ def booster(root, index, curve, at, factor, duration):
 
 
 def area(root, index, curve, at, length, factor):
-    # Short straight volumes in a row follow the curve.
-    pieces = []
-    steps = max(1, int(math.ceil(length / 6.0)))
-    step = length / steps
+    # The visual is a strip laid along the road curve itself, a little narrower than the road, so the area
+    # bends with the road and never spills onto the grass.
     material = "ChaseSlowArea" if factor < 1 else "ChaseFastArea"
     pos, rot = placed(curve, at + length / 2, up=0.01)
-    for k in range(steps):
-        d = at + step * (k + 0.5)
-        ppos, prot = placed(curve, d, up=0.01)
-        pieces.append(box_mesh(f"Patch{k}", [ROAD_WIDTH - 0.5, 0.02, step], material,
-                               position=[round(ppos[i] - pos[i], 3) for i in range(3)],
-                               rotation=[0, round(prot[1] - rot[1], 2), 0]))
+    pieces = [obj("Surface", [comp("PathStrip", spline=f"{root}/Road", clipFrom=round(at / curve.length, 5),
+                                   clipTo=round((at + length) / curve.length, 5), width=ROAD_WIDTH - 0.5,
+                                   sampleSpacing=1.0, heightOffset=0.03),
+                              comp("MeshFilter", kind="Generated"), comp("MeshRenderer", sharedMaterial=material)])]
     label = "SLOW" if factor < 1 else "FAST"
     pieces.append(obj("Label", [comp("WorldText", text=label, fontSize=1.0, color="#FFFFFF")], position=[0, 2.5, 0]))
     # One volume: its length covers the curve's chord; the road bends little over an area.
@@ -636,7 +640,8 @@ def build_level(n, level, root=None):
         track.append(booster(root, i, curve, at, factor, duration))
     for i, (at, length, factor) in enumerate(level["areas"]):
         track.append(area(root, i, curve, at, length, factor))
-    for i, at in enumerate(level["money"]):
+    # Each money position holds a short row of coins, so their pick-up sounds climb in pitch.
+    for i, at in enumerate(at + COIN_SPACING * k for at in level["money"] for k in range(COINS_IN_A_ROW)):
         track.append(money(i, curve, at))
     track.append(goal(curve))
 

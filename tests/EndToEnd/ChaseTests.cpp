@@ -14,8 +14,10 @@
 #include "Vennor/UI/ThiefCard.h"
 #include "Vennor/UI/ThiefGameUI.h"
 #include "Vennor/UI/ThiefUISlot.h"
+#include "Vennor/World/AdjustSpeedArea.h"
 #include "Vennor/World/Money.h"
 #include "Vennor/World/Obstacle.h"
+#include "Vennor/World/Road.h"
 #include "Vennor/World/SpeedBooster.h"
 #include "Vennor/World/Thief.h"
 
@@ -26,7 +28,10 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Runtime/Runtime.h"
+#include "Engine/Render/MeshRenderer.h"
 #include "Engine/Spline/PathFollower.h"
+#include "Engine/Spline/PathSpline.h"
+#include "Engine/Spline/PathStrip.h"
 #include "Engine/Storage/SaveStore.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/EventSystem.h"
@@ -36,6 +41,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -379,3 +385,49 @@ TEST_F(ChaseEndToEnd, BoosterRaisesTheTopSpeedForItsDuration) {
 }
 
 } // namespace
+
+namespace {
+
+// The farthest any drawn vertex below `object` lies from the road's centre line, across the road.
+float FarthestFromTheRoad(const Engine::GameObject& object, const Engine::Spline::PathSpline& road, int& vertices) {
+    float farthest = 0.0f;
+    for (auto* filter : object.GetComponentsInChildren<Engine::Render::MeshFilter>()) {
+        const Engine::Matrix4 toWorld = filter->GetTransform().LocalToWorldMatrix();
+        for (const Engine::Vector3& p : filter->GetMesh().positions) {
+            const Engine::Vector3 world(toWorld * Engine::Vector4(p, 1.0f));
+            Engine::Vector3 across = world - road.EvaluatePosition(road.Project(world));
+            across.y = 0.0f;
+            farthest = std::max(farthest, glm::length(across));
+            ++vertices;
+        }
+    }
+    return farthest;
+}
+
+} // namespace
+
+// What marks a speed area or a booster on the road is painted on the road: on every shipped level no
+// vertex of it lies outside the road's width, bends included.
+TEST_F(ChaseEndToEnd, SpeedAreasAndBoostersAreNoWiderThanTheRoadOnEveryLevel) {
+    for (int n = 1, count = 1; n <= count; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        _rt.reset(); // one runtime at a time
+        Boot(n);
+        count = static_cast<int>(Manager().level.size());
+        Vennor::World::Road* road = Manager().CurrentLevel()->Road();
+        ASSERT_TRUE(road && road->RoadCurve());
+        float width = 0.0f; // the road's surface: its widest strip from end to end
+        for (auto* strip : road->GetGameObject().GetComponentsInChildren<Engine::Spline::PathStrip>())
+            if (strip->ClipFrom() <= 0.0 && strip->ClipTo() >= 1.0) width = std::max(width, strip->width);
+        ASSERT_GT(width, 0.0f);
+        std::vector<const Engine::GameObject*> marks;
+        for (auto* area : Engine::FindObjectsOfType<Vennor::World::AdjustSpeedArea>()) marks.push_back(&area->GetGameObject());
+        for (auto* booster : Engine::FindObjectsOfType<Vennor::World::SpeedBooster>()) marks.push_back(&booster->GetGameObject());
+        ASSERT_FALSE(marks.empty());
+        for (const Engine::GameObject* mark : marks) {
+            int vertices = 0;
+            EXPECT_LE(FarthestFromTheRoad(*mark, *road->RoadCurve(), vertices), width / 2 + 0.01f) << mark->Path();
+            EXPECT_GT(vertices, 0) << mark->Path() << " draws nothing";
+        }
+    }
+}

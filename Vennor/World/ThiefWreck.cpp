@@ -92,6 +92,7 @@ void ThiefWreck::BreakApart(const Engine::Vector3& hitFrom) {
                                       Engine::Vector3(1.0f, 0.0f, 0.0f));
         piece.spin = spinSpeed * Engine::Random::Range(0.5f, 1.0f);
         piece.floor = road + std::clamp(at.y - road, 0.0f, restHeight);
+        piece.upright = part->GetTransform().Rotation();
         _pieces.push_back(piece);
     }
     if (_pieces.empty())
@@ -120,26 +121,45 @@ void ThiefWreck::Update() {
         if (!piece.resting && piece.object) Step(piece, dt);
 }
 
+// The heading of a rotation about the world's up axis, in radians.
+static float Heading(const Engine::Quaternion& q) {
+    const Engine::Vector3 forward = q * Engine::Vector3(0.0f, 0.0f, 1.0f);
+    const Engine::Vector3 right = q * Engine::Vector3(1.0f, 0.0f, 0.0f);
+    // A part pointing straight up or down takes its heading from its side.
+    return std::abs(forward.y) < 0.9f ? std::atan2(forward.x, forward.z) : std::atan2(-right.z, right.x);
+}
+
 void ThiefWreck::Step(Piece& piece, float dt) const {
     Engine::Transform& t = piece.object->GetTransform();
     piece.velocity.y -= gravity * dt;
     Engine::Vector3 at = t.Position() + piece.velocity * dt;
+    Engine::Quaternion rotation =
+        glm::normalize(glm::angleAxis(piece.spin * Engine::Mathf::Deg2Rad * dt, piece.spinAxis) * t.Rotation());
     if (at.y <= piece.floor) {
         at.y = piece.floor;
+        piece.grounded = true;
         if (piece.velocity.y < 0.0f) piece.velocity.y = -piece.velocity.y * bounce;
         if (piece.velocity.y < 1.0f) piece.velocity.y = 0.0f; // too weak a bounce: it lies there
         const float keep = std::max(0.0f, 1.0f - groundFriction * dt);
         piece.velocity.x *= keep;
         piece.velocity.z *= keep;
         piece.spin *= keep;
-        if (piece.velocity.y == 0.0f && glm::length(piece.velocity) < RestSpeed) {
+    }
+    if (piece.grounded) {
+        // Once it has touched the road it tips back onto its base, keeping the heading it turned to.
+        const float turned = Heading(rotation) - Heading(piece.upright);
+        const Engine::Quaternion lying =
+            glm::normalize(glm::angleAxis(turned, Engine::Vector3(0.0f, 1.0f, 0.0f)) * piece.upright);
+        rotation = glm::slerp(rotation, lying, std::min(1.0f, 8.0f * dt));
+        const bool still = piece.velocity.y == 0.0f && glm::length(piece.velocity) < RestSpeed;
+        if (still && at.y <= piece.floor && std::abs(glm::dot(rotation, lying)) > 0.9995f) {
+            rotation = lying;
             piece.velocity = Engine::Vector3(0.0f);
             piece.resting = true;
         }
     }
     t.SetPosition(at);
-    const Engine::Quaternion turn = glm::angleAxis(piece.spin * Engine::Mathf::Deg2Rad * dt, piece.spinAxis);
-    t.SetRotation(glm::normalize(turn * t.Rotation()));
+    t.SetRotation(rotation);
 }
 
 } // namespace Vennor::World

@@ -43,6 +43,8 @@ private:
         Engine::Vector3 spinAxis{0.0f, 1.0f, 0.0f};
         float spin = 0.0f; // degrees per second
         float floor = 0.0f; // world height of its centre when lying on the road
+        Engine::Quaternion upright{1.0f, 0.0f, 0.0f, 0.0f}; // its world rotation at the break, which it lies back in
+        bool grounded = false;
         bool resting = false;
     };
     std::vector<Engine::GameObject*> FindParts() const;

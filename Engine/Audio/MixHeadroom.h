@@ -2,7 +2,8 @@
 
 namespace Engine::Audio {
 
-// Keeps the mix under a ceiling: each sounding voice adds its clip's peak times its gain, and when the
+// Keeps the mix under a ceiling: each sounding voice adds its loudest sample over the next moment times
+// its gain (the backend sums them, see PeakEnvelope), and when the
 // sum would pass the ceiling the master gain comes down at once so that even peaks that meet cannot
 // clip; it climbs back (from nothing to full within `releaseSeconds`) once the loud voices end. Every
 // voice is scaled alike, so music stays under the effects by the same margin.
@@ -14,7 +15,7 @@ public:
     explicit MixHeadroom(float ceiling = DefaultCeiling, float releaseSeconds = DefaultRelease)
         : _ceiling(ceiling), _release(releaseSeconds) {}
 
-    // The gain that holds `peakSum` (the voices' peaks times their gains) at the ceiling.
+    // The gain that holds `peakSum` (the voices' coming peaks times their gains) at the ceiling.
     float TargetGain(float peakSum) const;
     // Lowers the master gain at once when `peakSum` needs it (a voice starts or grows louder).
     float Attack(float peakSum);

@@ -77,11 +77,12 @@ OpenAlBackend::Voice* OpenAlBackend::Find(VoiceId id) {
     return it == _voices.end() ? nullptr : &it->second;
 }
 
-unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data, float& peak) {
+unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data,
+                                  std::shared_ptr<const PeakEnvelope>& envelope) {
     auto it = _buffers.find(data.get());
     if (it != _buffers.end()) {
         if (!it->second.data.expired()) {
-            peak = it->second.peak;
+            envelope = it->second.envelope;
             return it->second.buffer;
         }
         // Samples freed and another clip allocated at the same address.
@@ -102,10 +103,8 @@ unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data, 
         alDeleteBuffers(1, &buffer);
         return 0;
     }
-    float loudest = 0.0f;
-    for (float sample : data->samples) loudest = std::max(loudest, std::min(std::fabs(sample), 1.0f));
-    _buffers[data.get()] = Buffer{data, buffer, loudest};
-    peak = loudest;
+    envelope = std::make_shared<const PeakEnvelope>(*data);
+    _buffers[data.get()] = Buffer{data, buffer, envelope};
     return buffer;
 }
 
@@ -147,8 +146,8 @@ void OpenAlBackend::Release(Voice& voice) {
 bool OpenAlBackend::Play(VoiceId id, const VoiceStart& start) {
     if (!start.data || start.data->samples.empty()) return false;
     MakeCurrent();
-    float peak = 0.0f;
-    unsigned buffer = BufferFor(start.data, peak);
+    std::shared_ptr<const PeakEnvelope> envelope;
+    unsigned buffer = BufferFor(start.data, envelope);
     if (!buffer) {
         Log::Warning("OpenAL refused the samples of the clip \"{}\"", start.clipName);
         return false;
@@ -169,8 +168,9 @@ bool OpenAlBackend::Play(VoiceId id, const VoiceStart& start) {
     Voice v;
     v.source = source;
     v.data = start.data;
+    v.envelope = std::move(envelope);
     v.volume = start.volume;
-    v.peak = peak;
+    v.pitch = start.pitch;
     v.muted = start.muted;
     v.loop = start.loop;
     _voices[id] = std::move(v);
@@ -200,6 +200,7 @@ void OpenAlBackend::SetVolume(VoiceId id, float volume) {
 void OpenAlBackend::SetPitch(VoiceId id, float pitch) {
     if (Voice* v = Find(id)) {
         MakeCurrent();
+        v->pitch = pitch;
         alSourcef(v->source, AL_PITCH, pitch);
     }
 }
@@ -245,9 +246,15 @@ bool OpenAlBackend::IsActive(VoiceId id) const {
 }
 
 float OpenAlBackend::PeakSum() const {
+    MakeCurrent();
     float sum = 0.0f;
-    for (const auto& [id, v] : _voices)
-        if (!v.muted && !v.paused) sum += v.peak * v.volume;
+    for (const auto& [id, v] : _voices) {
+        if (v.muted || v.paused || !v.envelope || !v.data) continue;
+        ALint offset = 0; // in frames; 0 for a voice not yet started
+        alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+        const double ahead = LookAheadSeconds * v.data->sampleRate * std::max(v.pitch, 0.0f);
+        sum += v.envelope->Loudest(static_cast<double>(offset), ahead, v.loop) * v.volume;
+    }
     return sum;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Audio/AudioBackend.h"
 #include "Engine/Audio/MixHeadroom.h"
+#include "Engine/Audio/PeakEnvelope.h"
 
 #include <map>
 #include <memory>
@@ -39,7 +40,11 @@ public:
     int ActiveVoiceCount() const { return static_cast<int>(_voices.size()); }
     // The master gain the headroom holds the mix at (1 when nothing loud sounds).
     float MasterGain() const { return _headroom.Gain(); }
-    // The sounding voices' clip peaks times their gains: the loudest the mix could be before the master.
+    // How far ahead the headroom looks at each voice's clip; longer than a frame, so the next frame's
+    // update comes before anything it has not seen.
+    static constexpr double LookAheadSeconds = 0.12;
+    // Each sounding voice's loudest sample over the next moment times its gain, summed: the loudest the
+    // mix could get before the master.
     float PeakSum() const;
 
 private:
@@ -47,8 +52,9 @@ private:
     struct Voice {
         unsigned source = 0;
         std::shared_ptr<const AudioData> data; // keeps the samples (and so the buffer) alive while sounding
+        std::shared_ptr<const PeakEnvelope> envelope;
         float volume = 1;
-        float peak = 0; // the clip's loudest sample
+        float pitch = 1;
         bool muted = false;
         bool loop = false;
         bool paused = false;
@@ -56,13 +62,13 @@ private:
     struct Buffer {
         std::weak_ptr<const AudioData> data;
         unsigned buffer = 0;
-        float peak = 0;
+        std::shared_ptr<const PeakEnvelope> envelope;
     };
 
     explicit OpenAlBackend(std::unique_ptr<Device> device);
     void MakeCurrent() const;
-    // The buffer of the clip and its peak; 0 when OpenAL refused it.
-    unsigned BufferFor(const std::shared_ptr<const AudioData>& data, float& peak);
+    // The buffer of the clip and its loudness; 0 when OpenAL refused it.
+    unsigned BufferFor(const std::shared_ptr<const AudioData>& data, std::shared_ptr<const PeakEnvelope>& envelope);
     void ApplyMaster(float gain);
     unsigned TakeSource();
     void Release(Voice& voice);

@@ -127,6 +127,33 @@ TEST_F(OpenAlTest, LoudVoicesTogetherStayUnderTheCeilingAndTheGainComesBack) {
     EXPECT_GT(peak, 0.35f) << "the loud voices were silenced rather than held";
 }
 
+// The headroom looks at what each voice plays next: once the loud attacks have passed, the quiet tails
+// that still sound get the full gain back.
+TEST_F(OpenAlTest, VoicesPastTheirAttackGiveTheGainBackWhileTheyStillSound) {
+    WaveOutput();
+    AudioSystem::Configure(AudioTests::Settings(BackendChoice::OpenAL));
+    Runtime rt(AudioTests::Options());
+    auto* backend = dynamic_cast<OpenAlBackend*>(&AudioSystem::Get().Backend());
+    ASSERT_NE(backend, nullptr) << "OpenAL was set up earlier in this process without the file writer";
+    std::vector<float> samples = AudioTests::Tone(220, 0.15, 44100, 1, 0.8f);
+    const std::vector<float> tail = AudioTests::Tone(220, 1.5, 44100, 1, 0.2f);
+    samples.insert(samples.end(), tail.begin(), tail.end());
+    auto* clip = static_cast<AudioClip*>(
+        ContentDatabase::Get().AddAsset(AudioClip::FromSamples("Hit", std::move(samples), 44100, 1)));
+    std::vector<AudioSource*> hits;
+    for (int i = 0; i < 2; ++i) {
+        hits.push_back(GameObject::Create("Hit")->AddComponent<AudioSource>());
+        hits.back()->PlayOneShot(clip);
+    }
+    EXPECT_LT(backend->MasterGain(), 0.6f) << "two attacks together";
+    for (int t = 0; t < 700; t += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        rt.Frame(0.02f);
+    }
+    EXPECT_EQ(backend->ActiveVoiceCount(), 2) << "the tails still sound";
+    EXPECT_FLOAT_EQ(backend->MasterGain(), 1.0f);
+}
+
 TEST_F(OpenAlTest, WhenEveryVoiceIsTakenTheOldestOneShotGivesWay) {
     WaveOutput();
     AudioSystem::Configure(AudioTests::Settings(BackendChoice::OpenAL));

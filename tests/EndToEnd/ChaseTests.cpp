@@ -20,6 +20,7 @@
 #include "Vennor/World/Road.h"
 #include "Vennor/World/SpeedBooster.h"
 #include "Vennor/World/Thief.h"
+#include "Vennor/World/ThiefWreck.h"
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Content/ContentDatabase.h"
@@ -269,6 +270,29 @@ TEST_F(ChaseEndToEnd, LevelOneWaitsForItsCutSceneThenIsWonByRamming) {
     EXPECT_FALSE(Thief().IsAlive());
     EXPECT_TRUE(SceneObject<Vennor::UI::GameUI>().Slots().at(0)->IsKilled());
     EXPECT_EQ(Tollan::Modules::LevelsSystem::LevelsManager::Instance().CurrentLevelIndex(), 2);
+
+    // The thief's car breaks apart in the catch's slow motion: body, cabin and wheels all fly off, apart
+    // from one another, and come to rest on the road.
+    auto* wreck = Thief().GetComponent<Vennor::World::ThiefWreck>();
+    ASSERT_NE(wreck, nullptr);
+    const std::vector<Engine::GameObject*> parts = wreck->Pieces();
+    std::vector<std::string> names;
+    for (auto* p : parts) names.push_back(p->Name());
+    for (const char* part : {"Body", "Cabin", "Wheel0", "Wheel3"})
+        EXPECT_NE(std::find(names.begin(), names.end(), part), names.end()) << part << " did not fly off";
+    EXPECT_LT(Engine::Time::TimeScale(), 0.5f) << "the catch plays in slow motion";
+    auto spread = [&] {
+        float sum = 0.0f;
+        for (auto* a : parts)
+            for (auto* b : parts) sum += glm::distance(a->GetTransform().Position(), b->GetTransform().Position());
+        return sum;
+    };
+    const float atCatch = spread();
+    RunFor(0.5f);
+    EXPECT_GT(spread(), atCatch * 1.3f);
+    ASSERT_TRUE(RunUntil([&] { return wreck->HasSettled(); }, 6.0f)) << "the parts never came to rest";
+    const float road = Thief().GetTransform().Position().y;
+    for (auto* p : parts) EXPECT_NEAR(p->GetTransform().Position().y, road + wreck->restHeight, 0.35f) << p->Name();
     EXPECT_EQ(log.Texts(Engine::LogSeverity::Error), std::vector<std::string>{});
 }
 

@@ -271,6 +271,11 @@ def kinematic():
     return comp("Rigidbody", isKinematic=True, useGravity=False)
 
 
+def falls_when_thrown():
+    # Kinematic while it rides on the vehicle; once a hit throws it off it falls onto the ground.
+    return comp("Rigidbody", isKinematic=True, useGravity=True)
+
+
 def rect(anchor, pos, size, pivot=None):
     r = {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": size}
     if pivot:
@@ -402,7 +407,7 @@ def thief(root, level):
     for i, (x, z) in enumerate(wheel_places):
         name = f"Wheel{i}"
         is_target = i < health
-        comps = [kinematic(), comp("SphereCollider", radius=0.35),
+        comps = [falls_when_thrown(), comp("SphereCollider", radius=0.35),
                  comp("MeshFilter", kind="Cylinder", radius=0.35, height=0.3, segments=16),
                  comp("MeshRenderer", sharedMaterial="ChaseWheel"),
                  comp("ThiefCarWheel", rb=f"{t}/{name}", dieParticle=f"{t}/{name}/Sparks")]
@@ -415,7 +420,7 @@ def thief(root, level):
             position=[x, 0.35, z], rotation=[0, 0, 90]))
     for k in range(max(0, health - 4)):
         name, pos, size = extra_parts[k]
-        children.append(obj(name, [kinematic(), comp("BoxCollider", size=size),
+        children.append(obj(name, [falls_when_thrown(), comp("BoxCollider", size=size),
                                    comp("MeshFilter", kind="Box", size=size),
                                    comp("MeshRenderer", sharedMaterial="ChaseThiefTop"),
                                    comp("ThiefCarWheel", rb=f"{t}/{name}", dieParticle=f"{t}/{name}/Sparks"),
@@ -429,7 +434,7 @@ def thief(root, level):
         z = 0.35 - 0.45 * (i // 2)
         name = f"Man{i}"
         children.append(obj(name, [comp("ThiefMan", explodeAfter=2),
-                                   comp("Rigidbody", useGravity=False, isKinematic=True),
+                                   falls_when_thrown(),
                                    comp("BoxCollider", size=[0.3, 0.5, 0.3], center=[0, 0.25, 0])], [
             box_mesh("Shape", [0.3, 0.5, 0.3], "ChaseCrew", position=[0, 0.25, 0])], position=[x, 1.3, z]))
         men.append(f"{t}/{name}")
@@ -618,7 +623,10 @@ def ground(points):
     margin = 150
     size = [round(max(xs) - min(xs) + 2 * margin), 0.1, round(max(zs) - min(zs) + 2 * margin)]
     centre = [round((max(xs) + min(xs)) / 2, 2), -0.1, round((max(zs) + min(zs)) / 2, 2)]
-    return box_mesh("Ground", size, "ChaseGround", position=centre)
+    ground = box_mesh("Ground", size, "ChaseGround", position=centre)
+    # A solid slab whose top is the road's height: what is thrown off the vehicles lands instead of falling away.
+    ground["components"].append(comp("BoxCollider", size=[size[0], 2.0, size[2]], center=[0, round(-centre[1] - 1.0, 3), 0]))
+    return ground
 
 
 def scenery(root, n):

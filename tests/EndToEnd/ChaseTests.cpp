@@ -20,6 +20,8 @@
 #include "Vennor/World/Road.h"
 #include "Vennor/World/SpeedBooster.h"
 #include "Vennor/World/Thief.h"
+#include "Vennor/World/ThiefHackTarget.h"
+#include "Vennor/World/ThiefMan.h"
 #include "Vennor/World/ThiefWreck.h"
 
 #include "Engine/Audio/AudioSystem.h"
@@ -453,5 +455,31 @@ TEST_F(ChaseEndToEnd, SpeedAreasAndBoostersAreNoWiderThanTheRoadOnEveryLevel) {
             EXPECT_LE(FarthestFromTheRoad(*mark, *road->RoadCurve(), vertices), width / 2 + 0.01f) << mark->Path();
             EXPECT_GT(vertices, 0) << mark->Path() << " draws nothing";
         }
+    }
+}
+
+// What a hit throws off the thief's car (a crew member at a ram, a wheel at a hack) lands on the ground
+// beside the road and stays there instead of falling through it.
+TEST_F(ChaseEndToEnd, CrewAndWheelsThrownOffLandOnTheGround) {
+    Boot(3);
+    WaitUntilStartable();
+    Hold(true);
+    Frame();
+    ASSERT_EQ(State(), GameState::InGame);
+    Hold(false);
+    RunFor(0.5f);
+    Vennor::World::Thief& thief = Thief();
+    ASSERT_GE(thief.thiefMen.size(), 1u);
+    Engine::GameObject& man = thief.thiefMen[0]->GetGameObject();
+    Engine::GameObject& wheel = thief.CurrentHackTarget()->GetGameObject();
+    const float road = thief.GetTransform().Position().y;
+    ASSERT_EQ(thief.HitFrom(thief.GetTransform().Position() - thief.GetTransform().Forward() * 2.0f),
+              Vennor::World::HitType::Damaged);
+    thief.HackCurrentTarget();
+    RunFor(4.0f);
+    for (Engine::GameObject* thrown : {&man, &wheel}) {
+        const float y = thrown->GetTransform().Position().y;
+        EXPECT_GT(y, road - 0.3f) << thrown->Name() << " fell through the ground";
+        EXPECT_LT(y, road + 1.5f) << thrown->Name() << " never came down";
     }
 }

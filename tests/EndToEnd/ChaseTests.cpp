@@ -25,6 +25,7 @@
 #include "Vennor/World/ThiefWreck.h"
 
 #include "Engine/Audio/AudioSystem.h"
+#include "Engine/Audio/RecorderBackend.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,6 +154,15 @@ protected:
         return *found;
     }
     float CardAlpha() { return SceneObject<Vennor::UI::ThiefCard>().fadeGroup->Alpha(); }
+    // How many times a clip started sounding (the headless recorder keeps every call).
+    static int Played(const char* clip) {
+        return Engine::Audio::AudioSystem::Get().RequireRecorder().Count(
+            Engine::Audio::RecorderBackend::CallKind::Play, clip);
+    }
+    // Every listed clip was heard at least once.
+    static void ExpectHeard(std::initializer_list<const char*> clips) {
+        for (const char* clip : clips) EXPECT_GT(Played(clip), 0) << clip << " was never played";
+    }
 
     void WaitUntilStartable() {
         ASSERT_TRUE(
@@ -237,6 +248,8 @@ TEST_F(ChaseEndToEnd, LevelThreeIsWonByThreeHacksOfTheDetectDurationEach) {
     EXPECT_TRUE(card.winObject->ActiveSelf());
     EXPECT_FALSE(card.loseObject->ActiveSelf());
     EXPECT_NEAR(CardAlpha(), 1.0f, 1e-3f);
+    EXPECT_GE(Played("HackDoneClip"), 3) << "each hack chimes";
+    ExpectHeard({"HackTickClip", "CatchClip", "ExplosionClip", "WinClip"});
     EXPECT_EQ(log.Texts(Engine::LogSeverity::Error), std::vector<std::string>{});
 }
 
@@ -295,6 +308,9 @@ TEST_F(ChaseEndToEnd, LevelOneWaitsForItsCutSceneThenIsWonByRamming) {
     ASSERT_TRUE(RunUntil([&] { return wreck->HasSettled(); }, 6.0f)) << "the parts never came to rest";
     const float road = Thief().GetTransform().Position().y;
     for (auto* p : parts) EXPECT_NEAR(p->GetTransform().Position().y, road + wreck->restHeight, 0.35f) << p->Name();
+    // Every action on the way had its sound.
+    ExpectHeard({"EngineClip", "ChaseMusicClip", "BoostClip", "CoinClip", "RamClip", "CatchClip", "ExplosionClip",
+                 "WinClip"});
     EXPECT_EQ(log.Texts(Engine::LogSeverity::Error), std::vector<std::string>{});
 }
 
@@ -373,6 +389,8 @@ TEST_F(ChaseEndToEnd, CrashIntoAnObstacleSetMovingByAGateLoses) {
     EXPECT_TRUE(Thief().IsAlive());
     EXPECT_FALSE(obstacle.IsMoving()) << "the end of the game freezes the obstacles";
     EXPECT_FALSE(obstacle.autoRotate->Enabled());
+    RunFor(0.5f);
+    ExpectHeard({"CrashClip", "LoseClip"});
 }
 
 // A booster of factor 1.5 and 4 seconds: the held police vehicle runs up to 1.5 x moveSpeed, the bar

@@ -40,7 +40,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::string& deviceName
     // The device's own limiter as a last guard (off by default for float output); the headroom below
     // keeps the mix under it.
     const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
-    const ALCint* wanted = alcIsExtensionPresent(device->device, "ALC_SOFT_output_limiter") ? attributes : nullptr;
+    const ALCint* wanted =
+        alcIsExtensionPresent(device->device, "ALC_SOFT_output_limiter") ? attributes : nullptr;
 #else
     const ALCint* wanted = nullptr;
 #endif

@@ -68,7 +68,8 @@ private:
     explicit OpenAlBackend(std::unique_ptr<Device> device);
     void MakeCurrent() const;
     // The buffer of the clip and its loudness; 0 when OpenAL refused it.
-    unsigned BufferFor(const std::shared_ptr<const AudioData>& data, std::shared_ptr<const PeakEnvelope>& envelope);
+    unsigned BufferFor(const std::shared_ptr<const AudioData>& data,
+                       std::shared_ptr<const PeakEnvelope>& envelope);
     void ApplyMaster(float gain);
     unsigned TakeSource();
     void Release(Voice& voice);

@@ -39,8 +39,8 @@ Engine::Vector3 NormalizedOr(const Engine::Vector3& v, const Engine::Vector3& fa
 void ThiefWreck::DeclareFields(Engine::FieldList<ThiefWreck>& f) {
     f("launchSpeed", &ThiefWreck::launchSpeed)("liftSpeed", &ThiefWreck::liftSpeed)(
         "spinSpeed", &ThiefWreck::spinSpeed)("gravity", &ThiefWreck::gravity)("bounce", &ThiefWreck::bounce)(
-        "groundFriction", &ThiefWreck::groundFriction)("restHeight", &ThiefWreck::restHeight)("burst",
-                                                                                              &ThiefWreck::burst);
+        "groundFriction", &ThiefWreck::groundFriction)("restHeight",
+                                                       &ThiefWreck::restHeight)("burst", &ThiefWreck::burst);
 }
 
 // A part is the highest object below the vehicle that draws a mesh; the crew is thrown on its own.
@@ -68,11 +68,13 @@ void ThiefWreck::BreakApart(const Engine::Vector3& hitFrom) {
     // The wreck drifts on from the hit and up as one; on top of that it swells out from the parts' common
     // middle, each part at a speed in step with its distance from there, so every part leaves every
     // other behind (launchSpeed is the speed at the parts' mean distance).
-    const Engine::Vector3 drift = NormalizedOr(Flat(centre - hitFrom), vehicle.Forward()) * (launchSpeed * 0.6f) +
-                                  Engine::Vector3(0.0f, liftSpeed, 0.0f);
+    const Engine::Vector3 drift =
+        NormalizedOr(Flat(centre - hitFrom), vehicle.Forward()) * (launchSpeed * 0.6f) +
+        Engine::Vector3(0.0f, liftSpeed, 0.0f);
     const std::vector<Engine::GameObject*> parts = FindParts();
     Engine::Vector3 middle(0.0f);
-    for (Engine::GameObject* part : parts) middle += part->GetTransform().Position() / float(parts.size());
+    for (Engine::GameObject* part : parts)
+        middle += part->GetTransform().Position() / float(parts.size());
     float spread = 0.0f;
     for (Engine::GameObject* part : parts)
         spread += glm::distance(part->GetTransform().Position(), middle) / float(parts.size());
@@ -82,12 +84,14 @@ void ThiefWreck::BreakApart(const Engine::Vector3& hitFrom) {
             body->isKinematic = true; // the flight below moves it, not the physics world
             body->useGravity = false;
         }
-        for (auto* volume : part->GetComponentsInChildren<Engine::Physics::Collider>(true)) volume->SetEnabled(false);
+        for (auto* volume : part->GetComponentsInChildren<Engine::Physics::Collider>(true))
+            volume->SetEnabled(false);
         const Engine::Vector3 at = part->GetTransform().Position();
         Piece piece;
         piece.object = part;
         piece.velocity = drift + (at - middle) * swell;
-        piece.spinAxis = NormalizedOr(Engine::Vector3(Engine::Random::Range(-1.0f, 1.0f), Engine::Random::Range(-1.0f, 1.0f),
+        piece.spinAxis = NormalizedOr(Engine::Vector3(Engine::Random::Range(-1.0f, 1.0f),
+                                                      Engine::Random::Range(-1.0f, 1.0f),
                                                       Engine::Random::Range(-1.0f, 1.0f)),
                                       Engine::Vector3(1.0f, 0.0f, 0.0f));
         piece.spin = spinSpeed * Engine::Random::Range(0.5f, 1.0f);
@@ -110,7 +114,8 @@ std::vector<Engine::GameObject*> ThiefWreck::Pieces() const {
 }
 
 bool ThiefWreck::HasSettled() const {
-    return _broken && std::all_of(_pieces.begin(), _pieces.end(), [](const Piece& p) { return p.resting || !p.object; });
+    return _broken &&
+           std::all_of(_pieces.begin(), _pieces.end(), [](const Piece& p) { return p.resting || !p.object; });
 }
 
 void ThiefWreck::Update() {
@@ -133,8 +138,8 @@ void ThiefWreck::Step(Piece& piece, float dt) const {
     Engine::Transform& t = piece.object->GetTransform();
     piece.velocity.y -= gravity * dt;
     Engine::Vector3 at = t.Position() + piece.velocity * dt;
-    Engine::Quaternion rotation =
-        glm::normalize(glm::angleAxis(piece.spin * Engine::Mathf::Deg2Rad * dt, piece.spinAxis) * t.Rotation());
+    Engine::Quaternion rotation = glm::normalize(
+        glm::angleAxis(piece.spin * Engine::Mathf::Deg2Rad * dt, piece.spinAxis) * t.Rotation());
     if (at.y <= piece.floor) {
         at.y = piece.floor;
         piece.grounded = true;

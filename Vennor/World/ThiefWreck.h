@@ -15,13 +15,13 @@ namespace Vennor::World {
 class ThiefWreck : public Engine::Component {
     ENGINE_OBJECT(ThiefWreck)
 public:
-    float launchSpeed = 5.0f;  // outward from the parts' middle, at their mean distance from it
-    float liftSpeed = 6.0f;    // upward at the break
-    float spinSpeed = 360.0f;  // degrees per second at most
-    float gravity = 16.0f;     // units per second squared
-    float bounce = 0.35f;      // share of the falling speed kept at each bounce
+    float launchSpeed = 5.0f;    // outward from the parts' middle, at their mean distance from it
+    float liftSpeed = 6.0f;      // upward at the break
+    float spinSpeed = 360.0f;    // degrees per second at most
+    float gravity = 16.0f;       // units per second squared
+    float bounce = 0.35f;        // share of the falling speed kept at each bounce
     float groundFriction = 4.0f; // sliding speed lost per second on the ground, as a share
-    float restHeight = 0.3f;   // a part's centre above the road once it lies there (at most)
+    float restHeight = 0.3f;     // a part's centre above the road once it lies there (at most)
     Engine::Ref<Engine::Render::ParticleEffect> burst;
 
     static void DeclareFields(Engine::FieldList<ThiefWreck>& f);
@@ -41,9 +41,10 @@ private:
         Engine::Ref<Engine::GameObject> object;
         Engine::Vector3 velocity{0.0f};
         Engine::Vector3 spinAxis{0.0f, 1.0f, 0.0f};
-        float spin = 0.0f; // degrees per second
+        float spin = 0.0f;  // degrees per second
         float floor = 0.0f; // world height of its centre when lying on the road
-        Engine::Quaternion upright{1.0f, 0.0f, 0.0f, 0.0f}; // its world rotation at the break, which it lies back in
+        Engine::Quaternion upright{1.0f, 0.0f, 0.0f,
+                                   0.0f}; // its world rotation at the break, which it lies back in
         bool grounded = false;
         bool resting = false;
     };

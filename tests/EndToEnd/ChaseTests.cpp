@@ -31,8 +31,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Runtime/Runtime.h"
 #include "Engine/Render/MeshRenderer.h"
+#include "Engine/Runtime/Runtime.h"
 #include "Engine/Spline/PathFollower.h"
 #include "Engine/Spline/PathSpline.h"
 #include "Engine/Spline/PathStrip.h"
@@ -161,7 +161,8 @@ protected:
     }
     // Every listed clip was heard at least once.
     static void ExpectHeard(std::initializer_list<const char*> clips) {
-        for (const char* clip : clips) EXPECT_GT(Played(clip), 0) << clip << " was never played";
+        for (const char* clip : clips)
+            EXPECT_GT(Played(clip), 0) << clip << " was never played";
     }
 
     void WaitUntilStartable() {
@@ -292,14 +293,16 @@ TEST_F(ChaseEndToEnd, LevelOneWaitsForItsCutSceneThenIsWonByRamming) {
     ASSERT_NE(wreck, nullptr);
     const std::vector<Engine::GameObject*> parts = wreck->Pieces();
     std::vector<std::string> names;
-    for (auto* p : parts) names.push_back(p->Name());
+    for (auto* p : parts)
+        names.push_back(p->Name());
     for (const char* part : {"Body", "Cabin", "Wheel0", "Wheel3"})
         EXPECT_NE(std::find(names.begin(), names.end(), part), names.end()) << part << " did not fly off";
     EXPECT_LT(Engine::Time::TimeScale(), 0.5f) << "the catch plays in slow motion";
     auto spread = [&] {
         float sum = 0.0f;
         for (auto* a : parts)
-            for (auto* b : parts) sum += glm::distance(a->GetTransform().Position(), b->GetTransform().Position());
+            for (auto* b : parts)
+                sum += glm::distance(a->GetTransform().Position(), b->GetTransform().Position());
         return sum;
     };
     const float atCatch = spread();
@@ -307,10 +310,11 @@ TEST_F(ChaseEndToEnd, LevelOneWaitsForItsCutSceneThenIsWonByRamming) {
     EXPECT_GT(spread(), atCatch * 1.3f);
     ASSERT_TRUE(RunUntil([&] { return wreck->HasSettled(); }, 6.0f)) << "the parts never came to rest";
     const float road = Thief().GetTransform().Position().y;
-    for (auto* p : parts) EXPECT_NEAR(p->GetTransform().Position().y, road + wreck->restHeight, 0.35f) << p->Name();
+    for (auto* p : parts)
+        EXPECT_NEAR(p->GetTransform().Position().y, road + wreck->restHeight, 0.35f) << p->Name();
     // Every action on the way had its sound.
-    ExpectHeard({"EngineClip", "ChaseMusicClip", "BoostClip", "CoinClip", "RamClip", "CatchClip", "ExplosionClip",
-                 "WinClip"});
+    ExpectHeard({"EngineClip", "ChaseMusicClip", "BoostClip", "CoinClip", "RamClip", "CatchClip",
+                 "ExplosionClip", "WinClip"});
     EXPECT_EQ(log.Texts(Engine::LogSeverity::Error), std::vector<std::string>{});
 }
 
@@ -433,7 +437,8 @@ TEST_F(ChaseEndToEnd, BoosterRaisesTheTopSpeedForItsDuration) {
 namespace {
 
 // The farthest any drawn vertex below `object` lies from the road's centre line, across the road.
-float FarthestFromTheRoad(const Engine::GameObject& object, const Engine::Spline::PathSpline& road, int& vertices) {
+float FarthestFromTheRoad(const Engine::GameObject& object, const Engine::Spline::PathSpline& road,
+                          int& vertices) {
     float farthest = 0.0f;
     for (auto* filter : object.GetComponentsInChildren<Engine::Render::MeshFilter>()) {
         const Engine::Matrix4 toWorld = filter->GetTransform().LocalToWorldMatrix();
@@ -465,12 +470,15 @@ TEST_F(ChaseEndToEnd, SpeedAreasAndBoostersAreNoWiderThanTheRoadOnEveryLevel) {
             if (strip->ClipFrom() <= 0.0 && strip->ClipTo() >= 1.0) width = std::max(width, strip->width);
         ASSERT_GT(width, 0.0f);
         std::vector<const Engine::GameObject*> marks;
-        for (auto* area : Engine::FindObjectsOfType<Vennor::World::AdjustSpeedArea>()) marks.push_back(&area->GetGameObject());
-        for (auto* booster : Engine::FindObjectsOfType<Vennor::World::SpeedBooster>()) marks.push_back(&booster->GetGameObject());
+        for (auto* area : Engine::FindObjectsOfType<Vennor::World::AdjustSpeedArea>())
+            marks.push_back(&area->GetGameObject());
+        for (auto* booster : Engine::FindObjectsOfType<Vennor::World::SpeedBooster>())
+            marks.push_back(&booster->GetGameObject());
         ASSERT_FALSE(marks.empty());
         for (const Engine::GameObject* mark : marks) {
             int vertices = 0;
-            EXPECT_LE(FarthestFromTheRoad(*mark, *road->RoadCurve(), vertices), width / 2 + 0.01f) << mark->Path();
+            EXPECT_LE(FarthestFromTheRoad(*mark, *road->RoadCurve(), vertices), width / 2 + 0.01f)
+                << mark->Path();
             EXPECT_GT(vertices, 0) << mark->Path() << " draws nothing";
         }
     }

@@ -204,7 +204,8 @@ TEST_F(SoundRecording, EveryActionOfAChaseIsHeardAtItsMomentAboveTheMusicBed) {
     EXPECT_GT(Peak(mix, moments["Catch"], moments["Catch"] + 1.5), 2.0 * bed);
     // Nothing clips, the catch with its explosion included: every sample stays under -1 dBFS.
     float loudest = 0.0f;
-    for (float s : mix) loudest = std::max(loudest, std::fabs(s));
+    for (float s : mix)
+        loudest = std::max(loudest, std::fabs(s));
     EXPECT_LT(loudest, 0.891f) << "the mix clips";
 }
 

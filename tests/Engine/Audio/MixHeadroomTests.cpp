@@ -15,14 +15,15 @@ TEST(MixHeadroom, HoldsTheSumOfPeaksAtTheCeiling) {
         float peakSum, gain;
     };
     MixHeadroom headroom(0.8f);
-    for (const Case c : {Case{0.0f, 1.0f}, Case{0.5f, 1.0f}, Case{0.8f, 1.0f}, Case{1.6f, 0.5f}, Case{3.2f, 0.25f},
-                         Case{std::numeric_limits<float>::quiet_NaN(), 1.0f}})
+    for (const Case c : {Case{0.0f, 1.0f}, Case{0.5f, 1.0f}, Case{0.8f, 1.0f}, Case{1.6f, 0.5f},
+                         Case{3.2f, 0.25f}, Case{std::numeric_limits<float>::quiet_NaN(), 1.0f}})
         EXPECT_FLOAT_EQ(headroom.TargetGain(c.peakSum), c.gain) << c.peakSum;
 }
 
 TEST(MixHeadroom, DropsAtOnceAndRecoversOverTheReleaseTime) {
     MixHeadroom headroom(0.8f, 0.3f);
-    EXPECT_FLOAT_EQ(headroom.Attack(1.6f), 0.5f) << "a loud voice starting brings the gain down before it sounds";
+    EXPECT_FLOAT_EQ(headroom.Attack(1.6f), 0.5f)
+        << "a loud voice starting brings the gain down before it sounds";
     EXPECT_FLOAT_EQ(headroom.Attack(0.4f), 0.5f) << "a quieter start never raises it";
     // The loud voice ends: back up smoothly, never past full, reaching it within a few release times.
     float previous = headroom.Gain();
@@ -68,11 +69,13 @@ TEST(PeakEnvelope, TheLoudestSampleAheadOfThePlayingPosition) {
     for (int channels : {1, 2}) {
         const Engine::Audio::PeakEnvelope envelope(AttackAndTail(channels));
         EXPECT_FLOAT_EQ(envelope.Peak(), 0.9f);
-        for (const Case c : {Case{0, 50, false, 0.9f}, Case{95, 20, false, 0.9f}, Case{150, 100, false, 0.1f},
-                             Case{950, 100, false, 0.1f}, Case{950, 100, true, 0.9f}, Case{1950, 30, true, 0.1f},
-                             Case{1200, 100, false, 0.0f}, Case{300, 5000, true, 0.9f}, Case{0, 0, false, 0.0f}})
+        for (const Case c :
+             {Case{0, 50, false, 0.9f}, Case{95, 20, false, 0.9f}, Case{150, 100, false, 0.1f},
+              Case{950, 100, false, 0.1f}, Case{950, 100, true, 0.9f}, Case{1950, 30, true, 0.1f},
+              Case{1200, 100, false, 0.0f}, Case{300, 5000, true, 0.9f}, Case{0, 0, false, 0.0f}})
             EXPECT_FLOAT_EQ(envelope.Loudest(c.from, c.frames, c.loop), c.loudest)
-                << channels << " channels, from " << c.from << " over " << c.frames << (c.loop ? " looping" : "");
+                << channels << " channels, from " << c.from << " over " << c.frames
+                << (c.loop ? " looping" : "");
     }
 }
 

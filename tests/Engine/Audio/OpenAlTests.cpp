@@ -111,7 +111,8 @@ TEST_F(OpenAlTest, LoudVoicesTogetherStayUnderTheCeilingAndTheGainComesBack) {
         auto* clip = static_cast<AudioClip*>(ContentDatabase::Get().AddAsset(
             AudioClip::FromSamples("Loud", AudioTests::Tone(220, 0.6, 44100, 1, 0.7f), 44100, 1)));
         // Three in phase: 2.1 at full gain.
-        for (int i = 0; i < 3; ++i) GameObject::Create("Shot")->AddComponent<AudioSource>()->PlayOneShot(clip);
+        for (int i = 0; i < 3; ++i)
+            GameObject::Create("Shot")->AddComponent<AudioSource>()->PlayOneShot(clip);
         EXPECT_LT(backend->MasterGain(), 0.45f);
         for (int t = 0; t < 1400; t += 20) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -122,7 +123,8 @@ TEST_F(OpenAlTest, LoudVoicesTogetherStayUnderTheCeilingAndTheGainComesBack) {
     }
     AudioData out = LoadWav(file);
     float peak = 0;
-    for (float s : out.samples) peak = std::max(peak, std::fabs(s));
+    for (float s : out.samples)
+        peak = std::max(peak, std::fabs(s));
     EXPECT_LT(peak, 0.891f) << "the mix passed -1 dBFS";
     EXPECT_GT(peak, 0.35f) << "the loud voices were silenced rather than held";
 }

@@ -292,7 +292,8 @@ std::vector<float> PairDistances(const std::vector<Engine::GameObject*>& parts) 
     std::vector<float> out;
     for (size_t i = 0; i < parts.size(); ++i)
         for (size_t j = i + 1; j < parts.size(); ++j)
-            out.push_back(glm::distance(parts[i]->GetTransform().Position(), parts[j]->GetTransform().Position()));
+            out.push_back(
+                glm::distance(parts[i]->GetTransform().Position(), parts[j]->GetTransform().Position()));
     return out;
 }
 
@@ -336,7 +337,8 @@ TEST_P(ThiefWreckTest, PartsFlyApartLandOnTheRoadAndStayWithTheVehicle) {
 
     std::vector<Engine::GameObject*> parts = wreck->Pieces();
     std::vector<std::string> names;
-    for (auto* p : parts) names.push_back(p->Name());
+    for (auto* p : parts)
+        names.push_back(p->Name());
     EXPECT_EQ(names, expected);
     ASSERT_GE(parts.size(), 3u);
 
@@ -344,12 +346,14 @@ TEST_P(ThiefWreckTest, PartsFlyApartLandOnTheRoadAndStayWithTheVehicle) {
     for (float seconds : {0.15f, 0.5f}) {
         world.RunFor(seconds);
         const std::vector<float> now = PairDistances(parts);
-        for (size_t i = 0; i < now.size(); ++i) EXPECT_GT(now[i], before[i] + 0.2f) << "pair " << i << " after " << seconds;
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_GT(now[i], before[i] + 0.2f) << "pair " << i << " after " << seconds;
         before = now;
     }
     for (int i = 0; i < 300 && !wreck->HasSettled(); ++i) {
         world.Frames(1);
-        for (auto* p : parts) ASSERT_GE(p->GetTransform().Position().y, road - 1e-3f) << p->Name() << " sank into the road";
+        for (auto* p : parts)
+            ASSERT_GE(p->GetTransform().Position().y, road - 1e-3f) << p->Name() << " sank into the road";
     }
     EXPECT_TRUE(wreck->HasSettled()) << "the parts never came to rest";
     for (auto* p : parts) {
@@ -368,35 +372,39 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawParts(thief);
                       EXPECT_TRUE(manager.StartGame());
                       world.Frames(2);
-                      for (auto* r : thief.GetGameObject().GetComponentsInChildren<Engine::Render::MeshRenderer>())
+                      for (auto* r :
+                           thief.GetGameObject().GetComponentsInChildren<Engine::Render::MeshRenderer>())
                           if (!r->GetGameObject().GetComponentInParent<Vennor::World::ThiefMan>())
                               expected.push_back(r->GetGameObject().Name());
                       const Engine::Vector3 at = thief.GetTransform().Position();
-                      while (thief.IsAlive()) thief.HitFrom(at + Behind);
+                      while (thief.IsAlive())
+                          thief.HitFrom(at + Behind);
                       return &thief.GetGameObject();
                   }},
-        WreckCase{"AModelsNamedNodesUnderAGroup",
-                  [](ChaseWorld& world, std::vector<std::string>& expected) -> Engine::GameObject* {
-                      world.LoadGame({"ChaseLevel"});
-                      auto* vehicle = Engine::GameObject::Create("Car");
-                      vehicle->GetTransform().SetPosition({3, 0.5f, 7});
-                      auto* model = Engine::GameObject::Create("Model", *vehicle);
-                      Part("body", *model, {0, 0.6f, 0});
-                      auto* cabin = Part("cabin", *model, {0, 1.1f, -0.2f});
-                      Part("window", *cabin, {0, 0.1f, 0.3f}); // flies with its cabin
-                      Part("wheel_fl", *model, {-0.7f, 0.35f, 0.8f});
-                      Part("wheel_rr", *model, {0.7f, 0.35f, -0.8f});
-                      auto* man = Engine::GameObject::Create("Man", *vehicle);
-                      man->AddComponent<Vennor::World::ThiefMan>();
-                      Part("Shape", *man, {0, 0.3f, 0});
-                      Engine::GameObject::Create("Label", *vehicle)->AddComponent<Engine::Render::WorldText>();
-                      expected = {"body", "cabin", "wheel_fl", "wheel_rr"};
-                      auto* wreck = vehicle->AddComponent<Vennor::World::ThiefWreck>();
-                      wreck->burst = Engine::GameObject::Create("Burst", *vehicle)->AddComponent<Engine::Render::ParticleEffect>();
-                      wreck->BreakApart(vehicle->GetTransform().Position() + Behind);
-                      EXPECT_GT(wreck->burst->ParticleCount(), 0) << "no burst of particles";
-                      return vehicle;
-                  }}),
+        WreckCase{
+            "AModelsNamedNodesUnderAGroup",
+            [](ChaseWorld& world, std::vector<std::string>& expected) -> Engine::GameObject* {
+                world.LoadGame({"ChaseLevel"});
+                auto* vehicle = Engine::GameObject::Create("Car");
+                vehicle->GetTransform().SetPosition({3, 0.5f, 7});
+                auto* model = Engine::GameObject::Create("Model", *vehicle);
+                Part("body", *model, {0, 0.6f, 0});
+                auto* cabin = Part("cabin", *model, {0, 1.1f, -0.2f});
+                Part("window", *cabin, {0, 0.1f, 0.3f}); // flies with its cabin
+                Part("wheel_fl", *model, {-0.7f, 0.35f, 0.8f});
+                Part("wheel_rr", *model, {0.7f, 0.35f, -0.8f});
+                auto* man = Engine::GameObject::Create("Man", *vehicle);
+                man->AddComponent<Vennor::World::ThiefMan>();
+                Part("Shape", *man, {0, 0.3f, 0});
+                Engine::GameObject::Create("Label", *vehicle)->AddComponent<Engine::Render::WorldText>();
+                expected = {"body", "cabin", "wheel_fl", "wheel_rr"};
+                auto* wreck = vehicle->AddComponent<Vennor::World::ThiefWreck>();
+                wreck->burst = Engine::GameObject::Create("Burst", *vehicle)
+                                   ->AddComponent<Engine::Render::ParticleEffect>();
+                wreck->BreakApart(vehicle->GetTransform().Position() + Behind);
+                EXPECT_GT(wreck->burst->ParticleCount(), 0) << "no burst of particles";
+                return vehicle;
+            }}),
     [](const ::testing::TestParamInfo<WreckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

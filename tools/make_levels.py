@@ -113,8 +113,6 @@ THIEF_HEAD_START = 14.0  # road length between the vehicles at the start
 GOAL_BEFORE_END = 6.0    # the goal's volume stands this far before the road's last point
 ROAD_WIDTH = 8.0
 LANE_HALF_WIDTH = 0.95  # half the police vehicle's width plus half an obstacle arm's
-COINS_IN_A_ROW = 3
-COIN_SPACING = 2.5     # road length between two coins of a row
 
 MATERIALS = {
     "ChaseRoad": "#3A3F47", "ChaseRoadLine": "#F2F2F2", "ChaseGround": "#5E8C4A",
@@ -335,7 +333,7 @@ def police_feel(p, root):
             position=[0, 1.6, 9], rotation=[-90, 0, 0]),
         obj("EngineSound", [comp("AudioSource", clip="EngineClip", volume=0, pitch=0.8, loop=True, playOnAwake=True),
                             comp("PoliceEngineSound", source=f"{p}/EngineSound", playerController=p,
-                                 restPitch=0.8, topPitch=1.8, idleVolume=0.1, throttleVolume=0.25)]),
+                                 restPitch=0.8, topPitch=1.8, idleVolume=0.08, throttleVolume=0.18)]),
         obj("Feedbacks", children=[
             feedbacks("Ram", [shake(0.35), particles(f"{p}/RamSparks"), punch(f"{root}/Thief", 0.18),
                               sound_item("Ram")]),
@@ -648,8 +646,7 @@ def build_level(n, level, root=None):
         track.append(booster(root, i, curve, at, factor, duration))
     for i, (at, length, factor) in enumerate(level["areas"]):
         track.append(area(root, i, curve, at, length, factor))
-    # Each money position holds a short row of coins, so their pick-up sounds climb in pitch.
-    for i, at in enumerate(at + COIN_SPACING * k for at in level["money"] for k in range(COINS_IN_A_ROW)):
+    for i, at in enumerate(level["money"]):
         track.append(money(i, curve, at))
     track.append(goal(curve))
 

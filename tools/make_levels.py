@@ -323,6 +323,11 @@ def kinematic():
     return comp("Rigidbody", isKinematic=True, useGravity=False)
 
 
+def falls_when_thrown():
+    # Kinematic while it rides on the vehicle; once a hit throws it off it falls onto the ground.
+    return comp("Rigidbody", isKinematic=True, useGravity=True)
+
+
 def rect(anchor, pos, size, pivot=None):
     r = {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": size}
     if pivot:
@@ -398,7 +403,7 @@ def police_feel(p, root):
             position=[0, 1.6, 9], rotation=[-90, 0, 0]),
         obj("EngineSound", [comp("AudioSource", clip="EngineClip", volume=0, pitch=0.8, loop=True, playOnAwake=True),
                             comp("PoliceEngineSound", source=f"{p}/EngineSound", playerController=p,
-                                 restPitch=0.8, topPitch=1.8, idleVolume=0.1, throttleVolume=0.25)]),
+                                 restPitch=0.8, topPitch=1.8, idleVolume=0.08, throttleVolume=0.18)]),
         obj("Feedbacks", children=[
             feedbacks("Ram", [shake(0.35), particles(f"{p}/RamSparks"), punch(f"{root}/Thief", 0.18),
                               sound_item("Ram")]),
@@ -477,7 +482,7 @@ def thief(root, level):
     for i, (x, z) in enumerate(wheel_places):
         name = f"Wheel{i}"
         is_target = i < health
-        comps = [kinematic(), comp("SphereCollider", radius=0.35), *wheel_look(model, name),
+        comps = [falls_when_thrown(), comp("SphereCollider", radius=0.35), *wheel_look(model, name),
                  comp("ThiefCarWheel", rb=f"{t}/{name}", dieParticle=f"{t}/{name}/Sparks")]
         if is_target:
             comps.append(comp("ThiefHackTarget", hackPoint=f"{t}/{name}"))
@@ -488,7 +493,7 @@ def thief(root, level):
             position=model_origin(model, name)))
     for k in range(max(0, health - 4)):
         name, pos, size = extra_parts[k]
-        children.append(obj(name, [kinematic(), comp("BoxCollider", size=size),
+        children.append(obj(name, [falls_when_thrown(), comp("BoxCollider", size=size),
                                    model_filter(model, name, "Box", "#1B1B1B", size=size),
                                    comp("MeshRenderer", sharedMaterial="ChaseModel"),
                                    comp("ThiefCarWheel", rb=f"{t}/{name}", dieParticle=f"{t}/{name}/Sparks"),
@@ -503,10 +508,14 @@ def thief(root, level):
         z = 0.35 - 0.45 * (i // 2) + shift
         name = f"Man{i}"
         children.append(obj(name, [comp("ThiefMan", explodeAfter=2),
-                                   comp("Rigidbody", useGravity=False, isKinematic=True),
+                                   falls_when_thrown(),
                                    comp("BoxCollider", size=[0.3, 0.5, 0.3], center=[0, 0.25, 0])], [
             model_mesh("Shape", "Crew", "Crew", "Box", "#FFB74D", size=[0.3, 0.5, 0.3])], position=[x, floor, z]))
         men.append(f"{t}/{name}")
+    # Thrown out with the parts when the vehicle breaks apart at the catch.
+    children.append(obj("WreckBurst", [comp("ParticleEffect", burstCount=70, lifetime=0.9, speed=9, size=0.22,
+                                            color="#FF7043", gravity=8, spreadAngle=180, playOnEnable=False,
+                                            material="ChaseSparks")], position=[0, 0.9, 0]))
     children.append(obj("UI", children=[
         obj("Health", [comp("WorldText", text=str(health), fontSize=0.6, color="#FFFFFF")], position=[0, 0, 0])],
         position=[0, 2.4, 0]))
@@ -519,6 +528,8 @@ def thief(root, level):
         kinematic(),
         comp("BoxCollider", isTrigger=True, size=[1.3, 1.2, 2.6], center=[0, 0.6, 0]),
         comp("Car", wheelsRb=[f"{t}/Wheel{i}" for i in range(4)]),
+        comp("ThiefWreck", launchSpeed=5, liftSpeed=6, spinSpeed=360, gravity=16, bounce=0.35, groundFriction=4,
+             restHeight=0.3, burst=f"{t}/WreckBurst"),
         comp("TargetIndicator", color="#E53935", edgeMargin=40),
         comp("BlobShadow", size=[1.9, 3.2]),
     ], children, tag="Thief", active=False)
@@ -576,18 +587,14 @@ def booster(root, index, curve, at, factor, duration):
 
 
 def area(root, index, curve, at, length, factor):
-    # Short straight volumes in a row follow the curve.
-    pieces = []
-    steps = max(1, int(math.ceil(length / 6.0)))
-    step = length / steps
+    # The visual is a strip laid along the road curve itself, a little narrower than the road, so the area
+    # bends with the road and never spills onto the grass.
     material = "ChaseSlowArea" if factor < 1 else "ChaseFastArea"
     pos, rot = placed(curve, at + length / 2, up=0.01)
-    for k in range(steps):
-        d = at + step * (k + 0.5)
-        ppos, prot = placed(curve, d, up=0.01)
-        pieces.append(box_mesh(f"Patch{k}", [ROAD_WIDTH - 0.5, 0.02, step], material,
-                               position=[round(ppos[i] - pos[i], 3) for i in range(3)],
-                               rotation=[0, round(prot[1] - rot[1], 2), 0]))
+    pieces = [obj("Surface", [comp("PathStrip", spline=f"{root}/Road", clipFrom=round(at / curve.length, 5),
+                                   clipTo=round((at + length) / curve.length, 5), width=ROAD_WIDTH - 0.5,
+                                   sampleSpacing=1.0, heightOffset=0.03),
+                              comp("MeshFilter", kind="Generated"), comp("MeshRenderer", sharedMaterial=material)])]
     label = "SLOW" if factor < 1 else "FAST"
     pieces.append(obj("Label", [comp("WorldText", text=label, fontSize=1.0, color="#FFFFFF")], position=[0, 2.5, 0]))
     # One volume: its length covers the curve's chord; the road bends little over an area.
@@ -702,7 +709,10 @@ def ground(points):
     margin = 150
     size = [round(max(xs) - min(xs) + 2 * margin), 0.1, round(max(zs) - min(zs) + 2 * margin)]
     centre = [round((max(xs) + min(xs)) / 2, 2), -0.1, round((max(zs) + min(zs)) / 2, 2)]
-    return box_mesh("Ground", size, "ChaseGround", position=centre)
+    ground = box_mesh("Ground", size, "ChaseGround", position=centre)
+    # A solid slab whose top is the road's height: what is thrown off the vehicles lands instead of falling away.
+    ground["components"].append(comp("BoxCollider", size=[size[0], 2.0, size[2]], center=[0, round(-centre[1] - 1.0, 3), 0]))
+    return ground
 
 
 def scenery(root, n):

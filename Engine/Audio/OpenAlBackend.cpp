@@ -4,6 +4,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL has no extension header; the device limiter is then left to the browser.
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +39,16 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::string& deviceName
                                    : "the OpenAL device \"" + deviceName + "\" did not open";
         return nullptr;
     }
-    device->context = alcCreateContext(device->device, nullptr);
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    // The device's own limiter as a last guard (off by default for float output); the headroom below
+    // keeps the mix under it.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const ALCint* wanted =
+        alcIsExtensionPresent(device->device, "ALC_SOFT_output_limiter") ? attributes : nullptr;
+#else
+    const ALCint* wanted = nullptr;
+#endif
+    device->context = alcCreateContext(device->device, wanted);
     if (!device->context || alcMakeContextCurrent(device->context) != ALC_TRUE) {
         error = "the OpenAL context could not be created";
         return nullptr;
@@ -68,10 +81,14 @@ OpenAlBackend::Voice* OpenAlBackend::Find(VoiceId id) {
     return it == _voices.end() ? nullptr : &it->second;
 }
 
-unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data) {
+unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data,
+                                  std::shared_ptr<const PeakEnvelope>& envelope) {
     auto it = _buffers.find(data.get());
     if (it != _buffers.end()) {
-        if (!it->second.data.expired()) return it->second.buffer;
+        if (!it->second.data.expired()) {
+            envelope = it->second.envelope;
+            return it->second.buffer;
+        }
         // Samples freed and another clip allocated at the same address.
         alDeleteBuffers(1, &it->second.buffer);
         _buffers.erase(it);
@@ -90,7 +107,8 @@ unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioData>& data) 
         alDeleteBuffers(1, &buffer);
         return 0;
     }
-    _buffers[data.get()] = Buffer{data, buffer};
+    envelope = std::make_shared<const PeakEnvelope>(*data);
+    _buffers[data.get()] = Buffer{data, buffer, envelope};
     return buffer;
 }
 
@@ -132,7 +150,8 @@ void OpenAlBackend::Release(Voice& voice) {
 bool OpenAlBackend::Play(VoiceId id, const VoiceStart& start) {
     if (!start.data || start.data->samples.empty()) return false;
     MakeCurrent();
-    unsigned buffer = BufferFor(start.data);
+    std::shared_ptr<const PeakEnvelope> envelope;
+    unsigned buffer = BufferFor(start.data, envelope);
     if (!buffer) {
         Log::Warning("OpenAL refused the samples of the clip \"{}\"", start.clipName);
         return false;
@@ -150,14 +169,18 @@ bool OpenAlBackend::Play(VoiceId id, const VoiceStart& start) {
     alSourcei(source, AL_LOOPING, start.loop ? AL_TRUE : AL_FALSE);
     alSourcef(source, AL_PITCH, start.pitch);
     alSourcef(source, AL_GAIN, start.muted ? 0.0f : start.volume);
-    alSourcePlay(source);
     Voice v;
     v.source = source;
     v.data = start.data;
+    v.envelope = std::move(envelope);
     v.volume = start.volume;
+    v.pitch = start.pitch;
     v.muted = start.muted;
     v.loop = start.loop;
     _voices[id] = std::move(v);
+    // Down before the voice sounds, so its first peak already fits.
+    ApplyMaster(_headroom.Attack(PeakSum()));
+    alSourcePlay(source);
     return true;
 }
 
@@ -173,6 +196,7 @@ void OpenAlBackend::SetVolume(VoiceId id, float volume) {
     if (Voice* v = Find(id)) {
         MakeCurrent();
         v->volume = volume;
+        ApplyMaster(_headroom.Attack(PeakSum()));
         alSourcef(v->source, AL_GAIN, v->muted ? 0.0f : volume);
     }
 }
@@ -180,6 +204,7 @@ void OpenAlBackend::SetVolume(VoiceId id, float volume) {
 void OpenAlBackend::SetPitch(VoiceId id, float pitch) {
     if (Voice* v = Find(id)) {
         MakeCurrent();
+        v->pitch = pitch;
         alSourcef(v->source, AL_PITCH, pitch);
     }
 }
@@ -188,6 +213,7 @@ void OpenAlBackend::SetMuted(VoiceId id, bool muted) {
     if (Voice* v = Find(id)) {
         MakeCurrent();
         v->muted = muted;
+        ApplyMaster(_headroom.Attack(PeakSum()));
         alSourcef(v->source, AL_GAIN, muted ? 0.0f : v->volume);
     }
 }
@@ -205,8 +231,12 @@ void OpenAlBackend::SetPaused(VoiceId id, bool paused) {
     if (!v || v->paused == paused) return;
     MakeCurrent();
     v->paused = paused;
-    if (paused) alSourcePause(v->source);
-    else alSourcePlay(v->source);
+    if (paused) {
+        alSourcePause(v->source);
+    } else {
+        ApplyMaster(_headroom.Attack(PeakSum()));
+        alSourcePlay(v->source);
+    }
 }
 
 bool OpenAlBackend::IsActive(VoiceId id) const {
@@ -219,7 +249,26 @@ bool OpenAlBackend::IsActive(VoiceId id) const {
     return state == AL_PLAYING || state == AL_INITIAL;
 }
 
-void OpenAlBackend::Update(double) {
+float OpenAlBackend::PeakSum() const {
+    MakeCurrent();
+    float sum = 0.0f;
+    for (const auto& [id, v] : _voices) {
+        if (v.muted || v.paused || !v.envelope || !v.data) continue;
+        ALint offset = 0; // in frames; 0 for a voice not yet started
+        alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+        const double ahead = LookAheadSeconds * v.data->sampleRate * std::max(v.pitch, 0.0f);
+        sum += v.envelope->Loudest(static_cast<double>(offset), ahead, v.loop) * v.volume;
+    }
+    return sum;
+}
+
+void OpenAlBackend::ApplyMaster(float gain) {
+    if (gain == _appliedMaster) return;
+    _appliedMaster = gain;
+    alListenerf(AL_GAIN, gain);
+}
+
+void OpenAlBackend::Update(double realDelta) {
     MakeCurrent();
     for (auto it = _voices.begin(); it != _voices.end();) {
         ALint state = AL_STOPPED;
@@ -231,6 +280,7 @@ void OpenAlBackend::Update(double) {
             ++it;
         }
     }
+    ApplyMaster(_headroom.Advance(PeakSum(), realDelta));
     ReleaseUnusedBuffers();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "Engine/Audio/AudioBackend.h"
+#include "Engine/Audio/MixHeadroom.h"
+#include "Engine/Audio/PeakEnvelope.h"
 
 #include <map>
 #include <memory>
@@ -10,6 +12,7 @@ namespace Engine::Audio {
 
 // Real output through OpenAL: one AL source per sounding voice, from a small pool, with one AL buffer per
 // clip while any voice uses it. Voices are not positioned in the world (listener-relative at the origin).
+// The listener's gain is the mix's headroom: it comes down when the sounding voices could clip together.
 class OpenAlBackend : public IAudioBackend {
 public:
     static constexpr int MaxVoices = 32;
@@ -35,13 +38,23 @@ public:
     void StopAll() override;
 
     int ActiveVoiceCount() const { return static_cast<int>(_voices.size()); }
+    // The master gain the headroom holds the mix at (1 when nothing loud sounds).
+    float MasterGain() const { return _headroom.Gain(); }
+    // How far ahead the headroom looks at each voice's clip; longer than a frame, so the next frame's
+    // update comes before anything it has not seen.
+    static constexpr double LookAheadSeconds = 0.12;
+    // Each sounding voice's loudest sample over the next moment times its gain, summed: the loudest the
+    // mix could get before the master.
+    float PeakSum() const;
 
 private:
     struct Device;
     struct Voice {
         unsigned source = 0;
         std::shared_ptr<const AudioData> data; // keeps the samples (and so the buffer) alive while sounding
+        std::shared_ptr<const PeakEnvelope> envelope;
         float volume = 1;
+        float pitch = 1;
         bool muted = false;
         bool loop = false;
         bool paused = false;
@@ -49,11 +62,15 @@ private:
     struct Buffer {
         std::weak_ptr<const AudioData> data;
         unsigned buffer = 0;
+        std::shared_ptr<const PeakEnvelope> envelope;
     };
 
     explicit OpenAlBackend(std::unique_ptr<Device> device);
     void MakeCurrent() const;
-    unsigned BufferFor(const std::shared_ptr<const AudioData>& data);
+    // The buffer of the clip and its loudness; 0 when OpenAL refused it.
+    unsigned BufferFor(const std::shared_ptr<const AudioData>& data,
+                       std::shared_ptr<const PeakEnvelope>& envelope);
+    void ApplyMaster(float gain);
     unsigned TakeSource();
     void Release(Voice& voice);
     void ReleaseUnusedBuffers();
@@ -66,6 +83,8 @@ private:
     int _sourceCount = 0;
     std::map<const AudioData*, Buffer> _buffers;
     bool _warnedFull = false;
+    MixHeadroom _headroom;
+    float _appliedMaster = 1.0f;
 };
 
 } // namespace Engine::Audio

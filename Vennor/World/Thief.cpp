@@ -10,6 +10,7 @@
 #include "Vennor/World/Road.h"
 #include "Vennor/World/ThiefHackTarget.h"
 #include "Vennor/World/ThiefMan.h"
+#include "Vennor/World/ThiefWreck.h"
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -166,13 +167,15 @@ Engine::Routine Thief::DestructionRoutine(Engine::Vector3 hitFrom) {
         follower->followSpeed = 0.0f;
         follower->SetEnabled(false);
     }
+    // The vehicle stays where it was caught (there is no ground body to fall onto); its parts fly off.
     if (auto* body = rb.Get()) {
-        body->useGravity = true;
-        body->isKinematic = false;
-        body->AddExplosionForce(10.0f, hitFrom, 5.0f, 2.0f, Engine::Physics::ForceMode::Impulse);
+        body->useGravity = false;
+        body->isKinematic = true;
     }
     if (auto* volume = col.Get()) volume->isTrigger = false;
-    if (auto* c = car.Get()) c->ExplodeCar(hitFrom, 10.0f);
+    ThiefWreck* wreck = GetComponent<ThiefWreck>();
+    if (!wreck) wreck = GetGameObject().AddComponent<ThiefWreck>();
+    wreck->BreakApart(hitFrom);
     PlayIfSet(dieFeedbacks);
     PlayIfSet(stopMoveFeedbacks);
     co_await Engine::WaitForSeconds(1.0f);
@@ -234,7 +237,7 @@ void Thief::OnTriggerEnter(Engine::Physics::Collider& other) {
                                GetGameObject().Path(), body.Path(), ObstacleGate::GateTag);
         }
     } else if (body.CompareTag(Money::MoneyTag)) {
-        if (auto* money = body.GetComponentInParent<Money>()) money->GetGameObject().SetActive(false);
+        if (auto* money = body.GetComponentInParent<Money>()) money->Collect();
     }
 }
 

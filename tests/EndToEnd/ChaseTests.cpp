@@ -14,19 +14,28 @@
 #include "Vennor/UI/ThiefCard.h"
 #include "Vennor/UI/ThiefGameUI.h"
 #include "Vennor/UI/ThiefUISlot.h"
+#include "Vennor/World/AdjustSpeedArea.h"
 #include "Vennor/World/Money.h"
 #include "Vennor/World/Obstacle.h"
+#include "Vennor/World/Road.h"
 #include "Vennor/World/SpeedBooster.h"
 #include "Vennor/World/Thief.h"
+#include "Vennor/World/ThiefHackTarget.h"
+#include "Vennor/World/ThiefMan.h"
+#include "Vennor/World/ThiefWreck.h"
 
 #include "Engine/Audio/AudioSystem.h"
+#include "Engine/Audio/RecorderBackend.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Render/MeshRenderer.h"
 #include "Engine/Runtime/Runtime.h"
 #include "Engine/Spline/PathFollower.h"
+#include "Engine/Spline/PathSpline.h"
+#include "Engine/Spline/PathStrip.h"
 #include "Engine/Storage/SaveStore.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/EventSystem.h"
@@ -36,8 +45,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,6 +154,16 @@ protected:
         return *found;
     }
     float CardAlpha() { return SceneObject<Vennor::UI::ThiefCard>().fadeGroup->Alpha(); }
+    // How many times a clip started sounding (the headless recorder keeps every call).
+    static int Played(const char* clip) {
+        return Engine::Audio::AudioSystem::Get().RequireRecorder().Count(
+            Engine::Audio::RecorderBackend::CallKind::Play, clip);
+    }
+    // Every listed clip was heard at least once.
+    static void ExpectHeard(std::initializer_list<const char*> clips) {
+        for (const char* clip : clips)
+            EXPECT_GT(Played(clip), 0) << clip << " was never played";
+    }
 
     void WaitUntilStartable() {
         ASSERT_TRUE(
@@ -228,6 +249,8 @@ TEST_F(ChaseEndToEnd, LevelThreeIsWonByThreeHacksOfTheDetectDurationEach) {
     EXPECT_TRUE(card.winObject->ActiveSelf());
     EXPECT_FALSE(card.loseObject->ActiveSelf());
     EXPECT_NEAR(CardAlpha(), 1.0f, 1e-3f);
+    EXPECT_GE(Played("HackDoneClip"), 3) << "each hack chimes";
+    ExpectHeard({"HackTickClip", "CatchClip", "ExplosionClip", "WinClip"});
     EXPECT_EQ(log.Texts(Engine::LogSeverity::Error), std::vector<std::string>{});
 }
 
@@ -263,6 +286,35 @@ TEST_F(ChaseEndToEnd, LevelOneWaitsForItsCutSceneThenIsWonByRamming) {
     EXPECT_FALSE(Thief().IsAlive());
     EXPECT_TRUE(SceneObject<Vennor::UI::GameUI>().Slots().at(0)->IsKilled());
     EXPECT_EQ(Tollan::Modules::LevelsSystem::LevelsManager::Instance().CurrentLevelIndex(), 2);
+
+    // The thief's car breaks apart in the catch's slow motion: body, cabin and wheels all fly off, apart
+    // from one another, and come to rest on the road.
+    auto* wreck = Thief().GetComponent<Vennor::World::ThiefWreck>();
+    ASSERT_NE(wreck, nullptr);
+    const std::vector<Engine::GameObject*> parts = wreck->Pieces();
+    std::vector<std::string> names;
+    for (auto* p : parts)
+        names.push_back(p->Name());
+    for (const char* part : {"Body", "Cabin", "Wheel0", "Wheel3"})
+        EXPECT_NE(std::find(names.begin(), names.end(), part), names.end()) << part << " did not fly off";
+    EXPECT_LT(Engine::Time::TimeScale(), 0.5f) << "the catch plays in slow motion";
+    auto spread = [&] {
+        float sum = 0.0f;
+        for (auto* a : parts)
+            for (auto* b : parts)
+                sum += glm::distance(a->GetTransform().Position(), b->GetTransform().Position());
+        return sum;
+    };
+    const float atCatch = spread();
+    RunFor(0.5f);
+    EXPECT_GT(spread(), atCatch * 1.3f);
+    ASSERT_TRUE(RunUntil([&] { return wreck->HasSettled(); }, 6.0f)) << "the parts never came to rest";
+    const float road = Thief().GetTransform().Position().y;
+    for (auto* p : parts)
+        EXPECT_NEAR(p->GetTransform().Position().y, road + wreck->restHeight, 0.35f) << p->Name();
+    // Every action on the way had its sound.
+    ExpectHeard({"EngineClip", "ChaseMusicClip", "BoostClip", "CoinClip", "RamClip", "CatchClip",
+                 "ExplosionClip", "WinClip"});
     EXPECT_EQ(log.Texts(Engine::LogSeverity::Error), std::vector<std::string>{});
 }
 
@@ -341,6 +393,8 @@ TEST_F(ChaseEndToEnd, CrashIntoAnObstacleSetMovingByAGateLoses) {
     EXPECT_TRUE(Thief().IsAlive());
     EXPECT_FALSE(obstacle.IsMoving()) << "the end of the game freezes the obstacles";
     EXPECT_FALSE(obstacle.autoRotate->Enabled());
+    RunFor(0.5f);
+    ExpectHeard({"CrashClip", "LoseClip"});
 }
 
 // A booster of factor 1.5 and 4 seconds: the held police vehicle runs up to 1.5 x moveSpeed, the bar
@@ -379,3 +433,79 @@ TEST_F(ChaseEndToEnd, BoosterRaisesTheTopSpeedForItsDuration) {
 }
 
 } // namespace
+
+namespace {
+
+// The farthest any drawn vertex below `object` lies from the road's centre line, across the road.
+float FarthestFromTheRoad(const Engine::GameObject& object, const Engine::Spline::PathSpline& road,
+                          int& vertices) {
+    float farthest = 0.0f;
+    for (auto* filter : object.GetComponentsInChildren<Engine::Render::MeshFilter>()) {
+        const Engine::Matrix4 toWorld = filter->GetTransform().LocalToWorldMatrix();
+        for (const Engine::Vector3& p : filter->GetMesh().positions) {
+            const Engine::Vector3 world(toWorld * Engine::Vector4(p, 1.0f));
+            Engine::Vector3 across = world - road.EvaluatePosition(road.Project(world));
+            across.y = 0.0f;
+            farthest = std::max(farthest, glm::length(across));
+            ++vertices;
+        }
+    }
+    return farthest;
+}
+
+} // namespace
+
+// What marks a speed area or a booster on the road is painted on the road: on every shipped level no
+// vertex of it lies outside the road's width, bends included.
+TEST_F(ChaseEndToEnd, SpeedAreasAndBoostersAreNoWiderThanTheRoadOnEveryLevel) {
+    for (int n = 1, count = 1; n <= count; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        _rt.reset(); // one runtime at a time
+        Boot(n);
+        count = static_cast<int>(Manager().level.size());
+        Vennor::World::Road* road = Manager().CurrentLevel()->Road();
+        ASSERT_TRUE(road && road->RoadCurve());
+        float width = 0.0f; // the road's surface: its widest strip from end to end
+        for (auto* strip : road->GetGameObject().GetComponentsInChildren<Engine::Spline::PathStrip>())
+            if (strip->ClipFrom() <= 0.0 && strip->ClipTo() >= 1.0) width = std::max(width, strip->width);
+        ASSERT_GT(width, 0.0f);
+        std::vector<const Engine::GameObject*> marks;
+        for (auto* area : Engine::FindObjectsOfType<Vennor::World::AdjustSpeedArea>())
+            marks.push_back(&area->GetGameObject());
+        for (auto* booster : Engine::FindObjectsOfType<Vennor::World::SpeedBooster>())
+            marks.push_back(&booster->GetGameObject());
+        ASSERT_FALSE(marks.empty());
+        for (const Engine::GameObject* mark : marks) {
+            int vertices = 0;
+            EXPECT_LE(FarthestFromTheRoad(*mark, *road->RoadCurve(), vertices), width / 2 + 0.01f)
+                << mark->Path();
+            EXPECT_GT(vertices, 0) << mark->Path() << " draws nothing";
+        }
+    }
+}
+
+// What a hit throws off the thief's car (a crew member at a ram, a wheel at a hack) lands on the ground
+// beside the road and stays there instead of falling through it.
+TEST_F(ChaseEndToEnd, CrewAndWheelsThrownOffLandOnTheGround) {
+    Boot(3);
+    WaitUntilStartable();
+    Hold(true);
+    Frame();
+    ASSERT_EQ(State(), GameState::InGame);
+    Hold(false);
+    RunFor(0.5f);
+    Vennor::World::Thief& thief = Thief();
+    ASSERT_GE(thief.thiefMen.size(), 1u);
+    Engine::GameObject& man = thief.thiefMen[0]->GetGameObject();
+    Engine::GameObject& wheel = thief.CurrentHackTarget()->GetGameObject();
+    const float road = thief.GetTransform().Position().y;
+    ASSERT_EQ(thief.HitFrom(thief.GetTransform().Position() - thief.GetTransform().Forward() * 2.0f),
+              Vennor::World::HitType::Damaged);
+    thief.HackCurrentTarget();
+    RunFor(4.0f);
+    for (Engine::GameObject* thrown : {&man, &wheel}) {
+        const float y = thrown->GetTransform().Position().y;
+        EXPECT_GT(y, road - 0.3f) << thrown->Name() << " fell through the ground";
+        EXPECT_LT(y, road + 1.5f) << thrown->Name() << " never came down";
+    }
+}

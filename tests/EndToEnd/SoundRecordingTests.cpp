@@ -9,6 +9,7 @@
 #include "Vennor/Core/LevelManager.h"
 #include "Vennor/Player/PlayerController.h"
 #include "Vennor/Player/PlayerThiefDetector.h"
+#include "Vennor/World/Money.h"
 #include "Vennor/World/Thief.h"
 
 #include "Engine/Audio/AudioSystem.h"
@@ -24,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -162,6 +164,8 @@ TEST_F(SoundRecording, EveryActionOfAChaseIsHeardAtItsMomentAboveTheMusicBed) {
     Vennor::World::Thief& thief = *manager.Thief();
     int health = thief.CurrentHealth();
     bool wasBoosted = false, wasHacking = false;
+    std::vector<Vennor::World::Money*> coins = Engine::FindObjectsOfType<Vennor::World::Money>();
+    ASSERT_FALSE(coins.empty());
     Hold(true);
     const bool won = RunUntil(
         [&] {
@@ -170,6 +174,8 @@ TEST_F(SoundRecording, EveryActionOfAChaseIsHeardAtItsMomentAboveTheMusicBed) {
             if (detector.DetectTimer() > 0.0f && !wasHacking) mark("HackTick");
             wasHacking = detector.DetectTimer() > 0.0f;
             if (thief.CurrentHealth() < health) mark("Hit");
+            for (auto* coin : coins)
+                if (!coin->GetGameObject().ActiveSelf()) mark("Coin");
             health = thief.CurrentHealth();
             if (GameManager::Instance().CurrentState() == GameState::Win) {
                 mark("Catch");
@@ -187,7 +193,7 @@ TEST_F(SoundRecording, EveryActionOfAChaseIsHeardAtItsMomentAboveTheMusicBed) {
     // The bed: the music with the engine under it, in the half second before the finger went down.
     const double bed = Rms(mix, pressed - 0.5, pressed);
     EXPECT_GT(bed, 0.003) << "no music bed in the menu";
-    for (const char* action : {"Boost", "HackTick", "Hit", "Catch"}) {
+    for (const char* action : {"Boost", "HackTick", "Hit", "Coin", "Catch"}) {
         ASSERT_TRUE(moments.count(action)) << action << " never happened in the chase";
         const double at = moments[action];
         const double before = Rms(mix, at - 0.45, at - 0.05);
@@ -196,6 +202,11 @@ TEST_F(SoundRecording, EveryActionOfAChaseIsHeardAtItsMomentAboveTheMusicBed) {
     }
     // The stinger after the catch is music; the music overall stays well under the effects.
     EXPECT_GT(Peak(mix, moments["Catch"], moments["Catch"] + 1.5), 2.0 * bed);
+    // Nothing clips, the catch with its explosion included: every sample stays under -1 dBFS.
+    float loudest = 0.0f;
+    for (float s : mix)
+        loudest = std::max(loudest, std::fabs(s));
+    EXPECT_LT(loudest, 0.891f) << "the mix clips";
 }
 
 TEST_F(SoundRecording, TheSoundAndMusicSwitchesEachSilenceExactlyTheirPart) {

@@ -3,7 +3,9 @@
 #include "Engine/Audio/OpenAlBackend.h"
 #include "Engine/Core/Log.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +96,64 @@ TEST_F(OpenAlTest, PlaysThroughTheFileOutputWithPitchAndMute) {
     // The last 0.1 s comes after the mute.
     std::vector<float> tail(left.end() - 4410, left.end());
     EXPECT_LT(Rms(tail), 1e-4);
+}
+
+// Loud voices that meet must not clip the mix: the headroom lowers the master for them and gives it
+// back once they end.
+TEST_F(OpenAlTest, LoudVoicesTogetherStayUnderTheCeilingAndTheGainComesBack) {
+    const auto& file = WaveOutput();
+    std::filesystem::remove(file);
+    AudioSystem::Configure(AudioTests::Settings(BackendChoice::OpenAL));
+    {
+        Runtime rt(AudioTests::Options());
+        auto* backend = dynamic_cast<OpenAlBackend*>(&AudioSystem::Get().Backend());
+        ASSERT_NE(backend, nullptr) << "OpenAL was set up earlier in this process without the file writer";
+        auto* clip = static_cast<AudioClip*>(ContentDatabase::Get().AddAsset(
+            AudioClip::FromSamples("Loud", AudioTests::Tone(220, 0.6, 44100, 1, 0.7f), 44100, 1)));
+        // Three in phase: 2.1 at full gain.
+        for (int i = 0; i < 3; ++i)
+            GameObject::Create("Shot")->AddComponent<AudioSource>()->PlayOneShot(clip);
+        EXPECT_LT(backend->MasterGain(), 0.45f);
+        for (int t = 0; t < 1400; t += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            rt.Frame(0.02f);
+        }
+        EXPECT_EQ(backend->ActiveVoiceCount(), 0);
+        EXPECT_FLOAT_EQ(backend->MasterGain(), 1.0f) << "the gain comes back once the loud voices end";
+    }
+    AudioData out = LoadWav(file);
+    float peak = 0;
+    for (float s : out.samples)
+        peak = std::max(peak, std::fabs(s));
+    EXPECT_LT(peak, 0.891f) << "the mix passed -1 dBFS";
+    EXPECT_GT(peak, 0.35f) << "the loud voices were silenced rather than held";
+}
+
+// The headroom looks at what each voice plays next: once the loud attacks have passed, the quiet tails
+// that still sound get the full gain back.
+TEST_F(OpenAlTest, VoicesPastTheirAttackGiveTheGainBackWhileTheyStillSound) {
+    WaveOutput();
+    AudioSystem::Configure(AudioTests::Settings(BackendChoice::OpenAL));
+    Runtime rt(AudioTests::Options());
+    auto* backend = dynamic_cast<OpenAlBackend*>(&AudioSystem::Get().Backend());
+    ASSERT_NE(backend, nullptr) << "OpenAL was set up earlier in this process without the file writer";
+    std::vector<float> samples = AudioTests::Tone(220, 0.15, 44100, 1, 0.8f);
+    const std::vector<float> tail = AudioTests::Tone(220, 1.5, 44100, 1, 0.2f);
+    samples.insert(samples.end(), tail.begin(), tail.end());
+    auto* clip = static_cast<AudioClip*>(
+        ContentDatabase::Get().AddAsset(AudioClip::FromSamples("Hit", std::move(samples), 44100, 1)));
+    std::vector<AudioSource*> hits;
+    for (int i = 0; i < 2; ++i) {
+        hits.push_back(GameObject::Create("Hit")->AddComponent<AudioSource>());
+        hits.back()->PlayOneShot(clip);
+    }
+    EXPECT_LT(backend->MasterGain(), 0.6f) << "two attacks together";
+    for (int t = 0; t < 700; t += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        rt.Frame(0.02f);
+    }
+    EXPECT_EQ(backend->ActiveVoiceCount(), 2) << "the tails still sound";
+    EXPECT_FLOAT_EQ(backend->MasterGain(), 1.0f);
 }
 
 TEST_F(OpenAlTest, WhenEveryVoiceIsTakenTheOldestOneShotGivesWay) {

@@ -5,6 +5,7 @@
 #include "Vennor/World/Thief.h"
 #include "Vennor/World/ThiefHackTarget.h"
 #include "Vennor/World/ThiefMan.h"
+#include "Vennor/World/ThiefWreck.h"
 
 #include "Vennor/Player/PlayerController.h"
 #include "Vennor/World/Road.h"
@@ -16,12 +17,17 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Render/FeedbackPlayer.h"
+#include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/ParticleEffect.h"
+#include "Engine/Render/TextAndSprites.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +40,20 @@ const Engine::Vector3 Behind{0, 0, -2}; // where the police vehicle hits from
 bool AnyIssueContains(const std::vector<std::string>& issues, const std::string& part) {
     return std::any_of(issues.begin(), issues.end(),
                        [&](const std::string& s) { return s.find(part) != std::string::npos; });
+}
+
+// The test level's thief draws nothing and has its parts at its origin: meshes where a car has them give
+// it something to break.
+void DrawParts(Thief& thief) {
+    const std::pair<const char*, Engine::Vector3> parts[] = {
+        {"Body2", {0, 1.1f, -0.1f}}, {"Wheel0", {-0.65f, 0.35f, 0.8f}}, {"Wheel1", {0.65f, 0.35f, -0.8f}}};
+    for (const auto& [name, at] : parts) {
+        Engine::GameObject* part = thief.GetGameObject().Child(name);
+        ASSERT_NE(part, nullptr) << name;
+        part->GetTransform().SetLocalPosition(at);
+        part->AddComponent<Engine::Render::MeshFilter>();
+        part->AddComponent<Engine::Render::MeshRenderer>();
+    }
 }
 
 TEST(Thief, HackingWalksTheTargetsAndStaysOnTheLastOne) {
@@ -108,6 +128,7 @@ TEST_P(ThiefHitTest, EachHitCostsOnePointAndTheLastDestroysTheVehicle) {
     auto& manager = world.LoadGame({"ChaseLevel"});
     manager.CurrentLevel()->thiefHealth = c.health;
     Thief& thief = *manager.Thief();
+    DrawParts(thief);
     thief.Setup(nullptr, *manager.CurrentLevel());
     ASSERT_TRUE(manager.StartGame());
     world.Frames(2);
@@ -134,14 +155,13 @@ TEST_P(ThiefHitTest, EachHitCostsOnePointAndTheLastDestroysTheVehicle) {
     EXPECT_EQ(thief.CurrentHealth(), 0);
     EXPECT_EQ(thief.ThiefDieIndex(), c.health - 1);
 
-    // Destroyed: every crew member out, the wreck dynamic and solid, the follower off, health hidden.
+    // Destroyed: every crew member out, the wreck solid where it was caught, the follower off, health hidden.
     EXPECT_FALSE(thief.IsAlive());
     for (auto& man : thief.thiefMen)
         EXPECT_TRUE(man->IsDead());
     EXPECT_FALSE(thief.PathFollower()->Enabled());
     EXPECT_EQ(thief.PathFollower()->followSpeed, 0.0f);
-    EXPECT_FALSE(thief.rb->isKinematic);
-    EXPECT_TRUE(thief.rb->useGravity);
+    EXPECT_TRUE(thief.rb->isKinematic) << "no ground body holds it: a dynamic wreck would fall away";
     EXPECT_FALSE(thief.col->isTrigger);
     EXPECT_FALSE(thief.healthContainer->ActiveSelf());
     EXPECT_EQ(thief.healthText->Text(), "1"); // the killing hit leaves the label as it was
@@ -150,10 +170,14 @@ TEST_P(ThiefHitTest, EachHitCostsOnePointAndTheLastDestroysTheVehicle) {
     EXPECT_TRUE(log.Texts(Engine::LogSeverity::Error).empty())
         << log.Texts(Engine::LogSeverity::Error).front();
 
-    // The wreck is thrown away from the hit.
-    const float z0 = thief.GetTransform().Position().z;
+    // The vehicle breaks apart: its parts are thrown on, away from the hit behind it.
+    auto* wreck = thief.GetComponent<Vennor::World::ThiefWreck>();
+    ASSERT_NE(wreck, nullptr);
+    ASSERT_TRUE(wreck->IsBroken());
+    ASSERT_FALSE(wreck->Pieces().empty());
+    const float z0 = wreck->Pieces().front()->GetTransform().Position().z;
     world.RunFor(0.2f);
-    EXPECT_GT(thief.GetTransform().Position().z, z0);
+    EXPECT_GT(wreck->Pieces().front()->GetTransform().Position().z, z0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByHealth, ThiefHitTest,
@@ -258,5 +282,129 @@ TEST_P(DestroyedGateTest, OnlyALiveThiefActivatesAGate) {
 
 INSTANTIATE_TEST_SUITE_P(AliveOrDestroyed, DestroyedGateTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Destroyed" : "Alive"; });
+
+} // namespace
+
+namespace {
+
+// The vehicle's parts, their distances to one another (each pair once).
+std::vector<float> PairDistances(const std::vector<Engine::GameObject*>& parts) {
+    std::vector<float> out;
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            out.push_back(
+                glm::distance(parts[i]->GetTransform().Position(), parts[j]->GetTransform().Position()));
+    return out;
+}
+
+bool IsBelow(const Engine::GameObject& object, const Engine::GameObject& ancestor) {
+    for (const Engine::GameObject* o = object.Parent(); o; o = o->Parent())
+        if (o == &ancestor) return true;
+    return false;
+}
+
+Engine::GameObject* Part(const char* name, Engine::GameObject& parent, Engine::Vector3 at) {
+    auto* part = Engine::GameObject::Create(name, parent);
+    part->AddComponent<Engine::Render::MeshFilter>();
+    part->AddComponent<Engine::Render::MeshRenderer>();
+    part->GetTransform().SetLocalPosition(at);
+    return part;
+}
+
+// Whatever draws the vehicle, boxes on the vehicle itself or a model's named nodes under a group: each
+// drawn part flies off on its own, the crew and the labels stay out of it, the parts part from one
+// another, never sink into the road, come to rest on it, and stay below the vehicle (so they leave with
+// its level).
+struct WreckCase {
+    const char* name;
+    // Builds the vehicle; returns it with the names of the parts that must fly.
+    std::function<Engine::GameObject*(ChaseWorld&, std::vector<std::string>&)> build;
+    friend void PrintTo(const WreckCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ThiefWreckTest : public ::testing::TestWithParam<WreckCase> {};
+
+TEST_P(ThiefWreckTest, PartsFlyApartLandOnTheRoadAndStayWithTheVehicle) {
+    ChaseWorld world;
+    world.Boot(1);
+    std::vector<std::string> expected;
+    Engine::GameObject* vehicle = GetParam().build(world, expected);
+    ASSERT_NE(vehicle, nullptr);
+    auto* wreck = vehicle->GetComponent<Vennor::World::ThiefWreck>();
+    ASSERT_NE(wreck, nullptr);
+    ASSERT_TRUE(wreck->IsBroken());
+    const float road = vehicle->GetTransform().Position().y;
+
+    std::vector<Engine::GameObject*> parts = wreck->Pieces();
+    std::vector<std::string> names;
+    for (auto* p : parts)
+        names.push_back(p->Name());
+    EXPECT_EQ(names, expected);
+    ASSERT_GE(parts.size(), 3u);
+
+    std::vector<float> before = PairDistances(parts);
+    for (float seconds : {0.15f, 0.5f}) {
+        world.RunFor(seconds);
+        const std::vector<float> now = PairDistances(parts);
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_GT(now[i], before[i] + 0.2f) << "pair " << i << " after " << seconds;
+        before = now;
+    }
+    for (int i = 0; i < 300 && !wreck->HasSettled(); ++i) {
+        world.Frames(1);
+        for (auto* p : parts)
+            ASSERT_GE(p->GetTransform().Position().y, road - 1e-3f) << p->Name() << " sank into the road";
+    }
+    EXPECT_TRUE(wreck->HasSettled()) << "the parts never came to rest";
+    for (auto* p : parts) {
+        EXPECT_LE(p->GetTransform().Position().y, road + wreck->restHeight + 1e-3f) << p->Name();
+        EXPECT_TRUE(IsBelow(*p, *vehicle)) << p->Name() << " left the vehicle's hierarchy";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vehicles, ThiefWreckTest,
+    ::testing::Values(
+        WreckCase{"TheLevelsThiefKilledByARam",
+                  [](ChaseWorld& world, std::vector<std::string>& expected) -> Engine::GameObject* {
+                      auto& manager = world.LoadGame({"ChaseLevel"});
+                      Thief& thief = *manager.Thief();
+                      DrawParts(thief);
+                      EXPECT_TRUE(manager.StartGame());
+                      world.Frames(2);
+                      for (auto* r :
+                           thief.GetGameObject().GetComponentsInChildren<Engine::Render::MeshRenderer>())
+                          if (!r->GetGameObject().GetComponentInParent<Vennor::World::ThiefMan>())
+                              expected.push_back(r->GetGameObject().Name());
+                      const Engine::Vector3 at = thief.GetTransform().Position();
+                      while (thief.IsAlive())
+                          thief.HitFrom(at + Behind);
+                      return &thief.GetGameObject();
+                  }},
+        WreckCase{
+            "AModelsNamedNodesUnderAGroup",
+            [](ChaseWorld& world, std::vector<std::string>& expected) -> Engine::GameObject* {
+                world.LoadGame({"ChaseLevel"});
+                auto* vehicle = Engine::GameObject::Create("Car");
+                vehicle->GetTransform().SetPosition({3, 0.5f, 7});
+                auto* model = Engine::GameObject::Create("Model", *vehicle);
+                Part("body", *model, {0, 0.6f, 0});
+                auto* cabin = Part("cabin", *model, {0, 1.1f, -0.2f});
+                Part("window", *cabin, {0, 0.1f, 0.3f}); // flies with its cabin
+                Part("wheel_fl", *model, {-0.7f, 0.35f, 0.8f});
+                Part("wheel_rr", *model, {0.7f, 0.35f, -0.8f});
+                auto* man = Engine::GameObject::Create("Man", *vehicle);
+                man->AddComponent<Vennor::World::ThiefMan>();
+                Part("Shape", *man, {0, 0.3f, 0});
+                Engine::GameObject::Create("Label", *vehicle)->AddComponent<Engine::Render::WorldText>();
+                expected = {"body", "cabin", "wheel_fl", "wheel_rr"};
+                auto* wreck = vehicle->AddComponent<Vennor::World::ThiefWreck>();
+                wreck->burst = Engine::GameObject::Create("Burst", *vehicle)
+                                   ->AddComponent<Engine::Render::ParticleEffect>();
+                wreck->BreakApart(vehicle->GetTransform().Position() + Behind);
+                EXPECT_GT(wreck->burst->ParticleCount(), 0) << "no burst of particles";
+                return vehicle;
+            }}),
+    [](const ::testing::TestParamInfo<WreckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

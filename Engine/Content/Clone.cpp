@@ -2,6 +2,7 @@
 
 #include "Engine/Content/FieldList.h"
 #include "Engine/Content/LoadContext.h"
+#include "Engine/Content/ObjectHeader.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
@@ -21,22 +22,8 @@ GameObject* CopyStructure(const GameObject& original, Scene& scene, GameObject* 
     bool rect = original.GetRectTransform() != nullptr;
     GameObject* copy = parent ? GameObject::Create(original.Name(), *parent, rect) : GameObject::Create(original.Name(), &scene, rect);
     ctx.Map(&original, copy);
-    copy->SetTag(original.Tag());
-    copy->SetLayer(original.Layer());
-    Transform& t = copy->GetTransform();
-    const Transform& o = original.GetTransform();
-    t.SetLocalPosition(o.LocalPosition());
-    t.SetLocalRotation(o.LocalRotation());
-    t.SetLocalScale(o.LocalScale());
-    if (rect) {
-        auto* r = copy->GetRectTransform();
-        auto* src = original.GetRectTransform();
-        r->anchorMin = src->anchorMin;
-        r->anchorMax = src->anchorMax;
-        r->pivot = src->pivot;
-        r->sizeDelta = src->sizeDelta;
-    }
-    if (!original.ActiveSelf()) copy->SetActive(false);
+    for (auto& field : ObjectHeaderFields())
+        field.clone(*copy, original);
     for (auto& c : original.Components()) {
         if (c->IsDestroyRequested()) continue;
         const TypeInfo* type = c->Type();

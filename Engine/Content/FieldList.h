@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ struct FieldOps {
     std::function<void(void* object, const Json& value, LoadContext& ctx)> load;
     std::function<void(void* target, const void* source, CloneContext& ctx)> clone;
     std::function<void(const void* object, Json& out)> dump;
+    // The value as 32-bit words, for change checks that run every frame and must not allocate: equal
+    // values give equal words (texts and lists by a hash and their length).
+    std::function<void(const void* object, std::vector<std::uint32_t>& out)> words;
 };
 
 class FieldListBase {
@@ -36,6 +40,11 @@ public:
         for (auto& f : _fields)
             if (f.name == name) return &f;
         return nullptr;
+    }
+    // Every field's words, in the list's order.
+    void AppendWords(const void* object, std::vector<std::uint32_t>& out) const {
+        for (auto& f : _fields)
+            f.words(object, out);
     }
 
 protected:
@@ -51,6 +60,7 @@ template <typename T, typename V> struct FieldAccess {
     static void Load(V& field, const Json& value, LoadContext& ctx);
     static void Clone(V& target, const V& source, CloneContext& ctx);
     static void Dump(const V& field, Json& out);
+    static void Words(const V& field, std::vector<std::uint32_t>& out);
 };
 
 // The one declaration of a class's designer fields: `f("speed", &Mover::speed)("target", &Mover::target);`
@@ -68,6 +78,9 @@ public:
         };
         ops.dump = [member](const void* o, Json& out) {
             FieldAccess<T, V>::Dump(static_cast<const T*>(o)->*member, out);
+        };
+        ops.words = [member](const void* o, std::vector<std::uint32_t>& out) {
+            FieldAccess<T, V>::Words(static_cast<const T*>(o)->*member, out);
         };
         _fields.push_back(std::move(ops));
         return *this;
@@ -89,6 +102,9 @@ public:
             };
             ops.dump = [d = op.dump](const void* o, Json& out) {
                 d(static_cast<const B*>(static_cast<const T*>(o)), out);
+            };
+            ops.words = [w = op.words](const void* o, std::vector<std::uint32_t>& out) {
+                w(static_cast<const B*>(static_cast<const T*>(o)), out);
             };
             _fields.push_back(std::move(ops));
         }

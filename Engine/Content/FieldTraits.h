@@ -9,9 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <memory>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -260,6 +263,59 @@ template <typename T> struct FieldTraits<Ref<T>> {
     }
 };
 
+namespace Detail {
+template <typename V> struct IsVector : std::false_type {};
+template <typename V> struct IsVector<std::vector<V>> : std::true_type {};
+template <typename V> struct IsRef : std::false_type {};
+template <typename V> struct IsRef<Ref<V>> : std::true_type {};
+
+inline void AppendRaw(const void* data, size_t size, std::vector<std::uint32_t>& out) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; i += 4) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, bytes + i, size - i < 4 ? size - i : 4);
+        out.push_back(w);
+    }
+}
+
+inline void AppendText(std::string_view text, std::vector<std::uint32_t>& out) {
+    // FNV-1a, with the length.
+    std::uint32_t h = 2166136261u;
+    for (char ch : text)
+        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    out.push_back(h);
+    out.push_back(static_cast<std::uint32_t>(text.size()));
+}
+
+template <typename V> void AppendWords(const V& v, std::vector<std::uint32_t>& out) {
+    if constexpr (HasDeclaredFields<V> && !std::is_base_of_v<Object, V>) {
+        FieldTraits<V>::List().AppendWords(&v, out);
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        AppendText(v, out);
+    } else if constexpr (IsVector<V>::value) {
+        out.push_back(static_cast<std::uint32_t>(v.size()));
+        for (auto& e : v)
+            AppendWords(e, out);
+    } else if constexpr (IsRef<V>::value) {
+        const void* target = v.Get();
+        AppendRaw(&target, sizeof target, out);
+    } else if constexpr (std::is_same_v<V, bool>) {
+        out.push_back(v ? 1u : 0u);
+    } else if constexpr (std::is_enum_v<V>) {
+        const auto raw = static_cast<long long>(v);
+        AppendRaw(&raw, sizeof raw, out);
+    } else if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, Vector2> ||
+                         std::is_same_v<V, Vector3> || std::is_same_v<V, Vector4> ||
+                         std::is_same_v<V, Quaternion> || std::is_same_v<V, Color>) {
+        // Numbers and the math types: their bits (floats and their vectors have no padding).
+        AppendRaw(&v, sizeof v, out);
+    } else {
+        // Any other kind by its dumped text: right, but it allocates.
+        AppendText(FieldTraits<V>::Dump(v).dump(), out);
+    }
+}
+} // namespace Detail
+
 template <typename T, typename V> void FieldAccess<T, V>::Load(V& field, const Json& value, LoadContext& ctx) {
     FieldTraits<V>::Load(field, value, ctx);
 }
@@ -268,6 +324,10 @@ template <typename T, typename V> void FieldAccess<T, V>::Clone(V& target, const
 }
 template <typename T, typename V> void FieldAccess<T, V>::Dump(const V& field, Json& out) {
     out = FieldTraits<V>::Dump(field);
+}
+template <typename T, typename V>
+void FieldAccess<T, V>::Words(const V& field, std::vector<std::uint32_t>& out) {
+    Detail::AppendWords(field, out);
 }
 
 template <typename T> std::shared_ptr<FieldListBase> MakeFieldList() {

@@ -3,6 +3,7 @@
 #include "Engine/Content/Clone.h"
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Content/FieldTraits.h"
+#include "Engine/Content/ObjectHeader.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/World.h"
@@ -10,14 +11,9 @@
 namespace Engine {
 
 namespace {
-const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect",
-                             "components", "children", "prefab"};
-const char* kRectKeys[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
-
-template <size_t N> bool IsKnown(const std::string& key, const char* (&keys)[N]) {
-    for (auto* k : keys)
-        if (key == k) return true;
-    return false;
+// Keys of an object description besides its header fields.
+bool IsStructureKey(const std::string& key) {
+    return key == "components" || key == "children" || key == "prefab";
 }
 } // namespace
 
@@ -31,7 +27,8 @@ GameObject* ObjectBuilder::Build(const Json& d, Scene& scene, GameObject* parent
         _ctx.Fail("an object needs a \"name\"");
     }
     for (auto& [key, value] : d.items())
-        if (!IsKnown(key, kObjectKeys)) _ctx.Fail("unknown key \"" + key + "\" in the object \"" + name + "\"");
+        if (!IsStructureKey(key) && !FindHeaderField(key))
+            _ctx.Fail("unknown key \"" + key + "\" in the object \"" + name + "\"");
 
     GameObject* object = nullptr;
     if (d.contains("prefab")) {
@@ -53,71 +50,25 @@ GameObject* ObjectBuilder::Build(const Json& d, Scene& scene, GameObject* parent
     if (!parent) _roots.push_back(object);
 
     LoadContext::Scope objectScope(_ctx, object->Path());
-    if (d.contains("tag")) {
-        std::string tag;
-        LoadContext::Scope s(_ctx, "tag");
-        FieldTraits<std::string>::Load(tag, d["tag"], _ctx);
-        object->SetTag(tag);
-    }
-    if (d.contains("layer")) {
-        int layer = 0;
-        LoadContext::Scope s(_ctx, "layer");
-        FieldTraits<int>::Load(layer, d["layer"], _ctx);
-        if (layer < 0 || layer > 31) _ctx.Fail("a layer is a number from 0 to 31");
-        object->SetLayer(layer);
-    }
-    ApplyTransform(*object, d);
+    ApplyHeader(*object, d, false);
     if (d.contains("components")) AddComponents(*object, d["components"]);
     if (d.contains("children")) {
         LoadContext::Scope s(_ctx, "children");
         if (!d["children"].is_array()) Detail::WrongType(d["children"], "a list of objects", _ctx);
         for (auto& child : d["children"]) Build(child, scene, object);
     }
-    if (d.contains("active")) {
-        bool active = true;
-        LoadContext::Scope s(_ctx, "active");
-        FieldTraits<bool>::Load(active, d["active"], _ctx);
-        object->SetActive(active);
-    }
+    ApplyHeader(*object, d, true);
     return object;
 }
 
-void ObjectBuilder::ApplyTransform(GameObject& object, const Json& d) {
-    Transform& t = object.GetTransform();
-    if (d.contains("position")) {
-        LoadContext::Scope s(_ctx, "position");
-        Vector3 p;
-        FieldTraits<Vector3>::Load(p, d["position"], _ctx);
-        t.SetLocalPosition(p);
-    }
-    if (d.contains("rotation")) {
-        LoadContext::Scope s(_ctx, "rotation");
-        Quaternion q;
-        FieldTraits<Quaternion>::Load(q, d["rotation"], _ctx);
-        t.SetLocalRotation(q);
-    }
-    if (d.contains("scale")) {
-        LoadContext::Scope s(_ctx, "scale");
-        Vector3 v;
-        FieldTraits<Vector3>::Load(v, d["scale"], _ctx);
-        t.SetLocalScale(v);
-    }
-    if (d.contains("rect")) {
-        LoadContext::Scope s(_ctx, "rect");
-        const Json& r = d["rect"];
-        if (!r.is_object()) Detail::WrongType(r, "an object", _ctx);
-        RectTransform& rt = object.EnsureRectTransform();
-        for (auto& [key, value] : r.items()) {
-            if (!IsKnown(key, kRectKeys)) _ctx.Fail("unknown key \"" + key + "\"");
-            LoadContext::Scope k(_ctx, key);
-            Vector2 v;
-            FieldTraits<Vector2>::Load(v, value, _ctx);
-            if (key == "anchorMin") rt.anchorMin = v;
-            else if (key == "anchorMax") rt.anchorMax = v;
-            else if (key == "pivot") rt.pivot = v;
-            else if (key == "anchoredPosition") rt.SetAnchoredPosition(v);
-            else if (key == "sizeDelta") rt.sizeDelta = v;
-        }
+void ObjectBuilder::ApplyHeader(GameObject& object, const Json& d, bool afterContent) {
+    for (auto& field : ObjectHeaderFields()) {
+        // The name is the one the object was made with.
+        if (field.afterContent != afterContent || !d.contains(field.name) ||
+            field.name == std::string_view("name"))
+            continue;
+        LoadContext::Scope s(_ctx, field.name);
+        field.load(object, d[field.name], _ctx);
     }
 }
 

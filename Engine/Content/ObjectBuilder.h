@@ -23,7 +23,8 @@ public:
     const std::vector<GameObject*>& Roots() const { return _roots; }
 
 private:
-    void ApplyTransform(GameObject& object, const nlohmann::json& d);
+    // The header fields the description gives, those applied before or those after the content.
+    void ApplyHeader(GameObject& object, const nlohmann::json& d, bool afterContent);
     void AddComponents(GameObject& object, const nlohmann::json& list);
     Object* Resolve(ReferenceKind kind, const std::string& text, const std::function<bool(Object*)>& accept,
                     std::string& error);

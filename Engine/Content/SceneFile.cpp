@@ -5,6 +5,7 @@
 #include "Engine/Content/ContentDatabase.h"
 #include "Engine/Content/ContentFiles.h"
 #include "Engine/Content/ObjectBuilder.h"
+#include "Engine/Content/ObjectHeader.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/World.h"
@@ -74,21 +75,8 @@ void LoadSceneFile(const std::filesystem::path& file, Scene& scene) { LoadSceneT
 
 Json DumpObject(const GameObject& object) {
     Json out = Json::object();
-    out["name"] = object.Name();
-    if (object.Tag() != "Untagged") out["tag"] = object.Tag();
-    if (object.Layer() != 0) out["layer"] = object.Layer();
-    if (!object.ActiveSelf()) out["active"] = false;
-    const Transform& t = object.GetTransform();
-    out["position"] = FieldTraits<Vector3>::Dump(t.LocalPosition());
-    out["rotation"] = FieldTraits<Quaternion>::Dump(t.LocalRotation());
-    out["scale"] = FieldTraits<Vector3>::Dump(t.LocalScale());
-    if (auto* r = object.GetRectTransform()) {
-        out["rect"] = {{"anchorMin", FieldTraits<Vector2>::Dump(r->anchorMin)},
-                       {"anchorMax", FieldTraits<Vector2>::Dump(r->anchorMax)},
-                       {"pivot", FieldTraits<Vector2>::Dump(r->pivot)},
-                       {"anchoredPosition", FieldTraits<Vector2>::Dump(r->AnchoredPosition())},
-                       {"sizeDelta", FieldTraits<Vector2>::Dump(r->sizeDelta)}};
-    }
+    for (auto& field : ObjectHeaderFields())
+        field.dump(object, out);
     Json components = Json::array();
     for (auto& c : object.Components()) {
         const TypeInfo* type = c->Type();

@@ -4,6 +4,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SystemRegistry.h"
 #include "Engine/Core/World.h"
+#include "Engine/Core/WorldLifecycle.h"
 
 namespace Engine {
 
@@ -31,7 +32,7 @@ void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
     if (_owner && _owner->GetScene() && _owner->GetScene()->IsLive() && _owner->ActiveInHierarchy())
-        World::Current().OnComponentEnabledChanged(*this, enabled);
+        WorldLifecycle::OnComponentEnabledChanged(World::Current(), *this, enabled);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {

@@ -3,6 +3,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/ObjectEvents.h"
 #include "Engine/Core/World.h"
+#include "Engine/Core/WorldLifecycle.h"
 
 #include <algorithm>
 #include <functional>
@@ -27,7 +28,7 @@ GameObject* GameObject::Create(std::string name, Scene* scene, bool rectTransfor
     GameObject* raw = object.get();
     raw->_scene = target;
     target->_roots.push_back(std::move(object));
-    if (target->IsLive()) World::Current().OnObjectCreated(*raw);
+    if (target->IsLive()) WorldLifecycle::OnObjectCreated(World::Current(), *raw);
     return raw;
 }
 
@@ -37,7 +38,7 @@ GameObject* GameObject::Create(std::string name, GameObject& parent, bool rectTr
     raw->_scene = parent._scene;
     raw->_parent = &parent;
     parent._children.push_back(std::move(object));
-    if (raw->_scene && raw->_scene->IsLive()) World::Current().OnObjectCreated(*raw);
+    if (raw->_scene && raw->_scene->IsLive()) WorldLifecycle::OnObjectCreated(World::Current(), *raw);
     return raw;
 }
 
@@ -53,8 +54,8 @@ void GameObject::SetActive(bool active) {
     _activeSelf = active;
     bool now = ActiveInHierarchy();
     if (was == now || !_scene || !_scene->IsLive()) return;
-    if (now) World::Current().OnActivated(*this);
-    else World::Current().OnDeactivated(*this);
+    if (now) WorldLifecycle::OnActivated(World::Current(), *this);
+    else WorldLifecycle::OnDeactivated(World::Current(), *this);
 }
 
 RectTransform& GameObject::EnsureRectTransform() {
@@ -116,11 +117,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
     if (!World::HasCurrent()) return;
     World& world = World::Current();
-    world.MarkOrderDirty();
+    WorldLifecycle::MarkOrderDirty(world);
     bool nowLive = _scene && _scene->IsLive();
     bool nowActive = ActiveInHierarchy();
-    if (nowLive && (!wasLive || !wasActive) && nowActive) world.GoLive(*this);
-    else if (wasLive && wasActive && nowLive && !nowActive) world.OnDeactivated(*this);
+    if (nowLive && (!wasLive || !wasActive) && nowActive) WorldLifecycle::GoLive(world, *this);
+    else if (wasLive && wasActive && nowLive && !nowActive) WorldLifecycle::OnDeactivated(world, *this);
 }
 
 void GameObject::MoveToScene(Scene& scene) {
@@ -143,8 +144,8 @@ void GameObject::MoveToScene(Scene& scene) {
     set(*self);
     scene._roots.push_back(std::move(self));
     World& world = World::Current();
-    world.MarkOrderDirty();
-    if (scene.IsLive() && !wasLive && ActiveInHierarchy()) world.GoLive(*this);
+    WorldLifecycle::MarkOrderDirty(world);
+    if (scene.IsLive() && !wasLive && ActiveInHierarchy()) WorldLifecycle::GoLive(world, *this);
 }
 
 int GameObject::SiblingIndex() const {
@@ -163,7 +164,7 @@ void GameObject::SetSiblingIndex(int index) {
     auto self = std::move(list[current]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(self));
-    if (World::HasCurrent()) World::Current().MarkOrderDirty();
+    if (World::HasCurrent()) WorldLifecycle::MarkOrderDirty(World::Current());
 }
 
 void GameObject::SetAsLastSibling() {
@@ -191,18 +192,18 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_owner = this;
     _components.push_back(std::move(component));
-    if (_scene && _scene->IsLive()) World::Current().OnComponentAdded(*raw);
+    if (_scene && _scene->IsLive()) WorldLifecycle::OnComponentAdded(World::Current(), *raw);
     return raw;
 }
 
 void Destroy(GameObject* object) {
     if (!object || object->IsDestroyRequested()) return;
-    World::Current().RequestDestroy(*object);
+    WorldLifecycle::RequestDestroy(World::Current(), *object);
 }
 
 void Destroy(Component* component) {
     if (!component) return;
-    World::Current().RequestDestroy(*component);
+    WorldLifecycle::RequestDestroy(World::Current(), *component);
 }
 
 void DestroyImmediate(GameObject* object) {

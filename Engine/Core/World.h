@@ -28,20 +28,10 @@ public:
     Scene& TemplateScene() const { return *_templates; }
     std::vector<Scene*> LoadedScenes() const;
 
-    // Lifecycle entry points used by GameObject and Component.
-    void OnObjectCreated(GameObject& object);
-    void OnActivated(GameObject& object);   // the subtree became active in the hierarchy
-    void OnDeactivated(GameObject& object); // the subtree became inactive
-    void OnComponentAdded(Component& component);
-    void OnComponentEnabledChanged(Component& component, bool enabled);
-    void MarkOrderDirty() { _orderDirty = true; }
-    void RequestDestroy(GameObject& object);
-    void RequestDestroy(Component& component);
+    // Destroys the object and its subtree at once (DestroyImmediate).
     void DestroyNow(GameObject& object);
-    // Runs creation and enabling steps for a subtree that just went live (a copy, a moved object).
-    void GoLive(GameObject& root);
 
-    // Per-frame steps.
+    // Per-frame steps, run by the application's frame.
     void RunFixedUpdate();
     void RunStartAndUpdate();
     void RunLateUpdate();
@@ -70,6 +60,18 @@ public:
     void UnloadAll();
 
 private:
+    // The lifecycle hooks GameObject and Component call, through Engine/Core/WorldLifecycle.h.
+    friend class WorldLifecycle;
+    void OnObjectCreated(GameObject& object);
+    void OnActivated(GameObject& object);
+    void OnDeactivated(GameObject& object);
+    void OnComponentAdded(Component& component);
+    void OnComponentEnabledChanged(Component& component, bool enabled);
+    void MarkOrderDirty() { _orderDirty = true; }
+    void RequestDestroy(GameObject& object);
+    void RequestDestroy(Component& component);
+    void GoLive(GameObject& root);
+
     struct PendingLoad {
         int buildIndex;
         LoadSceneMode mode;

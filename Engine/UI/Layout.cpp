@@ -1,6 +1,8 @@
 #include "Engine/UI/Layout.h"
 #include "Engine/Content/RegisterType.h"
 
+#include "Engine/Content/ObjectHeader.h"
+
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/ComponentCast.h"
 
@@ -332,17 +334,21 @@ struct Words {
         Add(h);
         Add(static_cast<std::uint32_t>(text.size()));
     }
+    // A component's designer fields, walked by its class's field list (the class too: a horizontal and
+    // a vertical group declare the same fields).
+    void AddFields(const Component& c) {
+        const TypeInfo* type = c.Type();
+        Add(static_cast<const void*>(type));
+        if (type) type->fields->AppendWords(type->cast(const_cast<Component*>(&c)), out);
+    }
     // A rectangle's own settings and, with `placed`, where it lands (which follows from its parent's and
     // its own settings, so a child of a rectangle already noted leaves it out).
     void AddRect(const GameObject& o, bool placed = true) {
         const RectTransform* r = o.GetRectTransform();
         Add(r != nullptr);
         if (!r) return;
-        Add(r->anchorMin);
-        Add(r->anchorMax);
-        Add(r->pivot);
-        Add(r->sizeDelta);
-        Add(r->AnchoredPosition());
+        for (auto& field : RectFields())
+            Add(field.get(*r));
         Add(Vector2(r->LocalScale().x, r->LocalScale().y));
         if (placed || r->IsRoot()) Add(r->CanvasRect());
     }
@@ -350,9 +356,7 @@ struct Words {
     void AddSizeSources(const GameObject& o) {
         if (auto* e = Detail::FindEnabled<LayoutElement>(o)) {
             Add(static_cast<const void*>(e));
-            Add(e->ignoreLayout);
-            Add(e->preferredWidth);
-            Add(e->preferredHeight);
+            AddFields(*e);
         } else {
             Add(0u);
         }
@@ -380,38 +384,6 @@ bool IsUnder(const GameObject& o, const GameObject& root) {
 }
 } // namespace
 
-void LayoutGroup::AppendSettings(std::vector<std::uint32_t>& out) const {
-    Words w{out};
-    w.Add(padding.left);
-    w.Add(padding.right);
-    w.Add(padding.top);
-    w.Add(padding.bottom);
-    w.Add(static_cast<int>(childAlignment));
-}
-
-void HorizontalOrVerticalLayoutGroup::AppendSettings(std::vector<std::uint32_t>& out) const {
-    LayoutGroup::AppendSettings(out);
-    Words w{out};
-    w.Add(spacing);
-    w.Add(childControlWidth);
-    w.Add(childControlHeight);
-    w.Add(childForceExpandWidth);
-    w.Add(childForceExpandHeight);
-    w.Add(reverseArrangement);
-    w.Add(_vertical);
-}
-
-void GridLayoutGroup::AppendSettings(std::vector<std::uint32_t>& out) const {
-    LayoutGroup::AppendSettings(out);
-    Words w{out};
-    w.Add(cellSize);
-    w.Add(spacing);
-    w.Add(static_cast<int>(startCorner));
-    w.Add(static_cast<int>(startAxis));
-    w.Add(static_cast<int>(constraint));
-    w.Add(constraintCount);
-}
-
 void AppendLayoutInputs(const GameObject& canvasRoot, std::vector<std::uint32_t>& out) {
     Words w{out};
     w.AddRect(canvasRoot);
@@ -420,11 +392,7 @@ void AppendLayoutInputs(const GameObject& canvasRoot, std::vector<std::uint32_t>
         const GameObject& o = c->GetGameObject();
         if (!c->IsActiveAndEnabled() || !IsUnder(o, canvasRoot)) continue;
         w.Add(static_cast<const void*>(c));
-        if (auto* group = Detail::As<LayoutGroup>(c)) group->AppendSettings(out);
-        if (auto* fitter = Detail::As<ContentSizeFitter>(c)) {
-            w.Add(static_cast<int>(fitter->horizontalFit));
-            w.Add(static_cast<int>(fitter->verticalFit));
-        }
+        w.AddFields(*c);
         w.AddRect(o);
         w.AddSizeSources(o);
         if (const GameObject* parent = o.Parent()) w.AddRect(*parent);

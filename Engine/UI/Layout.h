@@ -59,9 +59,6 @@ public:
     // The same into a list the caller keeps (cleared first).
     void LayoutChildren(std::vector<RectTransform*>& out) const;
 
-    // Appends the designer settings the placement depends on (see LayoutInputs).
-    virtual void AppendSettings(std::vector<std::uint32_t>& out) const;
-
 protected:
     float AlignmentX() const; // 0 left, 0.5 centre, 1 right
     float AlignmentY() const; // 0 top, 0.5 middle, 1 bottom
@@ -89,7 +86,6 @@ public:
 
     Vector2 PreferredSize() const override;
     void ApplyLayout() override;
-    void AppendSettings(std::vector<std::uint32_t>& out) const override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : _vertical(vertical) {}
@@ -141,7 +137,6 @@ public:
 
     Vector2 PreferredSize() const override;
     void ApplyLayout() override;
-    void AppendSettings(std::vector<std::uint32_t>& out) const override;
     std::vector<std::string> Validate() const override;
 
     // Columns and rows for n children in the current rectangle.

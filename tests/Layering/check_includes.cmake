@@ -1,8 +1,10 @@
 # Fails when an #include crosses a layer the wrong way. Run as: cmake -DROOT=<source folder> -P check_includes.cmake
 #   Engine knows nothing of Tollan or Vennor; Tollan knows nothing of Vennor;
 #   a facility (any Engine folder but Runtime and Backend) includes neither the runtime nor a backend;
-#   Core, the ground floor, includes no other facility.
+#   Core, the ground floor, includes no other facility;
+#   a private header (below) is included only from its own folder.
 # Optional: -DFILES=<;-list of paths relative to ROOT> checks just those (used by the test of this check).
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 if(NOT ROOT)
   message(FATAL_ERROR "check_includes.cmake: pass -DROOT=<the source folder>")
 endif()
@@ -12,6 +14,9 @@ if(FILES)
 else()
   file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/Engine/*.h ${ROOT}/Engine/*.cpp ${ROOT}/Tollan/*.h ${ROOT}/Tollan/*.cpp)
 endif()
+
+# Headers that hold one facility's private detail.
+set(private_headers Engine/Physics/PhysicsWorldImpl.h Engine/Core/WorldLifecycle.h)
 
 set(violations "")
 foreach(file ${files})
@@ -24,6 +29,8 @@ foreach(file ${files})
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" target "${line}")
     set(why "")
+    get_filename_component(file_dir ${file} DIRECTORY)
+    get_filename_component(target_dir ${target} DIRECTORY)
     if(layer STREQUAL "Engine" AND target MATCHES "^(Tollan|Vennor)/")
       set(why "the engine includes a layer above it")
     elseif(layer STREQUAL "Tollan" AND target MATCHES "^Vennor/")
@@ -33,6 +40,8 @@ foreach(file ${files})
     elseif(NOT facility STREQUAL "" AND NOT facility MATCHES "^(Runtime|Backend)$"
            AND target MATCHES "^Engine/(Runtime|Backend)/")
       set(why "a facility includes the runtime or a backend")
+    elseif(target IN_LIST private_headers AND NOT file_dir STREQUAL target_dir)
+      set(why "a private header is included outside its folder")
     endif()
     if(why)
       string(APPEND violations "  ${file}: #include \"${target}\": ${why}\n")

@@ -6,13 +6,14 @@ set_tests_properties(Layering.SourceTreeKeepsTheIncludeRules PROPERTIES LABELS u
 
 # The check itself: allowed includes pass; each rule, broken once, is reported with the file and the reason.
 add_test(NAME Layering.AllowedIncludesPass COMMAND ${CMAKE_COMMAND} -DROOT=${LAYERING_FIXTURE}
-         "-DFILES=Engine/Core/Ground.h\;Engine/Render/UsesContent.h\;Engine/Runtime/Composes.h" -P ${LAYERING_CHECK})
+         "-DFILES=Engine/Core/Ground.h\;Engine/Render/UsesContent.h\;Engine/Runtime/Composes.h\;Engine/Physics/KeepsPrivate.h" -P ${LAYERING_CHECK})
 set_tests_properties(Layering.AllowedIncludesPass PROPERTIES LABELS unit)
 foreach(case
     "Engine/Core/ReachesUp.h|Engine/Core/ReachesUp.h: #include .Engine/Tween/Tween.h.: Core includes another facility"
     "Engine/Render/ReachesRuntime.h|ReachesRuntime.h: #include .Engine/Runtime/Runtime.h.: a facility includes the runtime"
     "Engine/Render/ReachesBackend.h|ReachesBackend.h: #include .Engine/Backend/Sdl/GlRenderer.h.: a facility includes the runtime or a backend"
     "Engine/Render/ReachesFramework.h|ReachesFramework.h: #include .Tollan/Core/Module.h.: the engine includes a layer above it"
+    "Engine/Render/ReachesPrivate.h|ReachesPrivate.h: #include .Engine/Physics/PhysicsWorldImpl.h.: a private header is included outside its folder"
     "Tollan/UI/ReachesGame.h|ReachesGame.h: #include .Vennor/Core/Game.h.: the framework includes the game")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 file)

@@ -119,9 +119,11 @@ int main(int argc, char** argv) {
         auto stats = renderer->LastFrame();
         Engine::Log::Info("Last frame: {} draw calls, {} meshes, {} interface quads", stats.drawCalls, stats.meshes, stats.quads);
         auto times = window->MedianFrameTimes();
-        Engine::Log::Info("Median frame: simulation {:.2f} ms, drawing {:.2f} ms over {} frames ({:.0f} frames a second unpaced)",
+        Engine::Log::Info("Median frame: simulation {:.2f} ms, drawing {:.2f} ms over {} frames ({:.0f} frames a second unpaced); "
+                          "99th percentile frame {:.2f} ms",
                           times.simulationMs, times.drawingMs, times.frames,
-                          times.simulationMs + times.drawingMs > 0 ? 1000.0 / (times.simulationMs + times.drawingMs) : 0.0);
+                          times.simulationMs + times.drawingMs > 0 ? 1000.0 / (times.simulationMs + times.drawingMs) : 0.0,
+                          times.worstPercentMs);
         if (!options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) return 1;
         Engine::Log::Info("Ran {} frames in the window", frames);
         return 0;

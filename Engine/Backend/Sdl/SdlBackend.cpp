@@ -199,7 +199,15 @@ SdlBackend::FrameTimes SdlBackend::MedianFrameTimes() const {
         std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
         return static_cast<double>(v[v.size() / 2]);
     };
-    return {median(_impl->simulationMs), median(_impl->drawingMs), static_cast<int>(_impl->simulationMs.size())};
+    std::vector<float> whole(_impl->simulationMs.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = _impl->simulationMs[i] + _impl->drawingMs[i];
+    double p99 = 0.0;
+    if (!whole.empty()) {
+        auto at = whole.begin() + static_cast<std::ptrdiff_t>((whole.size() - 1) * 99 / 100);
+        std::nth_element(whole.begin(), at, whole.end());
+        p99 = *at;
+    }
+    return {median(_impl->simulationMs), median(_impl->drawingMs), p99, static_cast<int>(_impl->simulationMs.size())};
 }
 
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {

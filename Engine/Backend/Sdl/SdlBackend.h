@@ -44,9 +44,10 @@ public:
     int DrawableHeight() const;
 
     // Medians over the frames run so far, in milliseconds: simulation (input and the engine frame) and
-    // drawing (the renderer and the buffer swap, which waits for the GPU or the software rasteriser).
+    // drawing (the renderer and the buffer swap, which waits for the GPU or the software rasteriser);
+    // worstPercentMs is the 99th percentile of a whole frame (both together), the hitches a player feels.
     struct FrameTimes {
-        double simulationMs = 0, drawingMs = 0;
+        double simulationMs = 0, drawingMs = 0, worstPercentMs = 0;
         int frames = 0;
     };
     FrameTimes MedianFrameTimes() const;

@@ -3,10 +3,17 @@
 
 #include "Engine/Content/DesignerIssues.h"
 
+#include <algorithm>
+
 namespace Engine::Render {
 
 ENGINE_REGISTER_COMPONENT(WorldText)
 ENGINE_REGISTER_COMPONENT(SpriteRenderer)
+
+float WorldTextNearFade(float distance) {
+    constexpr float gone = 4.0f, shown = 7.0f;
+    return std::clamp((distance - gone) / (shown - gone), 0.0f, 1.0f);
+}
 
 void WorldText::OnFieldsLoaded() {
     Detail::LogIssues(Validate());

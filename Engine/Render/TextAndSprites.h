@@ -9,6 +9,11 @@
 namespace Engine::Render {
 
 // A label placed in the world (a health count over a vehicle, a gate's "ON"/"OFF").
+// How much of a world label shows at this distance in front of the camera: a label the camera is about
+// to pass through (a gate's sign, say) would otherwise fill the screen, so it fades out between 7 and 4
+// units away.
+float WorldTextNearFade(float distance);
+
 class WorldText : public Component, public Tween::IColorTarget {
     ENGINE_OBJECT(WorldText)
 public:

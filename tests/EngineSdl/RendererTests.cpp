@@ -271,6 +271,22 @@ TEST_F(Renderer, WorldSpritesShowTheirPicture) {
     EXPECT_EQ(p.Near(85, 115, kRed), !redLeft) << "flipX mirrors it";
 }
 
+// A world label shows at a distance, but one the camera is about to pass through (a gate's sign) fades
+// out instead of filling the screen.
+TEST_F(Renderer, WorldLabelsFadeAsTheCameraReachesThem) {
+    auto* sign = GameObject::Create("Sign");
+    auto* label = sign->AddComponent<Render::WorldText>();
+    label->text = "OOOO";
+    label->fontSize = 0.8f;
+    auto whitePixels = [&](float distance) {
+        sign->GetTransform().SetPosition({0, 0, distance});
+        Pixels p = Shoot();
+        return p.Count(kWhite, 0, 0, kSize, kSize);
+    };
+    EXPECT_GT(whitePixels(20.0f), 20) << "a label ahead is drawn";
+    EXPECT_EQ(whitePixels(3.0f), 0) << "a label the camera is passing through is not";
+}
+
 // The world is lit: a sphere's pixels run from lit to shaded, and its shadow darkens the ground under it.
 // Far away, fog has turned a mesh into exactly the sky beside it, so the world has no far edge.
 TEST_F(Renderer, LightShadesMeshesAndFogFadesDistanceIntoTheSky) {

@@ -366,13 +366,16 @@ void GlRenderer::DrawWorld(int width, int height) {
         if (!label->IsActiveAndEnabled() || label->Text().empty()) continue;
         Vector3 screen = camera->WorldToScreenPoint(label->GetTransform().Position());
         if (screen.z <= camera->nearClipPlane) continue;
+        Color colour = label->GetColor();
+        colour.a *= Render::WorldTextNearFade(screen.z);
+        if (colour.a <= 0.0f) continue;
         // The label's world height seen at its distance, in pixels.
         float pixelsPerUnit = static_cast<float>(height) /
                               (2.0f * screen.z * std::tan(camera->VerticalFieldOfView() * Mathf::Deg2Rad * 0.5f));
         float size = std::max(8.0f, label->fontSize * pixelsPerUnit);
         float scaleX = static_cast<float>(width) / std::max(1.0f, static_cast<float>(width));
         PushText(label->Text(), screen.x * scaleX - 500, screen.y - size, 1000, size * 2, size, 4,
-                 label->GetColor(), FontFor(label->font));
+                 colour, FontFor(label->font));
     }
     FlushQuads(width, height);
 }

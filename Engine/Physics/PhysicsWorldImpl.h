@@ -175,6 +175,8 @@ struct PhysicsWorld::Impl {
     void BalanceBroadphase();
 
     void BuildBody(BodyRec& b);
+    bool RefitCompound(BodyRec& b);
+    static bool IsBodyPart(const ColliderRec& c, const Rigidbody& body);
     void SyncBodies(float dt);
     void WriteBackBodies();
 

@@ -68,6 +68,7 @@ public:
     bool IsPlaying() const { return _playing; }
     Event<>& Completed() { return _completed; }
 
+    void Awake() override;
     void Update() override;
     void OnDisable() override;
     void OnFieldsLoaded() override;

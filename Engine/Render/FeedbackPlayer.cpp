@@ -69,7 +69,11 @@ GameObject* FeedbackPlayer::TargetOf(const FeedbackItem& item) const {
 
 // Everything a play needs is set up with the level, so a hit or a boost in the middle of a chase neither
 // allocates nor reads a sound file.
-void FeedbackPlayer::Awake() {
+// Both on creation and on the first frame: sets filled in by code get their items after creation.
+void FeedbackPlayer::Awake() { Prepare(); }
+void FeedbackPlayer::Start() { Prepare(); }
+
+void FeedbackPlayer::Prepare() {
     _started.reserve(items.size());
     _running.reserve(2 * items.size());
     for (const FeedbackItem& item : items)

@@ -69,12 +69,14 @@ public:
     Event<>& Completed() { return _completed; }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDisable() override;
     void OnFieldsLoaded() override;
     std::vector<std::string> Validate() const override;
 
 private:
+    void Prepare();
     struct Running {
         size_t item;
         float elapsed = 0.0f;

@@ -248,24 +248,20 @@ void PhysicsWorld::Impl::RecordChain(ColliderRec& r) {
             r.chainLength = 0;
             return;
         }
-        const Transform& t = o->GetTransform();
-        r.chain[n] = {o, t.LocalPosition(), t.LocalScale(), t.LocalRotation()};
+        r.chain[n] = {o, o->GetTransform().ChangeStamp()};
     }
     r.chainLength = n;
 }
 
-// True when the object and its ancestors are the ones recorded, with the same local placements. The
-// values are compared bit for bit: cheaper, and a sign of zero that flipped only costs a full look.
+// True when the object and its ancestors are the ones recorded and none of their transforms was set
+// since: one stamp per object, so a volume standing still costs a short walk and no arithmetic.
 bool PhysicsWorld::Impl::SameChain(const ColliderRec& r) {
     if (r.chainLength == 0) return false;
     const GameObject* o = r.owner;
     for (int i = 0; i < r.chainLength; ++i, o = o->Parent()) {
         const Link& l = r.chain[i];
         if (o != l.object) return false; // reparented (o may be null: fewer ancestors now)
-        const Transform& t = o->GetTransform();
-        if (!SameBits(t.LocalPosition(), l.position) || !SameBits(t.LocalRotation(), l.rotation) ||
-            !SameBits(t.LocalScale(), l.scale))
-            return false;
+        if (o->GetTransform().ChangeStamp() != l.stamp) return false;
     }
     return o == nullptr;
 }

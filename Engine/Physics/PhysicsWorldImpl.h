@@ -68,8 +68,7 @@ struct Pose {
 struct PhysicsWorld::Impl {
     struct Link {
         const GameObject* object = nullptr;
-        Vector3 position{0}, scale{1};
-        Quaternion rotation{1, 0, 0, 0};
+        std::uint64_t stamp = 0; // the transform's change stamp when recorded
     };
     static constexpr int ChainCapacity = 4;
     struct ColliderRec {

@@ -13,4 +13,17 @@ public:
 private:
     std::uint64_t _start;
 };
+
+// While one is alive and VENNOR_ALLOC_TRACE is set in the environment, every allocation writes its call
+// stack to stderr (symbolise with addr2line -f -C -e <program>), to find where a frame allocates.
+class TraceScope {
+public:
+    TraceScope();
+    ~TraceScope();
+    TraceScope(const TraceScope&) = delete;
+    TraceScope& operator=(const TraceScope&) = delete;
+
+private:
+    bool _armed;
+};
 } // namespace AllocationCounter

@@ -108,7 +108,10 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
         }
         const auto allocatedBefore = allocations.Read();
         const auto start = std::chrono::steady_clock::now();
-        chase.Runtime().Frame(FrameTime);
+        {
+            AllocationCounter::TraceScope trace;
+            chase.Runtime().Frame(FrameTime);
+        }
         micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         // Frames that allocate at all: the game's events (a hit, a booster, a panel shown), not the steady
@@ -127,7 +130,8 @@ void BM_ShippedChaseFrame(benchmark::State& state) {
     state.counters["framesAllocating"] = framesAllocating;
     state.SetLabel(level);
 }
-BENCHMARK(BM_ShippedChaseFrame)->Arg(10)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+// Every shipped level: a frame that allocates on any of them shows in its row.
+BENCHMARK(BM_ShippedChaseFrame)->DenseRange(1, 10)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 // The interface's share of a chase frame on its own: bringing every canvas up to date and one hit test,
 // in the shipped game mid-chase. The points cycle through more places than the hit test keeps answers

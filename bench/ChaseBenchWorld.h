@@ -183,7 +183,10 @@ inline TimedChaseFrames TimeChaseFrames(benchmark::State& state, Chase& chase) {
     AllocationCounter::Scope allocations;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        chase.Runtime().Frame(FrameTime);
+        {
+            AllocationCounter::TraceScope trace;
+            chase.Runtime().Frame(FrameTime);
+        }
         result.micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (!chase.InChase()) ++result.framesOutOfChase;

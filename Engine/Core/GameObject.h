@@ -151,8 +151,14 @@ template <typename T> std::vector<T*> GameObject::GetComponentsInChildren(bool i
 }
 
 template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    auto all = GetComponentsInChildren<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
+    // The first in the same order as GetComponentsInChildren, without building the list.
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    for (auto& c : _components)
+        if (!c->_destroyRequested)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& child : _children)
+        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
 }
 
 template <typename T> T* GameObject::GetComponentInParent() const {

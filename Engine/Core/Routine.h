@@ -1,5 +1,8 @@
 #pragma once
+#include "Engine/Core/RoutineFrames.h"
+
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -32,6 +35,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        static void* operator new(std::size_t size) { return Detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            Detail::FreeRoutineFrame(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -27,9 +27,12 @@ Vector3 Transform::Position() const {
     return p ? p->TransformPoint(_localPosition) : _localPosition;
 }
 
+std::uint64_t Transform::s_changeClock = 0;
+
 void Transform::SetPosition(const Vector3& world) {
     Transform* p = Parent();
     _localPosition = p ? p->InverseTransformPoint(world) : world;
+    Changed();
 }
 
 Quaternion Transform::Rotation() const {
@@ -40,6 +43,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(const Quaternion& world) {
     Transform* p = Parent();
     _localRotation = glm::normalize(p ? glm::inverse(p->Rotation()) * world : world);
+    Changed();
 }
 
 Vector3 Transform::LossyScale() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Core/Math.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace Engine {
@@ -11,20 +12,32 @@ class GameObject;
 // through the parent chain on demand.
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : _owner(owner) {}
+    explicit Transform(GameObject& owner) : _owner(owner), _changeStamp(++s_changeClock) {}
     virtual ~Transform() = default;
 
     GameObject& GetGameObject() const { return _owner; }
     Transform* Parent() const;
 
     const Vector3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    void SetLocalPosition(const Vector3& p) {
+        _localPosition = p;
+        Changed();
+    }
     const Quaternion& LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q) {
+        _localRotation = glm::normalize(q);
+        Changed();
+    }
     const Vector3& LocalScale() const { return _localScale; }
-    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    void SetLocalScale(const Vector3& s) {
+        _localScale = s;
+        Changed();
+    }
     Vector3 LocalEulerAngles() const { return QuaternionToEuler(_localRotation); }
-    void SetLocalEulerAngles(const Vector3& e) { _localRotation = EulerToQuaternion(e); }
+    void SetLocalEulerAngles(const Vector3& e) {
+        _localRotation = EulerToQuaternion(e);
+        Changed();
+    }
 
     Vector3 Position() const;
     void SetPosition(const Vector3& world);
@@ -56,8 +69,17 @@ public:
 
     virtual bool IsRect() const { return false; }
 
+    // Changes whenever the local position, rotation or scale is set, and differs between any two
+    // transforms ever made: whoever caches something derived from the placement (a physics volume)
+    // compares one number per object instead of the values.
+    std::uint64_t ChangeStamp() const { return _changeStamp; }
+
 private:
+    void Changed() { _changeStamp = ++s_changeClock; }
+    static std::uint64_t s_changeClock; // the transforms are only changed from the main thread
+
     GameObject& _owner;
+    std::uint64_t _changeStamp;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1.0f};

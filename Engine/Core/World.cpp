@@ -99,12 +99,36 @@ void World::CollectComponents(GameObject& object, std::vector<Component*>& out, 
     for (auto& child : object._children) CollectComponents(*child, out, activeOnly);
 }
 
+World::ScratchLease::ScratchLease(World& world)
+    : _world(world), _scratch([&world]() -> StepScratch& {
+          if (world._scratchDepth == world._scratch.size()) world._scratch.push_back(std::make_unique<StepScratch>());
+          return *world._scratch[world._scratchDepth++];
+      }()) {}
+
+World::ScratchLease::~ScratchLease() {
+    _scratch.components.clear();
+    _scratch.life.clear(); // drops the references, keeps the storage
+    _scratch.keys.clear();
+    --_world._scratchDepth;
+}
+
 void World::RunCreationSteps(std::vector<Component*>& components) {
-    std::stable_sort(components.begin(), components.end(),
-                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    ScratchLease scratch(*this);
+    scratch->components.swap(components);
+    RunCreationSteps(*scratch);
+    scratch->components.swap(components);
+}
+
+void World::RunCreationSteps(StepScratch& scratch) {
+    // Priority first, then the collected (hierarchy) order: a stable order from an in-place sort.
+    std::vector<Component*>& components = scratch.components;
+    for (auto* c : components) scratch.keys.push_back({c->ExecutionOrder(), scratch.keys.size(), c});
+    std::sort(scratch.keys.begin(), scratch.keys.end(), [](const OrderKey& a, const OrderKey& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.position < b.position;
+    });
+    for (size_t i = 0; i < components.size(); ++i) components[i] = scratch.keys[i].component;
     // Keep them alive by reference: a creation step may destroy or deactivate others.
-    std::vector<std::shared_ptr<Detail::LifeToken>> life;
-    life.reserve(components.size());
+    auto& life = scratch.life;
     for (auto* c : components) life.push_back(c->LifeTokenPtr());
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
@@ -127,17 +151,18 @@ void World::OnObjectCreated(GameObject&) { _orderDirty = true; }
 
 void World::OnActivated(GameObject& object) {
     if (!object.ActiveInHierarchy()) return;
-    std::vector<Component*> components;
-    CollectComponents(object, components, true);
-    RunCreationSteps(components);
+    ScratchLease scratch(*this);
+    CollectComponents(object, scratch->components, true);
+    RunCreationSteps(*scratch);
 }
 
 void World::GoLive(GameObject& root) { OnActivated(root); }
 
 void World::OnDeactivated(GameObject& object) {
-    std::vector<Component*> components;
+    ScratchLease scratch(*this);
+    auto& components = scratch->components;
     CollectComponents(object, components, false);
-    std::vector<std::shared_ptr<Detail::LifeToken>> life;
+    auto& life = scratch->life;
     for (auto* c : components) life.push_back(c->LifeTokenPtr());
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
@@ -180,14 +205,24 @@ void World::OnComponentEnabledChanged(Component& c, bool enabled) {
 }
 
 void World::RebuildOrder() {
+    // Runs whenever something switches on or off mid-chase, so it reuses its buffers: the vectors keep
+    // their capacity, and the sort is an in-place one keyed on hierarchy position, which keeps it stable
+    // without the buffer std::stable_sort takes.
+    _collected.clear();
+    const auto collect = [this](Scene& scene) {
+        for (auto& root : scene._roots) CollectComponents(*root, _collected, true);
+    };
+    collect(*_persistent);
+    for (auto& s : _scenes) collect(*s);
+    _orderKeys.clear();
+    for (auto* c : _collected)
+        if (c->_enabled && c->_enableCalled && !c->_destroyRequested)
+            _orderKeys.push_back({c->ExecutionOrder(), _orderKeys.size(), c});
+    std::sort(_orderKeys.begin(), _orderKeys.end(), [](const OrderKey& a, const OrderKey& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.position < b.position;
+    });
     _ordered.clear();
-    std::vector<Component*> all;
-    for (Scene* s : LoadedScenes())
-        for (auto& root : s->_roots) CollectComponents(*root, all, true);
-    for (auto* c : all)
-        if (c->_enabled && c->_enableCalled && !c->_destroyRequested) _ordered.push_back(c);
-    std::stable_sort(_ordered.begin(), _ordered.end(),
-                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    for (const OrderKey& k : _orderKeys) _ordered.push_back(k.component);
     _update.clear();
     _lateUpdate.clear();
     _fixedUpdate.clear();
@@ -213,10 +248,12 @@ void World::RunFixedUpdate() {
 void World::RunStartAndUpdate() {
     if (_orderDirty) RebuildOrder();
     if (!_pendingStart.empty()) {
-        // Copy: a Start may enable others, which start next frame.
-        std::vector<Component*> starting;
+        // Set aside: a Start may enable others, which start next frame. Swapping with a scratch buffer
+        // keeps both vectors' storage.
+        ScratchLease scratch(*this);
+        auto& starting = scratch->components;
         starting.swap(_pendingStart);
-        std::vector<std::shared_ptr<Detail::LifeToken>> life;
+        auto& life = scratch->life;
         for (auto* c : starting) life.push_back(c->LifeTokenPtr());
         for (size_t i = 0; i < starting.size(); ++i) {
             Component* c = starting[i];

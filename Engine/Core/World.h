@@ -2,6 +2,7 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,6 +84,8 @@ private:
     void ActivateLoadedScene(std::unique_ptr<Scene> scene, LoadSceneMode mode);
     void UnloadScene(Scene& scene);
     void RunCreationSteps(std::vector<Component*>& components);
+    struct StepScratch;
+    void RunCreationSteps(StepScratch& scratch);
     void CollectComponents(GameObject& object, std::vector<Component*>& out, bool activeOnly);
     void RebuildOrder();
     void DisableAndDestroy(GameObject& object);
@@ -100,6 +103,36 @@ private:
     bool _orderDirty = true;
     std::vector<Component*> _ordered;  // every live enabled component, step order
     std::vector<Component*> _update, _lateUpdate, _fixedUpdate, _pendingStart;
+    // The order rebuild's scratch, kept between rebuilds so a rebuild mid-chase does not allocate.
+    struct OrderKey {
+        int priority;
+        std::size_t position; // in hierarchy order: the tie-break that keeps the sort stable
+        Component* component;
+    };
+    std::vector<Component*> _collected;
+    std::vector<OrderKey> _orderKeys;
+    // Buffers for switching objects on and off, one set per nesting level (an OnEnable may activate
+    // another object), kept so that panels and track objects switching mid-chase allocate nothing.
+    struct StepScratch {
+        std::vector<Component*> components;
+        std::vector<std::shared_ptr<Detail::LifeToken>> life;
+        std::vector<OrderKey> keys;
+    };
+    class ScratchLease {
+    public:
+        explicit ScratchLease(World& world);
+        ~ScratchLease();
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        StepScratch& operator*() const { return _scratch; }
+        StepScratch* operator->() const { return &_scratch; }
+
+    private:
+        World& _world;
+        StepScratch& _scratch;
+    };
+    std::vector<std::unique_ptr<StepScratch>> _scratch;
+    std::size_t _scratchDepth = 0;
     // Weak: an object may be freed by a scene unload before its deferred destruction comes round.
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;

@@ -48,6 +48,30 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d) {
     return nullptr;
 }
 
+// Gives a shape that MakeShape made new dimensions of the same kind, as MakeShape would make them; false
+// when it must be made anew (another kind, or a capsule). A volume whose object is scaled by a tween
+// changes size every step, and this keeps those steps from allocating.
+bool ResizeShape(btCollisionShape& shape, const ShapeDesc& d) {
+    switch (d.kind) {
+    case ShapeDesc::Kind::Box: {
+        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        auto& box = static_cast<btBoxShape&>(shape);
+        const float smallest = std::min({d.dims.x, d.dims.y, d.dims.z});
+        const float margin = std::min(DefaultBoxMargin, smallest * 0.25f);
+        box.setMargin(margin);
+        box.setImplicitShapeDimensions(ToBt(d.dims) - btVector3(margin, margin, margin));
+        return true;
+    }
+    case ShapeDesc::Kind::Sphere:
+        if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(d.dims.x);
+        return true;
+    case ShapeDesc::Kind::Capsule:
+        return false;
+    }
+    return false;
+}
+
 // Half of the thinnest extent: how far a volume may move in one step without skipping a thin trigger.
 float ThinnestHalf(const ShapeDesc& d) {
     switch (d.kind) {
@@ -224,24 +248,20 @@ void PhysicsWorld::Impl::RecordChain(ColliderRec& r) {
             r.chainLength = 0;
             return;
         }
-        const Transform& t = o->GetTransform();
-        r.chain[n] = {o, t.LocalPosition(), t.LocalScale(), t.LocalRotation()};
+        r.chain[n] = {o, o->GetTransform().ChangeStamp()};
     }
     r.chainLength = n;
 }
 
-// True when the object and its ancestors are the ones recorded, with the same local placements. The
-// values are compared bit for bit: cheaper, and a sign of zero that flipped only costs a full look.
+// True when the object and its ancestors are the ones recorded and none of their transforms was set
+// since: one stamp per object, so a volume standing still costs a short walk and no arithmetic.
 bool PhysicsWorld::Impl::SameChain(const ColliderRec& r) {
     if (r.chainLength == 0) return false;
     const GameObject* o = r.owner;
     for (int i = 0; i < r.chainLength; ++i, o = o->Parent()) {
         const Link& l = r.chain[i];
         if (o != l.object) return false; // reparented (o may be null: fewer ancestors now)
-        const Transform& t = o->GetTransform();
-        if (!SameBits(t.LocalPosition(), l.position) || !SameBits(t.LocalRotation(), l.rotation) ||
-            !SameBits(t.LocalScale(), l.scale))
-            return false;
+        if (o->GetTransform().ChangeStamp() != l.stamp) return false;
     }
     return o == nullptr;
 }
@@ -306,14 +326,18 @@ void PhysicsWorld::Impl::SyncCollider(int slot) {
     r.shapeFields = c.ShapeFields();
     bool trigger = c.isTrigger;
     if (!r.valid || !(desc == r.shapeDesc)) {
-        auto shape = MakeShape(desc);
-        r.object->setCollisionShape(shape.get());
+        const bool resized = r.shape && r.shapeDesc.kind == desc.kind && ResizeShape(*r.shape, desc);
+        std::unique_ptr<btCollisionShape> replaced; // outlives the contact algorithms cleaned below
+        if (!resized) {
+            auto shape = MakeShape(desc);
+            r.object->setCollisionShape(shape.get());
+            replaced = std::exchange(r.shape, std::move(shape));
+        }
         if (r.inWorld) {
-            // Cached contact algorithms hold the old shape.
+            // Cached contact algorithms hold the old shape or its old size.
             broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(),
                                                                       &dispatcher);
         }
-        r.shape = std::move(shape);
         r.shapeDesc = desc;
         r.thinnestHalf = ThinnestHalf(desc);
         r.placed = false;
@@ -381,20 +405,54 @@ void PhysicsWorld::Impl::BalanceBroadphase() {
     addedSinceBalance = 0;
 }
 
+bool PhysicsWorld::Impl::IsBodyPart(const ColliderRec& c, const Rigidbody& body) {
+    return c.collider && c.valid && !c.trigger && c.body == body._slot && c.sameObjectAsBody;
+}
+
+// When the body is made of the same volumes as before, only resized or moved (a car punched in scale),
+// its compound is brought up to date in place instead of being made again.
+bool PhysicsWorld::Impl::RefitCompound(BodyRec& b) {
+    if (!b.compound || !b.built) return false;
+    const Rigidbody& r = *b.body;
+    std::size_t i = 0;
+    for (auto& c : colliders) {
+        if (!IsBodyPart(c, r)) continue;
+        if (i == b.childShapes.size() || !ResizeShape(*b.childShapes[i], c.shapeDesc)) return false;
+        ++i;
+    }
+    if (i != b.childShapes.size()) return false;
+    i = 0;
+    for (auto& c : colliders) {
+        if (!IsBodyPart(c, r)) continue;
+        const Vector3 offset = c.collider->center * WorldPose(*c.owner).scale;
+        const bool last = i + 1 == b.childShapes.size();
+        b.compound->updateChildTransform(static_cast<int>(i), btTransform(btQuaternion::getIdentity(), ToBt(offset)),
+                                         last);
+        ++i;
+    }
+    if (i == 0) b.compound->recalculateLocalAabb();
+    return true;
+}
+
 void PhysicsWorld::Impl::BuildBody(BodyRec& b) {
     Rigidbody& r = *b.body;
     if (b.inWorld) {
         world.removeRigidBody(b.rb.get());
         b.inWorld = false;
     }
-    auto compound = std::make_unique<btCompoundShape>();
-    std::vector<std::unique_ptr<btCollisionShape>> children;
-    for (auto& c : colliders) {
-        if (!c.collider || !c.valid || c.trigger || c.body != r._slot || !c.sameObjectAsBody) continue;
-        auto shape = MakeShape(c.shapeDesc);
-        Vector3 offset = c.collider->center * WorldPose(*c.owner).scale;
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), shape.get());
-        children.push_back(std::move(shape));
+    if (!RefitCompound(b)) {
+        auto compound = std::make_unique<btCompoundShape>();
+        std::vector<std::unique_ptr<btCollisionShape>> children;
+        for (auto& c : colliders) {
+            if (!IsBodyPart(c, r)) continue;
+            auto shape = MakeShape(c.shapeDesc);
+            Vector3 offset = c.collider->center * WorldPose(*c.owner).scale;
+            compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), shape.get());
+            children.push_back(std::move(shape));
+        }
+        b.rb->setCollisionShape(compound.get());
+        b.compound = std::move(compound);
+        b.childShapes = std::move(children);
     }
     bool kinematic = r.isKinematic;
     float mass = r.mass;
@@ -406,10 +464,6 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& b) {
         mass = 1.0f;
     } else
         b.massError = false;
-
-    b.rb->setCollisionShape(compound.get());
-    b.compound = std::move(compound);
-    b.childShapes = std::move(children);
 
     bool wasKinematic = b.built ? b.kinematic : true;
     if (kinematic) {

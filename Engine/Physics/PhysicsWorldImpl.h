@@ -68,8 +68,7 @@ struct Pose {
 struct PhysicsWorld::Impl {
     struct Link {
         const GameObject* object = nullptr;
-        Vector3 position{0}, scale{1};
-        Quaternion rotation{1, 0, 0, 0};
+        std::uint64_t stamp = 0; // the transform's change stamp when recorded
     };
     static constexpr int ChainCapacity = 4;
     struct ColliderRec {
@@ -175,6 +174,8 @@ struct PhysicsWorld::Impl {
     void BalanceBroadphase();
 
     void BuildBody(BodyRec& b);
+    bool RefitCompound(BodyRec& b);
+    static bool IsBodyPart(const ColliderRec& c, const Rigidbody& body);
     void SyncBodies(float dt);
     void WriteBackBodies();
 

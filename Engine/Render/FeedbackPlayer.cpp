@@ -67,6 +67,20 @@ GameObject* FeedbackPlayer::TargetOf(const FeedbackItem& item) const {
     return &GetGameObject();
 }
 
+// Everything a play needs is set up with the level, so a hit or a boost in the middle of a chase neither
+// allocates nor reads a sound file.
+// Both on creation and on the first frame: sets filled in by code get their items after creation.
+void FeedbackPlayer::Awake() { Prepare(); }
+void FeedbackPlayer::Start() { Prepare(); }
+
+void FeedbackPlayer::Prepare() {
+    _started.reserve(items.size());
+    _running.reserve(2 * items.size());
+    for (const FeedbackItem& item : items)
+        if (item.kind == FeedbackKind::Sound)
+            if (Audio::AudioClip* clip = item.clip.Get()) clip->Data();
+}
+
 void FeedbackPlayer::Play() {
     Stop();
     _playing = true;

@@ -68,12 +68,15 @@ public:
     bool IsPlaying() const { return _playing; }
     Event<>& Completed() { return _completed; }
 
+    void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDisable() override;
     void OnFieldsLoaded() override;
     std::vector<std::string> Validate() const override;
 
 private:
+    void Prepare();
     struct Running {
         size_t item;
         float elapsed = 0.0f;

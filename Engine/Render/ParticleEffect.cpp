@@ -38,6 +38,11 @@ void ParticleEffect::Play() {
     }
 }
 
+// Room for two overlapping bursts up front, so a burst in the middle of a chase does not allocate.
+void ParticleEffect::Awake() {
+    if (burstCount > 0) _particles.reserve(2 * static_cast<size_t>(burstCount));
+}
+
 void ParticleEffect::OnEnable() {
     if (playOnEnable) Play();
 }

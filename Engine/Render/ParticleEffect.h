@@ -49,6 +49,7 @@ public:
     int ParticleCount() const { return static_cast<int>(_particles.size()); }
     const std::vector<Particle>& Particles() const { return _particles; }
 
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
     void OnFieldsLoaded() override;

@@ -45,7 +45,7 @@ void TweenManager::SetUpdate(const TweenHandle& h, bool unscaled) {
     flags = unscaled ? (flags | Unscaled) : (flags & ~Unscaled);
 }
 
-void TweenManager::SetOnComplete(const TweenHandle& h, std::function<void()> callback) {
+void TweenManager::SetOnComplete(const TweenHandle& h, Callback callback) {
     if (Valid(h)) SlotAt(h._index).onComplete = std::move(callback);
 }
 
@@ -144,7 +144,7 @@ TweenHandle TweenHandle::SetUpdate(bool unscaled) const {
     if (auto* m = Manager()) m->SetUpdate(*this, unscaled);
     return *this;
 }
-TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnComplete(Callback callback) const {
     if (auto* m = Manager()) m->SetOnComplete(*this, std::move(callback));
     return *this;
 }
@@ -236,7 +236,7 @@ Sequence Sequence::SetDelay(float seconds) const {
 Sequence Sequence::SetUpdate(bool unscaled) const {
     return Sequence(TweenHandle::SetUpdate(unscaled));
 }
-Sequence Sequence::OnComplete(std::function<void()> callback) const {
+Sequence Sequence::OnComplete(Callback callback) const {
     return Sequence(TweenHandle::OnComplete(std::move(callback)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Engine/Core/Math.h"
+#include "Engine/Tween/Callback.h"
 #include "Engine/Tween/Ease.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     TweenHandle SetUpdate(bool unscaled) const;
     // Runs once when the tween reaches its end (or is killed with complete = true); never when it is
     // killed without completing or dropped because its target was destroyed. Replaces an earlier one.
-    TweenHandle OnComplete(std::function<void()> callback) const;
+    TweenHandle OnComplete(Callback callback) const;
 
     // Starts from this value instead of the target's value when the tween starts; the value is applied
     // to the target at once, even when the start is delayed. The type must match the tween's value
@@ -79,7 +80,7 @@ public:
 
     Sequence SetDelay(float seconds) const;
     Sequence SetUpdate(bool unscaled) const;
-    Sequence OnComplete(std::function<void()> callback) const;
+    Sequence OnComplete(Callback callback) const;
 
 private:
     friend class TweenManager;

@@ -140,13 +140,13 @@ private:
     void KillTween(std::uint32_t index, bool complete);
     void Release(std::uint32_t index);
     void Compact();
-    void RunCallback(std::function<void()>& callback);
+    void RunCallback(Callback& callback);
 
     // Handle operations.
     void SetDelay(const TweenHandle& h, float seconds);
     void SetEase(const TweenHandle& h, Ease ease, float overshoot, float period); // NaN: the kind's default
     void SetUpdate(const TweenHandle& h, bool unscaled);
-    void SetOnComplete(const TweenHandle& h, std::function<void()> callback);
+    void SetOnComplete(const TweenHandle& h, Callback callback);
     void SetFrom(const TweenHandle& h, ValueKind given, const float* value);
     bool Place(const TweenHandle& sequence, const TweenHandle& tween, int how, float at);
 

@@ -49,7 +49,7 @@ struct TweenManager::Slot {
     std::shared_ptr<Engine::Detail::LifeToken> life;
     Detail::ReadFn read = nullptr;
     Detail::DestroyFn destroyStorage = nullptr;
-    std::function<void()> onComplete;
+    Callback onComplete;
     std::vector<Child> children;
     alignas(std::max_align_t) unsigned char storage[Detail::InlineCallableSize];
 };

@@ -369,7 +369,7 @@ void TweenManager::End(std::uint32_t index, bool completed) {
     if (++s.generation == 0) s.generation = 1;
     if (s.parent == 0) _rootsDirty = true;
     if (completed && s.onComplete) {
-        std::function<void()> callback = std::move(s.onComplete);
+        Callback callback = std::move(s.onComplete);
         s.onComplete = nullptr;
         RunCallback(callback);
     } else {
@@ -404,7 +404,7 @@ void TweenManager::KillTween(std::uint32_t index, bool complete) {
     End(index, true);
 }
 
-void TweenManager::RunCallback(std::function<void()>& callback) {
+void TweenManager::RunCallback(Callback& callback) {
     try {
         callback();
     } catch (const std::exception& e) {

@@ -229,11 +229,7 @@ void PlayerController::AddSpeedBooster(World::SpeedBooster& speedBooster) {
     _boostKickLeft = boostKickDuration;
     PlayIfSet(onBoostFeedbacks);
     ShowIfSet(boostContainer, true);
-    Engine::Ref<World::SpeedBooster> self = &speedBooster;
-    Engine::Ref<PlayerController> me = this;
-    speedBooster.SetActive(true, [me, self](bool) {
-        if (PlayerController* controller = me.Get()) controller->OnBoostDone(self.Get());
-    });
+    speedBooster.StartFor(*this);
 }
 
 void PlayerController::OnBoostDone(World::SpeedBooster* booster) {

@@ -133,6 +133,7 @@ public:
     std::vector<std::string> Validate() const override;
 
 private:
+    friend class World::SpeedBooster; // tells it when a boost ends
     void OnBoostDone(World::SpeedBooster* booster);
     void ShowSpeedContainer();
     Engine::Routine CrashRoutine(World::Obstacle& obstacle);

@@ -17,10 +17,19 @@ ENGINE_REGISTER_COMPONENT(SpeedBooster)
 void SpeedBooster::SetActive(bool value, DoneCallback onDone) {
     _isActive = value;
     _timer = 0.0f;
-    if (value)
+    if (value) {
         _onDone = std::move(onDone);
-    else
+        _driver = nullptr;
+    } else {
         CallDone();
+    }
+}
+
+void SpeedBooster::StartFor(Player::PlayerController& driver) {
+    _isActive = true;
+    _timer = 0.0f;
+    _onDone = nullptr;
+    _driver = &driver;
 }
 
 void SpeedBooster::Update() {
@@ -34,7 +43,11 @@ void SpeedBooster::Update() {
 }
 
 void SpeedBooster::CallDone() {
-    // A copy: the callback may start this booster again and replace the stored one.
+    // Copies: the callback may start this booster again and replace the stored one.
+    if (Engine::Ref<Player::PlayerController> driver = _driver) {
+        if (Player::PlayerController* controller = driver.Get()) controller->OnBoostDone(this);
+        return;
+    }
     if (DoneCallback done = _onDone) done(false);
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace Vennor::Player {
+class PlayerController;
+}
+
 namespace Vennor::World {
 
 // A trigger volume the police vehicle drives through: scales its top speed for a while. Not used up:
@@ -32,6 +36,9 @@ public:
     // true: (re)starts the timer and keeps `onDone` as the end callback. false: stops it and calls the
     // stored callback (not the argument) with false.
     void SetActive(bool value, DoneCallback onDone = {});
+    // true: (re)starts the timer and tells `driver` when it ends (what a boost driven through does,
+    // without a callback to allocate).
+    void StartFor(Player::PlayerController& driver);
 
     void Update() override;
     void OnTriggerEnter(Engine::Physics::Collider& other) override;
@@ -42,6 +49,7 @@ private:
 
     bool _isActive = false;
     DoneCallback _onDone;
+    Engine::Ref<Player::PlayerController> _driver;
     float _timer = 0.0f;
 };
 

@@ -140,6 +140,27 @@ TEST_F(PhysicsFixture, KinematicBodyTurnedDynamicFallsOntoTheGround) {
     EXPECT_NEAR(car->GetTransform().Position().y, 0.5f, 0.05f);
 }
 
+// A body whose object grows step by step (a punch in scale) keeps colliding at its current size: its
+// volumes are resized in place, box and sphere alike.
+TEST_F(PhysicsFixture, DynamicBodiesGrownStepByStepRestOnTheGroundAtTheirNewSize) {
+    auto* ground = Make("Ground", {0, -0.5f, 0});
+    Box(ground, {40, 1, 40}, false);
+    auto* box = Make("Crate", {-5, 0.5f, 0});
+    Body(box, false);
+    Box(box, {1, 1, 1}, false);
+    auto* ball = Make("Ball", {5, 0.5f, 0});
+    Body(ball, false);
+    Sphere(ball, 0.5f, false);
+    Frames(30);
+    for (float scale = 1.25f; scale <= 3.0f; scale += 0.25f) {
+        for (auto* go : {box, ball}) go->GetTransform().SetLocalScale(Vector3(scale));
+        Frames();
+    }
+    Frames(150);
+    EXPECT_NEAR(box->GetTransform().Position().y, 1.5f, 0.06f);
+    EXPECT_NEAR(ball->GetTransform().Position().y, 1.5f, 0.06f);
+}
+
 TEST_F(PhysicsFixture, GravityIsPerBodyAndMovedDynamicBodiesJump) {
     auto* floating = Make("Floating", {0, 0, 0});
     Body(floating, false, false);

@@ -98,6 +98,21 @@ protected:
         return image;
     }
 
+    // A white label of 60-unit type centred in [10, 190] x [60, 140].
+    UI::Text* AddLabel(const std::string& text) {
+        auto* go = GameObject::Create("Label", *canvas, true);
+        auto* rect = go->GetRectTransform();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+        rect->sizeDelta = {180, 80};
+        rect->SetAnchoredPosition({10, 60});
+        auto* label = go->AddComponent<UI::Text>();
+        label->text = text;
+        label->fontSize = 60;
+        label->alignment = UI::TextAnchor::MiddleCenter;
+        label->color = kWhite;
+        return label;
+    }
+
     Pixels Shoot() {
         window->Step();
         window->Step();
@@ -325,16 +340,7 @@ TEST_F(Renderer, LightShadesMeshesAndFogFadesDistanceIntoTheSky) {
 // A label with a shadow colour gets a soft shadow below and beside its glyphs (the offset is in canvas units
 // and points down); without one nothing is drawn there. The glyphs themselves stay on top, in their colour.
 TEST_F(Renderer, TextShadowsFallBelowTheGlyphsOnlyWhenAsked) {
-    auto* go = GameObject::Create("Label", *canvas, true);
-    auto* rect = go->GetRectTransform();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-    rect->sizeDelta = {180, 80};
-    rect->SetAnchoredPosition({10, 60});
-    auto* label = go->AddComponent<UI::Text>();
-    label->text = "III";
-    label->fontSize = 60;
-    label->alignment = UI::TextAnchor::MiddleCenter;
-    label->color = kWhite;
+    UI::Text* label = AddLabel("III");
     // Over a white backdrop the shadow shows as grey; the glyphs are white on white.
     AddImage("", 0, 0, kSize, kSize, kWhite)->GetGameObject().SetAsFirstSibling();
     auto greyPixels = [](const Pixels& p) {
@@ -363,16 +369,8 @@ TEST_F(Renderer, BrokenFontFilesAreReportedOnceAndTheBodyFontStandsIn) {
     for (const Case& c : {Case{"fonts/none.ttf", "does not exist"}, Case{"fonts/truncated.ttf", "truncated"},
                           Case{"../render-sdl/fonts/truncated.ttf", "stay inside"}}) {
         LogCapture log;
-        auto* go = GameObject::Create("Label", *canvas, true);
-        auto* rect = go->GetRectTransform();
-        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-        rect->sizeDelta = {180, 80};
-        rect->SetAnchoredPosition({10, 60});
-        auto* label = go->AddComponent<UI::Text>();
-        label->text = "WWW";
-        label->fontSize = 60;
-        label->alignment = UI::TextAnchor::MiddleCenter;
-        label->color = kWhite;
+        UI::Text* label = AddLabel("WWW");
+        GameObject* go = &label->GetGameObject();
         label->font = c.file;
         Pixels p = Shoot();
         Shoot();

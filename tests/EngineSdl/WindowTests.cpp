@@ -93,19 +93,22 @@ TEST(Window, OffScreenRenderingDrawsTheSplashScreen) {
     fs::remove_all(dir);
 }
 
+// A screenshot of the real game off-screen (fixed seed), its log and save folder beside it in dir.
+Picture ShootGame(const fs::path& dir, const std::string& name, const std::string& options) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Game() + " --seed 1 " + options +
+                      " --screenshot " + (dir / (name + ".png")).string() + " --data-dir " + (dir / name).string() +
+                      " > " + (dir / (name + ".log")).string() + " 2>&1";
+    EXPECT_EQ(RunShell(cmd), 0) << "see " << (dir / (name + ".log"));
+    Picture p;
+    EXPECT_TRUE(p.Load(dir / (name + ".png"))) << name;
+    return p;
+}
+
 // What a player sees, in three screenshots of the real game (off-screen, fixed seed): the start menu, the
 // chase under way, and the result card after the bot won the first level.
 TEST(Window, ScreenshotsShowTheStartMenuTheChaseAndTheResultCard) {
     fs::path dir = TempDir("screens");
-    auto shoot = [&](const std::string& name, const std::string& options) {
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Game() + " --seed 1 " + options +
-                          " --screenshot " + (dir / (name + ".png")).string() + " --data-dir " + (dir / name).string() +
-                          " > " + (dir / (name + ".log")).string() + " 2>&1";
-        EXPECT_EQ(RunShell(cmd), 0) << "see " << (dir / (name + ".log"));
-        Picture p;
-        EXPECT_TRUE(p.Load(dir / (name + ".png"))) << name;
-        return p;
-    };
+    auto shoot = [&](const std::string& name, const std::string& options) { return ShootGame(dir, name, options); };
     // The start menu's buttons (#2F5D8A) in the top-right corner.
     Picture start = shoot("start", "--frames 40");
     int startButtons = start.CountNear(0x2F, 0x5D, 0x8A, 12);
@@ -125,15 +128,7 @@ TEST(Window, ScreenshotsShowTheStartMenuTheChaseAndTheResultCard) {
 // of the 720x1280 layout, in pixels from the top-left.
 TEST(Window, TheScreensDrawTheirIconsNotFlatSquares) {
     fs::path dir = TempDir("icons");
-    auto shoot = [&](const std::string& name, const std::string& options) {
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Game() + " --seed 1 " + options +
-                          " --screenshot " + (dir / (name + ".png")).string() + " --data-dir " + (dir / name).string() +
-                          " > " + (dir / (name + ".log")).string() + " 2>&1";
-        EXPECT_EQ(RunShell(cmd), 0) << "see " << (dir / (name + ".log"));
-        Picture p;
-        EXPECT_TRUE(p.Load(dir / (name + ".png"))) << name;
-        return p;
-    };
+    auto shoot = [&](const std::string& name, const std::string& options) { return ShootGame(dir, name, options); };
     const Picture start = shoot("start", "--frames 40");
     const Picture chase = shoot("chase", "--autoplay --frames 240");
     ASSERT_EQ(start.width, 720);

@@ -374,8 +374,13 @@ void GlRenderer::DrawWorld(int width, int height) {
                               (2.0f * screen.z * std::tan(camera->VerticalFieldOfView() * Mathf::Deg2Rad * 0.5f));
         float size = std::max(8.0f, label->fontSize * pixelsPerUnit);
         float scaleX = static_cast<float>(width) / std::max(1.0f, static_cast<float>(width));
-        PushText(label->Text(), screen.x * scaleX - 500, screen.y - size, 1000, size * 2, size, 4,
-                 colour, FontFor(label->font));
+        const float x = screen.x * scaleX - 500, y = screen.y - size;
+        // A soft dark shadow, so a white label stays readable over white road lines and bright cars.
+        Color shadow(0.0f, 0.0f, 0.0f, 0.35f * colour.a);
+        for (float k : {1.0f, 0.5f})
+            PushText(label->Text(), x + size * 0.06f * k, y - size * 0.06f * k, 1000, size * 2, size, 4, shadow,
+                     FontFor(label->font));
+        PushText(label->Text(), x, y, 1000, size * 2, size, 4, colour, FontFor(label->font));
     }
     FlushQuads(width, height);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Engine::Audio {
 
@@ -13,7 +14,7 @@ using VoiceId = std::uint64_t;
 
 struct VoiceStart {
     std::shared_ptr<const AudioData> data;
-    std::string clipName;
+    std::string_view clipName; // valid during the Play call only
     std::uint64_t sourceId = 0; // the instance id of the owning AudioSource, for inspection
     float volume = 1;           // source volume times the one-shot scale
     float pitch = 1;            // > 0; also the playback rate

@@ -43,13 +43,20 @@ std::shared_ptr<const AudioData> AudioClip::ReadFile() const {
     }
 }
 
-std::shared_ptr<const AudioData> AudioClip::Data() const {
-    if (_tried) return _data;
+void AudioClip::Preload() const {
+    if (_tried) return;
     _tried = true;
     try {
         _data = ReadFile();
     } catch (const std::exception& e) {
         _error = e.what();
+    }
+}
+
+std::shared_ptr<const AudioData> AudioClip::Data() const {
+    Preload();
+    if (!_data && !_errorLogged) {
+        _errorLogged = true;
         Log::Error(_error);
     }
     return _data;

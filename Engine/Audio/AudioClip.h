@@ -24,6 +24,9 @@ public:
     // this engine reads (the error is logged once, naming the clip and the file).
     std::shared_ptr<const AudioData> Data() const;
     bool Load() const { return Data() != nullptr; }
+    // Reads the file now if it was not tried yet, without logging: a clip that does not load logs its
+    // error when something first plays it. Scene loads call it so that no frame reads a sound file.
+    void Preload() const;
     bool IsLoaded() const { return _data != nullptr; }
     // Why the clip could not be loaded; empty when it loaded or was not tried yet.
     const std::string& LoadError() const { return _error; }
@@ -42,6 +45,7 @@ private:
     mutable std::shared_ptr<const AudioData> _data;
     mutable std::string _error;
     mutable bool _tried = false;
+    mutable bool _errorLogged = false;
 };
 
 } // namespace Engine::Audio

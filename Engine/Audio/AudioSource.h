@@ -32,6 +32,7 @@ public:
             "loop", &AudioSource::loop)("mute", &AudioSource::mute)("playOnAwake", &AudioSource::playOnAwake);
     }
 
+    AudioSource();
     ~AudioSource() override;
 
     // Starts the main clip from its beginning (restarting it when it plays); one-shots go on. Resumes a

@@ -1,9 +1,13 @@
 #include "Engine/Audio/AudioSystem.h"
 
+#include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/OpenAlBackend.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Content/ContentDatabase.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/World.h"
 #include "Engine/Core/SystemRegistry.h"
 #include "Engine/Core/Time.h"
 
@@ -22,7 +26,17 @@ void AudioSystem::Configure(AudioSettings settings) { CurrentSettings() = std::m
 const AudioSettings& AudioSystem::Settings() { return CurrentSettings(); }
 AudioSystem& AudioSystem::Get() { return SystemRegistry::Current().Get<AudioSystem>(); }
 
+namespace {
+// Room for the sources sounding at once, so tracking one does not allocate in a frame.
+constexpr std::size_t SourceRoom = 64;
+} // namespace
+
 AudioSystem::AudioSystem() {
+    _sources.reserve(SourceRoom);
+    _walk.reserve(SourceRoom);
+    if (World::HasCurrent())
+        _sceneLoadedToken = World::Current().SceneLoadedEvent().Subscribe(
+            [this](Scene&, LoadSceneMode) { PreloadClips(); });
     const AudioSettings& s = Settings();
     if (s.backend != BackendChoice::Recorder) {
         std::string error;
@@ -41,6 +55,7 @@ AudioSystem::AudioSystem() {
 }
 
 AudioSystem::~AudioSystem() {
+    if (_sceneLoadedToken && World::HasCurrent()) World::Current().SceneLoadedEvent().Unsubscribe(_sceneLoadedToken);
     // Sources normally go first (the world is torn down before the systems); forget any that did not.
     for (AudioSource* source : _sources) source->ForgetVoices();
     _sources.clear();
@@ -66,6 +81,12 @@ void AudioSystem::UseBackend(std::unique_ptr<IAudioBackend> backend) {
 VoiceId AudioSystem::StartVoice(const VoiceStart& start) {
     VoiceId id = _nextVoice++;
     return _backend->Play(id, start) ? id : 0;
+}
+
+void AudioSystem::PreloadClips() {
+    ContentDatabase* content = ContentDatabase::Current();
+    if (!content) return;
+    for (AudioClip* clip : content->AssetsOfType<AudioClip>()) clip->Preload();
 }
 
 void AudioSystem::OnFrameStart() { _backend->Update(Time::UnscaledDeltaTime()); }

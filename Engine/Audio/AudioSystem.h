@@ -55,11 +55,16 @@ public:
     void Untrack(AudioSource* source);
 
 private:
+    // Reads every clip of the content when a scene loads, so no clip is first read in the frame that
+    // plays it (clips keep their samples for the whole run, so each is read once).
+    void PreloadClips();
+
     std::unique_ptr<IAudioBackend> _backend;
     RecorderBackend* _recorder = nullptr;
     VoiceId _nextVoice = 1;
     std::vector<AudioSource*> _sources;
     std::vector<AudioSource*> _walk; // copy of _sources for the frame walk, kept to spare an allocation
+    int _sceneLoadedToken = 0;
 };
 
 } // namespace Engine::Audio

@@ -20,18 +20,38 @@ const char* ToString(RecorderBackend::CallKind kind) {
     return "?";
 }
 
+namespace {
+// More voices than any scene sounds at once; beyond it the list grows like any vector.
+constexpr std::size_t VoiceRoom = 256;
+
+template <typename Voices> auto LowerBound(Voices& voices, VoiceId id) {
+    return std::lower_bound(voices.begin(), voices.end(), id,
+                            [](const RecorderBackend::Voice& v, VoiceId wanted) { return v.id < wanted; });
+}
+} // namespace
+
+RecorderBackend::RecorderBackend() {
+    _voices.reserve(VoiceRoom);
+    _calls.reserve(CallCapacity);
+}
+
 void RecorderBackend::Record(CallKind kind, const Voice& v, float value) {
+    if (_calls.size() == CallCapacity) {
+        const std::size_t drop = CallCapacity / 4;
+        _calls.erase(_calls.begin(), _calls.begin() + static_cast<std::ptrdiff_t>(drop));
+        _droppedCalls += drop;
+    }
     _calls.push_back(Call{kind, v.id, v.sourceId, v.clipName, value, _time});
 }
 
 RecorderBackend::Voice* RecorderBackend::Find(VoiceId id) {
-    auto it = _voices.find(id);
-    return it == _voices.end() ? nullptr : &it->second;
+    auto it = LowerBound(_voices, id);
+    return it != _voices.end() && it->id == id ? &*it : nullptr;
 }
 
 const RecorderBackend::Voice* RecorderBackend::FindVoice(VoiceId id) const {
-    auto it = _voices.find(id);
-    return it == _voices.end() ? nullptr : &it->second;
+    auto it = LowerBound(_voices, id);
+    return it != _voices.end() && it->id == id ? &*it : nullptr;
 }
 
 bool RecorderBackend::Play(VoiceId id, const VoiceStart& start) {
@@ -46,14 +66,16 @@ bool RecorderBackend::Play(VoiceId id, const VoiceStart& start) {
     v.loop = start.loop;
     v.muted = start.muted;
     Record(CallKind::Play, v, v.volume);
-    _voices[id] = std::move(v);
+    auto at = LowerBound(_voices, id);
+    if (at != _voices.end() && at->id == id) *at = v;
+    else _voices.insert(at, v);
     return true;
 }
 
 void RecorderBackend::Stop(VoiceId id) {
-    auto it = _voices.find(id);
-    if (it == _voices.end()) return;
-    Record(CallKind::Stop, it->second, 0);
+    auto it = LowerBound(_voices, id);
+    if (it == _voices.end() || it->id != id) return;
+    Record(CallKind::Stop, *it, 0);
     _voices.erase(it);
 }
 
@@ -97,7 +119,7 @@ void RecorderBackend::Update(double realDelta) {
     if (!(realDelta > 0)) return;
     _time += realDelta;
     for (auto it = _voices.begin(); it != _voices.end();) {
-        Voice& v = it->second;
+        Voice& v = *it;
         if (!v.paused) v.position += realDelta * v.pitch;
         if (v.position >= v.length) {
             if (v.loop && v.length > 0) {
@@ -113,7 +135,7 @@ void RecorderBackend::Update(double realDelta) {
 }
 
 void RecorderBackend::StopAll() {
-    while (!_voices.empty()) Stop(_voices.begin()->first);
+    while (!_voices.empty()) Stop(_voices.front().id);
 }
 
 std::vector<RecorderBackend::Call> RecorderBackend::CallsOf(CallKind kind) const {
@@ -131,14 +153,12 @@ int RecorderBackend::Count(CallKind kind, std::string_view clipName) const {
 }
 
 std::vector<RecorderBackend::Voice> RecorderBackend::Voices() const {
-    std::vector<Voice> out;
-    for (const auto& [id, v] : _voices) out.push_back(v);
-    return out;
+    return _voices;
 }
 
 std::vector<RecorderBackend::Voice> RecorderBackend::VoicesOf(std::uint64_t sourceId) const {
     std::vector<Voice> out;
-    for (const auto& [id, v] : _voices)
+    for (const Voice& v : _voices)
         if (v.sourceId == sourceId) out.push_back(v);
     return out;
 }

@@ -60,6 +60,9 @@ public:
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
     // The object first, then each child's subtree depth first.
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same list written into `out` (emptied first): a caller that keeps the vector allocates only when
+    // the list outgrows it.
+    template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <typename T> T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
@@ -148,6 +151,12 @@ template <typename T> std::vector<T*> GameObject::GetComponentsInChildren(bool i
     std::vector<T*> out;
     CollectInChildren(out, includeInactive);
     return out;
+}
+
+template <typename T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    CollectInChildren(out, includeInactive);
 }
 
 template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive) const {

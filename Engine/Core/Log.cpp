@@ -25,17 +25,23 @@ LogState& State() {
     return state;
 }
 
+bool EqualsNoCase(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+    return true;
+}
+
 const char* AnsiFor(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "red") return "\x1b[31m";
-    if (lower == "green") return "\x1b[32m";
-    if (lower == "yellow" || lower == "orange") return "\x1b[33m";
-    if (lower == "blue") return "\x1b[34m";
-    if (lower == "magenta" || lower == "purple") return "\x1b[35m";
-    if (lower == "cyan") return "\x1b[36m";
-    if (lower == "white") return "\x1b[97m";
-    if (lower == "grey" || lower == "gray" || lower == "black") return "\x1b[90m";
+    auto is = [name](std::string_view lower) { return EqualsNoCase(name, lower); };
+    if (is("red")) return "\x1b[31m";
+    if (is("green")) return "\x1b[32m";
+    if (is("yellow") || is("orange")) return "\x1b[33m";
+    if (is("blue")) return "\x1b[34m";
+    if (is("magenta") || is("purple")) return "\x1b[35m";
+    if (is("cyan")) return "\x1b[36m";
+    if (is("white")) return "\x1b[97m";
+    if (is("grey") || is("gray") || is("black")) return "\x1b[90m";
     return "\x1b[39m";
 }
 
@@ -46,19 +52,51 @@ bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix)
     return true;
 }
 
-void WriteConsole(LogSeverity severity, const std::string& text) {
+// Hands the text to `emit` in pieces, colour mark-up turned into terminal codes or dropped.
+template <typename Emit> void RenderPieces(std::string_view text, bool useAnsi, Emit&& emit) {
+    size_t plain = 0; // start of the text not yet emitted
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        size_t next = i;
+        const char* code = nullptr;
+        if (StartsWithNoCase(text, i, "<color=")) {
+            size_t close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                code = AnsiFor(text.substr(i + 7, close - i - 7));
+                next = close + 1;
+            }
+        } else if (StartsWithNoCase(text, i, "</color>")) {
+            code = "\x1b[0m";
+            next = i + 8;
+        }
+        if (next == i) {
+            ++i;
+            continue;
+        }
+        if (i > plain) emit(text.substr(plain, i - plain));
+        if (useAnsi) emit(std::string_view(code));
+        i = plain = next;
+    }
+    if (plain < text.size()) emit(text.substr(plain));
+}
+
+void WriteConsole(LogSeverity severity, std::string_view text) {
     auto& state = State();
     if (!state.consoleEnabled || severity < state.consoleMinimum) return;
     FILE* out = severity == LogSeverity::Information ? stdout : stderr;
     bool ansi = isatty(fileno(out));
-    std::string rendered = Log::RenderColorTags(text, ansi);
     const char* prefix = severity == LogSeverity::Error     ? "[error] "
                          : severity == LogSeverity::Warning ? "[warning] "
                                                             : "";
-    if (ansi && severity == LogSeverity::Error) std::fprintf(out, "\x1b[31m%s\x1b[0m%s\n", prefix, rendered.c_str());
-    else if (ansi && severity == LogSeverity::Warning)
-        std::fprintf(out, "\x1b[33m%s\x1b[0m%s\n", prefix, rendered.c_str());
-    else std::fprintf(out, "%s%s\n", prefix, rendered.c_str());
+    if (ansi && severity == LogSeverity::Error) std::fprintf(out, "\x1b[31m%s\x1b[0m", prefix);
+    else if (ansi && severity == LogSeverity::Warning) std::fprintf(out, "\x1b[33m%s\x1b[0m", prefix);
+    else std::fputs(prefix, out);
+    RenderPieces(text, ansi, [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
+    std::fputc('\n', out);
     std::fflush(out);
 }
 
@@ -73,11 +111,17 @@ const char* ToString(LogSeverity severity) {
     return "?";
 }
 
-void Log::Info(const std::string& text) { Write(LogSeverity::Information, text); }
-void Log::Warning(const std::string& text) { Write(LogSeverity::Warning, text); }
-void Log::Error(const std::string& text) { Write(LogSeverity::Error, text); }
+void Log::Info(std::string_view text) { Write(LogSeverity::Information, text); }
+void Log::Warning(std::string_view text) { Write(LogSeverity::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogSeverity::Error, text); }
 
-void Log::Write(LogSeverity severity, const std::string& text) {
+void Log::Format(LogSeverity severity, fmt::string_view format, fmt::format_args args) {
+    fmt::basic_memory_buffer<char, FormatRoom> line; // on the stack unless the line is longer
+    fmt::vformat_to(fmt::appender(line), format, args);
+    Write(severity, std::string_view(line.data(), line.size()));
+}
+
+void Log::Write(LogSeverity severity, std::string_view text) {
     WriteConsole(severity, text);
     // Index walk: a sink may add or remove sinks while it is called.
     auto& sinks = State().sinks;
@@ -106,28 +150,12 @@ void Log::SetConsoleMinimumSeverity(LogSeverity severity) { State().consoleMinim
 std::string Log::RenderColorTags(std::string_view text, bool useAnsi) {
     std::string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '<' && StartsWithNoCase(text, i, "<color=")) {
-            size_t close = text.find('>', i);
-            if (close != std::string_view::npos) {
-                if (useAnsi) out += AnsiFor(text.substr(i + 7, close - i - 7));
-                i = close + 1;
-                continue;
-            }
-        }
-        if (text[i] == '<' && StartsWithNoCase(text, i, "</color>")) {
-            if (useAnsi) out += "\x1b[0m";
-            i += 8;
-            continue;
-        }
-        out += text[i++];
-    }
+    RenderPieces(text, useAnsi, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
 LogCapture::LogCapture() {
-    _sinkId = Log::AddSink([this](LogSeverity s, const std::string& t) { _lines.push_back({s, t}); });
+    _sinkId = Log::AddSink([this](LogSeverity s, std::string_view t) { _lines.push_back({s, std::string(t)}); });
 }
 
 LogCapture::~LogCapture() { Log::RemoveSink(_sinkId); }

@@ -13,24 +13,29 @@ enum class LogSeverity { Information, Warning, Error };
 const char* ToString(LogSeverity severity);
 
 // The engine's log. Texts are kept exactly as given (colour mark-up included); sinks decide how to show them.
+// Writing a line allocates nothing unless a sink keeps it: formatted lines up to FormatRoom characters are
+// built on the stack, and the console sink writes the text in pieces.
 class Log {
 public:
-    using Sink = std::function<void(LogSeverity, const std::string&)>;
+    // The text is valid during the call only; a sink that keeps it copies it.
+    using Sink = std::function<void(LogSeverity, std::string_view)>;
+    static constexpr std::size_t FormatRoom = 512;
 
-    static void Info(const std::string& text);
-    static void Warning(const std::string& text);
-    static void Error(const std::string& text);
-    static void Write(LogSeverity severity, const std::string& text);
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogSeverity severity, std::string_view text);
 
     template <typename... Args> static void Info(fmt::format_string<Args...> f, Args&&... args) {
-        Info(fmt::format(f, std::forward<Args>(args)...));
+        Format(LogSeverity::Information, static_cast<fmt::string_view>(f), fmt::make_format_args(args...));
     }
     template <typename... Args> static void Warning(fmt::format_string<Args...> f, Args&&... args) {
-        Warning(fmt::format(f, std::forward<Args>(args)...));
+        Format(LogSeverity::Warning, static_cast<fmt::string_view>(f), fmt::make_format_args(args...));
     }
     template <typename... Args> static void Error(fmt::format_string<Args...> f, Args&&... args) {
-        Error(fmt::format(f, std::forward<Args>(args)...));
+        Format(LogSeverity::Error, static_cast<fmt::string_view>(f), fmt::make_format_args(args...));
     }
+    static void Format(LogSeverity severity, fmt::string_view format, fmt::format_args args);
 
     // Returns an id for RemoveSink.
     static int AddSink(Sink sink);

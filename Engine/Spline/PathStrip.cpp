@@ -84,23 +84,27 @@ void PathStrip::Build(const Inputs& in) const {
     const double from = Clamp01(in.clipFrom), to = Clamp01(in.clipTo);
     // Reading the curve may build it, which changes its revision: Finish records the revision after that.
     const RoadCurve* curve = in.spline ? &in.spline->Curve() : nullptr;
-    if (curve && !curve->IsDegenerate() && to > from && in.width > 0 && in.sampleSpacing > 0) {
+    const bool usable = curve && !curve->IsDegenerate() && in.width > 0 && in.sampleSpacing > 0;
+    if (usable) {
         const double length = curve->Length();
         _step = std::max(static_cast<double>(in.sampleSpacing), length / MaxIntervals) / length;
-        _margin = 1e-3 * _step; // no sliver of a quad next to an end
-        _toLocal = glm::inverse(in.toWorld);
-        _toLocalRotation = glm::inverse(GetTransform().Rotation());
-        _half = 0.5f * in.width;
-        _heightOffset = in.heightOffset;
-        _uvPerPercent = length / in.width;
-
-        // Room for the rest of the road (within reason), so a path growing to its end allocates only here.
+        // Room for the rest of the road (within reason), so a path growing to its end allocates only here,
+        // also when it starts empty and grows from its first frame.
         const auto sections = static_cast<size_t>(std::min((1.0 - from) / _step + 3.0, double(MaxReserved)));
         mesh.positions.reserve(2 * sections);
         mesh.normals.reserve(2 * sections);
         mesh.uvs.reserve(2 * sections);
         mesh.indices.reserve(6 * sections);
         _rights.reserve(sections);
+    }
+    if (usable && to > from) {
+        const double length = curve->Length();
+        _margin = 1e-3 * _step; // no sliver of a quad next to an end
+        _toLocal = glm::inverse(in.toWorld);
+        _toLocalRotation = glm::inverse(GetTransform().Rotation());
+        _half = 0.5f * in.width;
+        _heightOffset = in.heightOffset;
+        _uvPerPercent = length / in.width;
 
         AddSection(*curve, from);
         _firstGrid = static_cast<long long>(std::floor(from / _step)) + 1;

@@ -10,7 +10,9 @@ void Preferences::SetInt(std::string_view key, std::int32_t value) {
 }
 
 std::int32_t Preferences::GetInt(std::string_view key, std::int32_t defaultValue) {
-    return ActiveDatabase().FindPreference(key).value_or(defaultValue);
+    SaveDatabase& database = ActiveDatabase();
+    database.PreparePreference(key);
+    return database.FindPreference(key).value_or(defaultValue);
 }
 
 bool Preferences::HasKey(std::string_view key) {

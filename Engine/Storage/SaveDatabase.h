@@ -50,6 +50,9 @@ public:
     // Typed key-values (the save store).
     const StoredValue* FindValue(std::string_view key) const { return _values.Find(key); }
     bool HasValue(std::string_view key) const { return FindValue(key) != nullptr; }
+    // Readers call these: a key that was read gets its first write without allocating.
+    void PrepareValue(std::string_view key) { _values.Prepare(key); }
+    void PreparePreference(std::string_view key) { _preferences.Prepare(key); }
     void SetValue(std::string_view key, StoredValue value);
     void DeleteValue(std::string_view key) { _values.Erase(key); }
     void DeleteAllValues() { _values.Clear(); }

@@ -18,6 +18,7 @@ std::set<std::pair<std::uint64_t, std::string>, std::less<>>& WarnedKeys() {
 
 template <typename T> T Load(std::string_view key, T defaultValue, ValueType wanted) {
     SaveDatabase& database = ActiveDatabase();
+    database.PrepareValue(key);
     const StoredValue* value = database.FindValue(key);
     if (!value) return defaultValue;
     if (const T* typed = std::get_if<T>(value)) return *typed;

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace Vennor::World {
 
@@ -34,6 +33,11 @@ Engine::Vector3 NormalizedOr(const Engine::Vector3& v, const Engine::Vector3& fa
     const float length = glm::length(v);
     return length > 1e-4f ? v / length : fallback;
 }
+std::size_t CountBelow(const Engine::GameObject& object) {
+    std::size_t n = 0;
+    for (const auto& child : object.Children()) n += 1 + CountBelow(*child);
+    return n;
+}
 } // namespace
 
 void ThiefWreck::DeclareFields(Engine::FieldList<ThiefWreck>& f) {
@@ -44,19 +48,28 @@ void ThiefWreck::DeclareFields(Engine::FieldList<ThiefWreck>& f) {
 }
 
 // A part is the highest object below the vehicle that draws a mesh; the crew is thrown on its own.
-std::vector<Engine::GameObject*> ThiefWreck::FindParts() const {
-    std::vector<Engine::GameObject*> parts;
-    std::function<void(Engine::GameObject&)> walk = [&](Engine::GameObject& o) {
-        for (const auto& child : o.Children()) {
-            if (!child->ActiveSelf() || child->GetComponent<ThiefMan>()) continue;
-            if (child->GetComponent<Engine::Render::MeshRenderer>())
-                parts.push_back(child.get());
-            else
-                walk(*child);
-        }
-    };
-    walk(GetGameObject());
-    return parts;
+void ThiefWreck::FindParts() {
+    _parts.clear();
+    FindPartsBelow(GetGameObject());
+}
+
+void ThiefWreck::FindPartsBelow(Engine::GameObject& object) {
+    for (const auto& child : object.Children()) {
+        if (!child->ActiveSelf() || child->GetComponent<ThiefMan>()) continue;
+        if (child->GetComponent<Engine::Render::MeshRenderer>())
+            _parts.push_back(child.get());
+        else
+            FindPartsBelow(*child);
+    }
+}
+
+void ThiefWreck::Awake() {
+    // Every object, body and volume below the vehicle: no break can need more room than that.
+    const auto& vehicle = GetGameObject();
+    _parts.reserve(CountBelow(vehicle));
+    _pieces.reserve(_parts.capacity());
+    _bodies.reserve(vehicle.GetComponentsInChildren<Engine::Physics::Rigidbody>(true).size());
+    _volumes.reserve(vehicle.GetComponentsInChildren<Engine::Physics::Collider>(true).size());
 }
 
 void ThiefWreck::BreakApart(const Engine::Vector3& hitFrom) {
@@ -71,7 +84,8 @@ void ThiefWreck::BreakApart(const Engine::Vector3& hitFrom) {
     const Engine::Vector3 drift =
         NormalizedOr(Flat(centre - hitFrom), vehicle.Forward()) * (launchSpeed * 0.6f) +
         Engine::Vector3(0.0f, liftSpeed, 0.0f);
-    const std::vector<Engine::GameObject*> parts = FindParts();
+    FindParts();
+    const std::vector<Engine::GameObject*>& parts = _parts;
     Engine::Vector3 middle(0.0f);
     for (Engine::GameObject* part : parts)
         middle += part->GetTransform().Position() / float(parts.size());
@@ -80,11 +94,13 @@ void ThiefWreck::BreakApart(const Engine::Vector3& hitFrom) {
         spread += glm::distance(part->GetTransform().Position(), middle) / float(parts.size());
     const float swell = launchSpeed / std::max(spread, 0.25f);
     for (Engine::GameObject* part : parts) {
-        for (auto* body : part->GetComponentsInChildren<Engine::Physics::Rigidbody>(true)) {
+        part->GetComponentsInChildren(_bodies, true);
+        for (auto* body : _bodies) {
             body->isKinematic = true; // the flight below moves it, not the physics world
             body->useGravity = false;
         }
-        for (auto* volume : part->GetComponentsInChildren<Engine::Physics::Collider>(true))
+        part->GetComponentsInChildren(_volumes, true);
+        for (auto* volume : _volumes)
             volume->SetEnabled(false);
         const Engine::Vector3 at = part->GetTransform().Position();
         Piece piece;

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace Engine::Physics {
+class Collider;
+class Rigidbody;
+} // namespace Engine::Physics
+
 namespace Vennor::World {
 
 // Breaks a caught vehicle apart: each drawn part below the vehicle (body, cabin, wheels: whatever mesh
@@ -34,6 +39,7 @@ public:
     // True once every part lies still on the road.
     bool HasSettled() const;
 
+    void Awake() override;
     void Update() override;
 
 private:
@@ -48,10 +54,16 @@ private:
         bool grounded = false;
         bool resting = false;
     };
-    std::vector<Engine::GameObject*> FindParts() const;
+    // Writes the parts into _parts.
+    void FindParts();
+    void FindPartsBelow(Engine::GameObject& object);
     void Step(Piece& piece, float dt) const;
 
     std::vector<Piece> _pieces;
+    // Sized at load, so the break (inside the frame of the catch) allocates nothing.
+    std::vector<Engine::GameObject*> _parts;
+    std::vector<Engine::Physics::Rigidbody*> _bodies;
+    std::vector<Engine::Physics::Collider*> _volumes;
     bool _broken = false;
 };
 

@@ -20,17 +20,17 @@ void AnalyticsManager::OnDisable() {
 
 void AnalyticsManager::OnGameStateChanged(GameState newState, GameState) {
     // A win or loss without a recorded start (a debug key, a scene that skipped InGame) reports no name.
-    auto levelName = [this] { return _currentLevel ? _currentLevel->LevelName() : std::string(); };
+    auto levelName = [this] { return _currentLevel ? std::string_view(_currentLevel->LevelName()) : std::string_view(); };
     switch (newState) {
     case GameState::InGame:
         _currentLevel = LevelsSystem::LevelsManager::Instance().GetCurrentLevel();
-        if (debugMode) Engine::Log::Info("Track <color=White>Start</color> Game Progression " + levelName());
+        if (debugMode) Engine::Log::Info("Track <color=White>Start</color> Game Progression {}", levelName());
         break;
     case GameState::Win:
-        if (debugMode) Engine::Log::Info("Track <color=White>Win</color> Game Progression " + levelName());
+        if (debugMode) Engine::Log::Info("Track <color=White>Win</color> Game Progression {}", levelName());
         break;
     case GameState::Lose:
-        if (debugMode) Engine::Log::Info("Track <color=White>Lose</color> Game Progression " + levelName());
+        if (debugMode) Engine::Log::Info("Track <color=White>Lose</color> Game Progression {}", levelName());
         break;
     default:
         break;

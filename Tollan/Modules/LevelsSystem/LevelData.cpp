@@ -1,4 +1,5 @@
 #include "Tollan/Modules/LevelsSystem/LevelData.h"
+#include "Tollan/Modules/Shared/StoreKey.h"
 
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Preferences.h"
@@ -15,20 +16,20 @@ LevelData::LevelData(std::string levelName, std::int32_t levelIndex)
 
 // These lines are written whatever the debug mode: they mark the player's progress in the log.
 void LevelData::StartLevel() {
-    Engine::Log::Info("Start Level " + _levelName);
+    Engine::Log::Info("Start Level {}", _levelName);
 }
 void LevelData::LoseLevel() {
-    Engine::Log::Info("Lose Level " + _levelName);
+    Engine::Log::Info("Lose Level {}", _levelName);
 }
 void LevelData::EndLevel() {
-    Engine::Log::Info("End Level " + _levelName);
+    Engine::Log::Info("End Level {}", _levelName);
 }
 
 void LevelData::WinLevel(std::int32_t stars) {
-    Engine::Log::Info("Win Level " + _levelName);
+    Engine::Log::Info("Win Level {}", _levelName);
     if (_levelStars >= stars) return;
     _levelStars = stars;
-    Preferences::SetInt(StarsKey(), _levelStars);
+    Preferences::SetInt(Modules::StoreKey(StarsKeyPrefix, _levelName), _levelStars);
 }
 
 } // namespace Tollan::Modules::LevelsSystem

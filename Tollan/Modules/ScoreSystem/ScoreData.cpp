@@ -1,4 +1,5 @@
 #include "Tollan/Modules/ScoreSystem/ScoreData.h"
+#include "Tollan/Modules/Shared/StoreKey.h"
 #include "Engine/Content/RegisterType.h"
 
 #include "Engine/Storage/SaveStore.h"
@@ -31,7 +32,7 @@ void ScoreData::Setup() {
 
 void ScoreData::Save(bool force) {
     if (!force && !_hasChanged) return;
-    SaveStore::SaveInt(StoreKey(), _bestScore);
+    SaveStore::SaveInt(Modules::StoreKey(BestScoreKeyPrefix, scoreID), _bestScore);
     _hasChanged = false;
 }
 

@@ -1,4 +1,5 @@
 #include "Tollan/Modules/WalletSystem/Wallet.h"
+#include "Tollan/Modules/Shared/StoreKey.h"
 #include "Engine/Content/RegisterType.h"
 
 #include "Engine/Storage/SaveStore.h"
@@ -21,7 +22,7 @@ void Wallet::Setup() {
 
 void Wallet::Save(bool force) {
     if (!force && !_hasChanged) return;
-    SaveStore::SaveInt(StoreKey(), _currentAmount);
+    SaveStore::SaveInt(Modules::StoreKey(WalletKeyPrefix, walletID), _currentAmount);
     _hasChanged = false;
 }
 

@@ -71,6 +71,8 @@ public:
         _police = nullptr;
         StartChase();
     }
+    // Lifts the finger: the police vehicle slows to a stop and the thief drives on to the goal.
+    void Lift() { Release(); }
     Engine::Runtime& Runtime() { return _runtime; }
     std::string LevelName() const {
         auto* manager = Vennor::Core::LevelManager::TryInstance();

@@ -15,9 +15,17 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Blocks go back to the list of their size class and stay there until the thread ends.
+// Blocks go back to the list of their size class and stay there until the thread ends. Each class
+// starts with a few blocks, so the first routine of a size (a win's result routines) takes no heap either.
+constexpr int BlocksAtStart = 4;
+
 struct FrameLists {
     std::array<FreeBlock*, ClassCount> heads{};
+    FrameLists() {
+        for (std::size_t c = 0; c < ClassCount; ++c)
+            for (int i = 0; i < BlocksAtStart; ++i)
+                heads[c] = new (::operator new((c + 1) * ClassSize)) FreeBlock{heads[c]};
+    }
     ~FrameLists() {
         for (FreeBlock*& head : heads)
             while (head) ::operator delete(std::exchange(head, head->next));

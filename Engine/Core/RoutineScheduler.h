@@ -12,6 +12,7 @@ class Component;
 // Runs every started routine once per frame after the per-frame steps, resuming those whose wait is over.
 class RoutineScheduler {
 public:
+    RoutineScheduler() { _entries.reserve(128); } // room for the routines of a chase, taken at start
     ~RoutineScheduler();
 
     RoutineHandle Start(Component& owner, Routine routine);

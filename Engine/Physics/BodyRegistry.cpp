@@ -122,6 +122,12 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     } else {
         slot = static_cast<int>(colliders.size());
         colliders.emplace_back();
+        // The per-step lists grow with the volumes here, at load, not in the frame a volume goes.
+        const size_t room = colliders.size();
+        for (auto* list : {&overlaps, &current, &passed, &scratchKeys}) list->reserve(room);
+        freeColliders.reserve(room);
+        hits.reserve(room);
+        events.reserve(2 * room);
     }
     auto& r = colliders[slot];
     r = ColliderRec{};
@@ -170,6 +176,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
     } else {
         slot = static_cast<int>(bodies.size());
         bodies.emplace_back();
+        freeBodies.reserve(bodies.size());
+        writeOrder.reserve(bodies.size());
     }
     auto& b = bodies[slot];
     b = BodyRec{};

@@ -19,8 +19,9 @@ float SaneVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) 
 float SaneScale(float s) { return std::isfinite(s) ? std::clamp(s, 0.0f, AudioSource::MaxVolumeScale) : 0.0f; }
 } // namespace
 
-// Room for a few overlapping one-shots, so starting one does not allocate in the frame.
-AudioSource::AudioSource() { _voices.reserve(8); }
+// Room for many overlapping one-shots (a count-up ticking over a win tune), so starting one does not
+// allocate in the frame.
+AudioSource::AudioSource() { _voices.reserve(32); }
 AudioSource::~AudioSource() { StopVoices(); }
 
 AudioSystem* AudioSource::System() const {

@@ -50,7 +50,11 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPoint) const {
     std::uint64_t frame = Time::FrameCount();
     for (auto& c : _raycastCache)
         if (c.frame == frame && c.point == screenPoint) return c.hit.Get();
-    static std::vector<GameObject*> hits;
+    static std::vector<GameObject*> hits = [] {
+        std::vector<GameObject*> list;
+        list.reserve(HoverRoom);
+        return list;
+    }();
     Raycast(screenPoint, true, hits);
     GameObject* top = hits.empty() ? nullptr : hits.front();
     auto& slot = _raycastCache[_raycastCacheNext++ % _raycastCache.size()];

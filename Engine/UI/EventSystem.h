@@ -62,9 +62,17 @@ private:
     };
     mutable std::array<CachedRaycast, 4> _raycastCache{};
     mutable size_t _raycastCacheNext = 0;
+    // Room for a hover chain deeper than any screen's, so a panel coming up under the pointer does not
+    // make the hover lists grow in that frame.
+    static constexpr std::size_t HoverRoom = 32;
+    static std::vector<Ref<GameObject>> HoverList() {
+        std::vector<Ref<GameObject>> list;
+        list.reserve(HoverRoom);
+        return list;
+    }
     struct PointerState {
         PointerEventData data;
-        std::vector<Ref<GameObject>> hovered; // hit object and its ancestors, deepest first
+        std::vector<Ref<GameObject>> hovered = HoverList(); // hit object and its ancestors, deepest first
         bool seen = false;
     };
     void Process(PointerState& p, Vector2 position, bool down, bool up, bool hovers);
@@ -75,7 +83,7 @@ private:
     Vector2 _lastMouse{0.0f};
     // Scratch of the frame walk and the hover update, kept so a frame allocates nothing once warm.
     std::vector<int> _present;
-    std::vector<Ref<GameObject>> _hoverChain, _hoverOld;
+    std::vector<Ref<GameObject>> _hoverChain = HoverList(), _hoverOld = HoverList();
 };
 
 } // namespace Engine::UI

@@ -95,6 +95,24 @@ TEST_P(ChaseFrameAllocation, NoFrameOfAWonOrALostChaseAllocates) {
     EXPECT_EQ(won.firstAllocatingFrame, -1) << "won chase: " << Report(won);
 }
 
+// The game logs lines such as "New Modify Speed" inside chase frames: writing one, formatted or not,
+// allocates nothing, the console included.
+TEST(LogLineAllocation, ShortLinesAllocateNothingOnTheConsole) {
+    Engine::Log::SetConsoleEnabled(true);
+    Engine::Log::SetConsoleMinimumSeverity(Engine::LogSeverity::Information);
+    const std::string level = "Level10";
+    Engine::Log::Info("New Modify Speed"); // the first line sets up the stream's buffer
+    AllocationCounter::Scope allocations;
+    Engine::Log::Info("New Modify Speed");
+    Engine::Log::Info("Reset Modify Speed");
+    Engine::Log::Info("Win Level {}", level);
+    Engine::Log::Info("New State => <color=White>{}</Color> Old State => <color=White>{}</Color>", "Win", "InGame");
+    const auto count = allocations.Read();
+    Engine::Log::SetConsoleMinimumSeverity(Engine::LogSeverity::Warning);
+    Engine::Log::SetConsoleEnabled(false);
+    EXPECT_EQ(count, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ChaseFrameAllocation, ::testing::Range(1, 11),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);

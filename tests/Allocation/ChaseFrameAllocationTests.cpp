@@ -1,7 +1,8 @@
 // A chase frame of the shipped game allocates nothing on the heap. Every level is played headless to a
-// loss (the finger lifted, the thief reaches the goal) and to a win (the finger held until the police
-// vehicle rams the thief apart), the frames of its events included: boosts, hacks, hits, money, and the
-// frame of the catch or the escape with its saves, sounds, log lines and the result screen switched on.
+// loss (the finger lifted, the thief reaches the goal), to a crash (an obstacle put in the police
+// vehicle's way) and to a win (the finger held until the police vehicle rams the thief apart), the frames
+// of its events included: boosts, hacks, hits, money, and the frame of the catch, the escape or the crash
+// with its saves, sounds, log lines and the result screen switched on.
 // Warm-up, which may allocate: booting, loading the level, and the frames until its chase runs (the
 // opening cut scene and the frame the finger goes down). Every frame after that counts, up to and with
 // the one that ends the chase.
@@ -11,6 +12,10 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
 #include "Tollan/Core/GameManager.h"
+#include "Vennor/Core/LevelManager.h"
+#include "Vennor/World/Obstacle.h"
+
+#include "Engine/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,18 @@ TEST_P(ChaseFrameAllocation, NoFrameOfAWonOrALostChaseAllocates) {
     const PlayedChase lost = PlayToTheEnd(chase);
     ASSERT_EQ(lost.end, GameState::Lose) << "the thief did not escape within " << MaxChaseFrames << " frames";
     EXPECT_EQ(lost.firstAllocatingFrame, -1) << "lost chase: " << Report(lost);
+
+    chase.Restart();
+    for (int i = 0; i < 30; ++i) chase.Runtime().Frame(FrameTime); // the police vehicle under way
+    auto* police = Vennor::Core::LevelManager::Instance().PlayerController();
+    auto obstacles = Engine::FindObjectsOfType<Vennor::World::Obstacle>();
+    ASSERT_TRUE(police && !obstacles.empty()) << "the level has no obstacle to crash into";
+    const Engine::Transform& car = police->GetTransform();
+    obstacles.front()->GetTransform().SetPosition(car.Position() + car.Forward() * 3.0f);
+    const PlayedChase crashed = PlayToTheEnd(chase);
+    ASSERT_EQ(crashed.end, GameState::Lose) << "the police vehicle did not crash";
+    ASSERT_EQ(Vennor::Core::LevelManager::Instance().Outcome(), Vennor::Core::ChaseOutcome::Crashed);
+    EXPECT_EQ(crashed.firstAllocatingFrame, -1) << "crashed chase: " << Report(crashed);
 
     chase.Restart();
     const PlayedChase won = PlayToTheEnd(chase);

@@ -206,6 +206,34 @@ void EngineCreateAndFinish(benchmark::State& state) {
     benchmark::DoNotOptimize(completed);
 }
 
+// Each frame builds a wave of sequences (three tweens each, one after another, with a completion
+// callback) that all end the next frame: sequence lists come back from the pool too.
+void EngineSequenceCreateAndFinish(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TweenManager manager;
+    std::vector<float> values(static_cast<std::size_t>(count) * 3);
+    int completed = 0;
+    auto wave = [&] {
+        for (int i = 0; i < count; ++i) {
+            Sequence s = NewSequence();
+            for (int k = 0; k < 3; ++k) {
+                float* v = &values[static_cast<std::size_t>(i) * 3 + static_cast<std::size_t>(k)];
+                s.Append(To(*v, 1.0f, 0.002f).From(0.0f).SetEase(Ease::OutQuad));
+            }
+            s.OnComplete([&completed] { ++completed; });
+        }
+        manager.Update(FrameTime, FrameTime);
+    };
+    wave(); // warm-up: the pool and the sequence lists grow here
+    AllocationCounter::Scope allocations;
+    for (auto _ : state)
+        wave();
+    state.counters["allocs_per_sequence"] =
+        static_cast<double>(allocations.Read()) / static_cast<double>(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * count);
+    benchmark::DoNotOptimize(completed);
+}
+
 BENCHMARK(EngineUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TweenyUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineUpdateMixed)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
@@ -214,6 +242,7 @@ BENCHMARK(FloorUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineAccessorUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineTransformUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineCreateAndFinish)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineSequenceCreateAndFinish)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // Prints the results as usual, then how many times faster than tweeny each size ran.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -85,7 +85,7 @@ inline constexpr float TwoPi = Pi * 2.0f;
 // sin(pi / 2 * w) for w in [-1, 1] as an odd polynomial (error about 2e-7, exact at -1, 0 and 1): the sine
 // kinds run for thousands of tweens a frame, and this is several times cheaper than the library's
 // range-reducing sin/cos.
-inline float SinHalfPi(float w) {
+[[gnu::always_inline]] inline float SinHalfPi(float w) {
     float w2 = w * w;
     return w * (1.57079637f +
                 w2 * (-0.645963356f + w2 * (0.0796884734f + w2 * (-0.00467221876f + w2 * 0.00015081651f))));

@@ -91,23 +91,23 @@ inline constexpr float TwoPi = Pi * 2.0f;
                 w2 * (-0.645963356f + w2 * (0.0796884734f + w2 * (-0.00467221876f + w2 * 0.00015081651f))));
 }
 
-inline float Pow(float x, int n) {
+[[gnu::always_inline]] inline float Pow(float x, int n) {
     float r = x;
     for (int i = 1; i < n; ++i)
         r *= x;
     return r;
 }
-inline float InPow(float t, int n) {
+[[gnu::always_inline]] inline float InPow(float t, int n) {
     return Pow(t, n);
 }
-inline float OutPow(float t, int n) {
+[[gnu::always_inline]] inline float OutPow(float t, int n) {
     return 1.0f - Pow(1.0f - t, n);
 }
-inline float InOutPow(float t, int n) {
+[[gnu::always_inline]] inline float InOutPow(float t, int n) {
     return t < 0.5f ? static_cast<float>(1 << (n - 1)) * Pow(t, n) : 1.0f - Pow(2.0f - 2.0f * t, n) * 0.5f;
 }
 
-inline float OutBounce(float t) {
+[[gnu::always_inline]] inline float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     if (t < 1.0f / d) return n * t * t;
     if (t < 2.0f / d) {
@@ -123,7 +123,7 @@ inline float OutBounce(float t) {
 }
 
 // Elastic phase shift for an amplitude a >= 1 and a period p.
-inline float ElasticShift(float a, float p) {
+[[gnu::always_inline]] inline float ElasticShift(float a, float p) {
     return a <= 1.0f ? p * 0.25f : p / TwoPi * std::asin(1.0f / a);
 }
 

@@ -39,12 +39,15 @@ bool HasLaneForm(Ease ease, const EaseParams& params) {
 
 namespace {
 
-// O3 for the vectoriser (GCC at O2 vectorises only very cheap loops), and no errno so the circular kinds'
-// square roots vectorise. Clang has no such attribute and vectorises these at O2.
+// For GCC's vectoriser: O3 (at O2 it vectorises only very cheap loops), and no trapping maths, without
+// which it turns no comparison into a select and so gives up on every loop with a clamp or a choice of
+// arc. (Nothing here reads the floating-point exception flags. Clang has no such attribute and
+// vectorises these at O2.) Everything the loop calls must be always_inline: GCC does not inline plain
+// inline functions into a function whose options differ.
 #if defined(__clang__)
 #define VENNOR_LANE_LOOP
 #else
-#define VENNOR_LANE_LOOP [[gnu::optimize("O3", "no-math-errno")]]
+#define VENNOR_LANE_LOOP [[gnu::optimize("O3", "no-trapping-math")]]
 #endif
 
 // Tweens eased per call of a kind's loop: the eased values wait in a buffer on the stack (in the first
@@ -63,7 +66,8 @@ VENNOR_LANE_LOOP void RunKind(float dt, float* __restrict position, const float*
     for (int i = 0; i < n; ++i) {
         const float p = position[i] + dt;
         position[i] = p;
-        const float t = std::min(p * inverse[i], 1.0f); // rounding may pass 1
+        const float x = p * inverse[i];
+        const float t = 1.0f < x ? 1.0f : x; // rounding may pass 1
         value[i] = from[i] + delta[i] * Detail::FastCurve<E>(t, a[i], b[i], c[i]);
     }
 }

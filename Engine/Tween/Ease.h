@@ -173,12 +173,12 @@ float FlashCurve(float t, float flashes, float depth, int shape);
         if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
         return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f) : 1.0f - 0.5f * std::exp2(10.0f - 20.0f * t);
     case Ease::InCirc:
-        return 1.0f - std::sqrt(1.0f - t * t);
+        return 1.0f - __builtin_sqrtf(1.0f - t * t);
     case Ease::OutCirc:
-        return std::sqrt((2.0f - t) * t);
+        return __builtin_sqrtf((2.0f - t) * t);
     case Ease::InOutCirc:
-        if (t < 0.5f) return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t));
-        return 0.5f * (1.0f + std::sqrt(1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t)));
+        if (t < 0.5f) return 0.5f * (1.0f - __builtin_sqrtf(1.0f - 4.0f * t * t));
+        return 0.5f * (1.0f + __builtin_sqrtf(1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t)));
     case Ease::InElastic: {
         if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
         float a = std::fmax(k.overshoot, 1.0f), p = k.period, u = t - 1.0f;

@@ -5,7 +5,6 @@
 // with polynomials, the bounce kinds pick their arc with selects. Private to Engine/Tween.
 #include "Engine/Tween/Ease.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace Engine::Tween::Detail {
@@ -31,7 +30,7 @@ namespace Engine::Tween::Detail {
                                                          y * (0.00833333333f +
                                                               y * (0.00138888889f + y * 0.000198412698f))))));
     const std::int32_t bits = (static_cast<std::int32_t>(n) + 127) * (1 << 23);
-    return p * std::bit_cast<float>(bits);
+    return p * __builtin_bit_cast(float, bits); // std::bit_cast, which GCC would not inline into the lanes
 }
 
 // sin(2 pi y) for |y| < 2^22: y is brought into [-0.5, 0.5] and folded onto the quarter wave that

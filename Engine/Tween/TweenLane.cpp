@@ -39,15 +39,16 @@ bool HasLaneForm(Ease ease, const EaseParams& params) {
 
 namespace {
 
-// For GCC's vectoriser: O3 (at O2 it vectorises only very cheap loops), and no trapping maths, without
+// For GCC's vectoriser: O3 (at O2 it vectorises only very cheap loops); no trapping maths, without
 // which it turns no comparison into a select and so gives up on every loop with a clamp or a choice of
-// arc. (Nothing here reads the floating-point exception flags. Clang has no such attribute and
-// vectorises these at O2.) Everything the loop calls must be always_inline: GCC does not inline plain
-// inline functions into a function whose options differ.
+// arc; no errno, so square roots of the circular kinds (never negative here) vectorise. Nothing here
+// reads the floating-point flags or errno. (Clang has no such attribute and vectorises these at O2.)
+// Everything the loop calls must be always_inline or a builtin: GCC does not inline plain inline
+// functions into a function whose options differ.
 #if defined(__clang__)
 #define VENNOR_LANE_LOOP
 #else
-#define VENNOR_LANE_LOOP [[gnu::optimize("O3", "no-trapping-math")]]
+#define VENNOR_LANE_LOOP [[gnu::optimize("O3", "no-trapping-math", "no-math-errno")]]
 #endif
 
 // Tweens eased per call of a kind's loop: the eased values wait in a buffer on the stack (in the first
@@ -77,6 +78,24 @@ template <int... I> constexpr auto MakeLoops(std::integer_sequence<int, I...>) {
 }
 // Indexed by group; the scalar group has no loop of its own.
 constexpr auto Loops = MakeLoops(std::make_integer_sequence<int, EaseCount>{});
+
+// Writes the eased values through the tweens' pointers, four at a time: the loads of the next pointers
+// overlap the stores.
+void Scatter(const float* value, float* const* out, int n) {
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        float* o0 = out[j];
+        float* o1 = out[j + 1];
+        float* o2 = out[j + 2];
+        float* o3 = out[j + 3];
+        *o0 = value[j];
+        *o1 = value[j + 1];
+        *o2 = value[j + 2];
+        *o3 = value[j + 3];
+    }
+    for (; j < n; ++j)
+        *out[j] = value[j];
+}
 
 int GroupOf(const Detail::TweenClock& c, const EaseParams& params) {
     const int kind = Detail::HasLaneForm(c.ease, params) ? static_cast<int>(c.ease) : ScalarGroup;
@@ -234,9 +253,7 @@ void TweenManager::RunLane(std::size_t lane, const float* dt) {
                 const int n = static_cast<int>(std::min<std::size_t>(LaneChunk, end - at));
                 Loops[static_cast<std::size_t>(k)](step, &l.position[at], &l.inverse[at], &l.from[at],
                                                    &l.delta[at], &l.a[at], &l.b[at], &l.c[at], value, n);
-                float* const* out = &l.out[at];
-                for (int j = 0; j < n; ++j)
-                    *out[j] = value[j];
+                Scatter(value, &l.out[at], n);
             }
         }
         for (std::size_t at = base + g.group[first + ScalarGroup], end = base + g.group[first + KindGroups];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -109,30 +110,21 @@ std::size_t SeenSlot(const float* p, std::size_t mask) {
 
 } // namespace
 
-void TweenManager::GrowLanes(std::size_t roots) {
+// The arrays grow with the update list (doubling), so a few tweens cost little and a warm pool allocates
+// nothing.
+void TweenManager::GrowLaneArrays(std::size_t roots) {
     if (!_lanes) _lanes = std::make_unique<Detail::TweenLanes>();
     Detail::TweenLanes& l = *_lanes;
     const std::size_t lanes = (roots + LaneSize - 1) / LaneSize;
-    if (l.lanes.size() >= lanes) return;
-    l.lanes.resize(lanes);
-    const std::size_t entries = lanes * LaneSize;
+    if (l.lanes.size() < lanes) l.lanes.resize(lanes);
+    if (l.position.size() >= roots) return;
+    const std::size_t entries =
+        std::max(roots, std::min(std::max<std::size_t>(2 * l.position.size(), 64), lanes * LaneSize));
     for (auto* v : {&l.position, &l.inverse, &l.from, &l.delta, &l.a, &l.b, &l.c})
         v->resize(entries);
     l.out.resize(entries);
     l.slot.resize(entries);
-    l.seen.resize(2 * LaneSize);
-}
-
-void TweenManager::MarkLaneDirty(std::size_t lane) {
-    if (!_lanes || lane >= _lanes->lanes.size()) return;
-    Detail::LaneState& g = _lanes->lanes[lane];
-    if (g.state == Detail::LaneState::Built) FlushLane(lane);
-    g.state = Detail::LaneState::Dirty;
-}
-
-void TweenManager::Touch(std::uint32_t index) {
-    const std::uint32_t at = SlotAt(index).rootAt;
-    if (at < _roots.size() && _roots[at] == index) MarkLaneDirty(at / LaneSize);
+    l.seen.resize(std::bit_ceil(2 * std::min(entries, LaneSize))); // at most half full
 }
 
 float TweenManager::PositionOf(std::uint32_t index) const {

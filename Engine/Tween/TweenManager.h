@@ -143,6 +143,7 @@ private:
     // regrouped by curve so each curve runs one tight loop. A lane holds its tweens' positions; every
     // change to a tween first hands them back to the clocks (Touch).
     void GrowLanes(std::size_t roots);
+    void GrowLaneArrays(std::size_t roots);
     bool BuildLane(std::size_t lane, std::size_t end);
     // dt: the scaled and the unscaled step.
     bool LaneRunsWhole(std::size_t lane, const float* dt) const;

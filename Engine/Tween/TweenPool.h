@@ -88,11 +88,28 @@ struct TweenManager::Slot {
     alignas(std::max_align_t) unsigned char storage[Detail::InlineCallableSize];
 };
 
+// Called on every change to a tween, so the common cases (no lane there, or one not built) stay cheap.
+inline void TweenManager::MarkLaneDirty(std::size_t lane) {
+    if (!_lanes || lane >= _lanes->lanes.size()) return;
+    Detail::LaneState& g = _lanes->lanes[lane];
+    if (g.state == Detail::LaneState::Built) FlushLane(lane);
+    g.state = Detail::LaneState::Dirty;
+}
+
+inline void TweenManager::GrowLanes(std::size_t roots) {
+    if (!_lanes || _lanes->position.size() < roots) GrowLaneArrays(roots);
+}
+
 inline TweenManager::Slot& TweenManager::SlotAt(std::uint32_t index) {
     return _slots[index >> ChunkShift][index & ChunkMask];
 }
 inline const TweenManager::Slot& TweenManager::SlotAt(std::uint32_t index) const {
     return _slots[index >> ChunkShift][index & ChunkMask];
+}
+
+inline void TweenManager::Touch(std::uint32_t index) {
+    const std::uint32_t at = SlotAt(index).rootAt;
+    if (at < _roots.size() && _roots[at] == index) MarkLaneDirty(at / Detail::LaneSize);
 }
 
 namespace Pool {

@@ -139,23 +139,30 @@ void TweenyUpdateMixed(benchmark::State& state) {
 
 // The floor: what a hand-written loop over plain arrays does for the same tweens (position, inverse
 // duration, start, end, output as separate arrays; the same sine polynomial ours uses), with no handles,
-// callbacks or kinds to honour. The compiler vectorises it.
+// callbacks or kinds to honour. The compiler vectorises it: GCC turns the clamp into a select only
+// without trapping maths (with it, the loop stays scalar), and the arrays are declared not to overlap.
+#if defined(__clang__)
+#define VENNOR_FLOOR_LOOP
+#else
+#define VENNOR_FLOOR_LOOP [[gnu::optimize("no-trapping-math")]]
+#endif
+VENNOR_FLOOR_LOOP void FloorStep(float* __restrict p, const float* __restrict inv, const float* __restrict a,
+                                 const float* __restrict b, float* __restrict out, int count) {
+    for (int i = 0; i < count; ++i) {
+        p[i] += FrameTime;
+        const float x = p[i] * inv[i];
+        const float t = 1.0f < x ? 1.0f : x; // std::min, which GCC would not inline here
+        const float e = 0.5f + 0.5f * Engine::Tween::Detail::SinHalfPi(2.0f * t - 1.0f);
+        out[i] = a[i] + (b[i] - a[i]) * e;
+    }
+}
+
 void FloorUpdate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<float> position(count, 40000.0f), inverse(count, 1.0f / 100000.0f), from(count, 0.0f),
         to(count, 1.0f), values(count);
     for (auto _ : state) {
-        float* p = position.data();
-        const float* inv = inverse.data();
-        const float* a = from.data();
-        const float* b = to.data();
-        float* out = values.data();
-        for (int i = 0; i < count; ++i) {
-            p[i] += FrameTime;
-            const float t = std::min(p[i] * inv[i], 1.0f);
-            const float e = 0.5f + 0.5f * Engine::Tween::Detail::SinHalfPi(2.0f * t - 1.0f);
-            out[i] = a[i] + (b[i] - a[i]) * e;
-        }
+        FloorStep(position.data(), inverse.data(), from.data(), to.data(), values.data(), count);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
@@ -206,6 +213,34 @@ void EngineCreateAndFinish(benchmark::State& state) {
     benchmark::DoNotOptimize(completed);
 }
 
+// Each frame builds a wave of sequences (three tweens each, one after another, with a completion
+// callback) that all end the next frame: sequence lists come back from the pool too.
+void EngineSequenceCreateAndFinish(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TweenManager manager;
+    std::vector<float> values(static_cast<std::size_t>(count) * 3);
+    int completed = 0;
+    auto wave = [&] {
+        for (int i = 0; i < count; ++i) {
+            Sequence s = NewSequence();
+            for (int k = 0; k < 3; ++k) {
+                float* v = &values[static_cast<std::size_t>(i) * 3 + static_cast<std::size_t>(k)];
+                s.Append(To(*v, 1.0f, 0.002f).From(0.0f).SetEase(Ease::OutQuad));
+            }
+            s.OnComplete([&completed] { ++completed; });
+        }
+        manager.Update(FrameTime, FrameTime);
+    };
+    wave(); // warm-up: the pool and the sequence lists grow here
+    AllocationCounter::Scope allocations;
+    for (auto _ : state)
+        wave();
+    state.counters["allocs_per_sequence"] =
+        static_cast<double>(allocations.Read()) / static_cast<double>(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * count);
+    benchmark::DoNotOptimize(completed);
+}
+
 BENCHMARK(EngineUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TweenyUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineUpdateMixed)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
@@ -214,6 +249,7 @@ BENCHMARK(FloorUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineAccessorUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineTransformUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineCreateAndFinish)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineSequenceCreateAndFinish)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // Prints the results as usual, then how many times faster than tweeny each size ran.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -85,29 +85,29 @@ inline constexpr float TwoPi = Pi * 2.0f;
 // sin(pi / 2 * w) for w in [-1, 1] as an odd polynomial (error about 2e-7, exact at -1, 0 and 1): the sine
 // kinds run for thousands of tweens a frame, and this is several times cheaper than the library's
 // range-reducing sin/cos.
-inline float SinHalfPi(float w) {
+[[gnu::always_inline]] inline float SinHalfPi(float w) {
     float w2 = w * w;
     return w * (1.57079637f +
                 w2 * (-0.645963356f + w2 * (0.0796884734f + w2 * (-0.00467221876f + w2 * 0.00015081651f))));
 }
 
-inline float Pow(float x, int n) {
+[[gnu::always_inline]] inline float Pow(float x, int n) {
     float r = x;
     for (int i = 1; i < n; ++i)
         r *= x;
     return r;
 }
-inline float InPow(float t, int n) {
+[[gnu::always_inline]] inline float InPow(float t, int n) {
     return Pow(t, n);
 }
-inline float OutPow(float t, int n) {
+[[gnu::always_inline]] inline float OutPow(float t, int n) {
     return 1.0f - Pow(1.0f - t, n);
 }
-inline float InOutPow(float t, int n) {
+[[gnu::always_inline]] inline float InOutPow(float t, int n) {
     return t < 0.5f ? static_cast<float>(1 << (n - 1)) * Pow(t, n) : 1.0f - Pow(2.0f - 2.0f * t, n) * 0.5f;
 }
 
-inline float OutBounce(float t) {
+[[gnu::always_inline]] inline float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     if (t < 1.0f / d) return n * t * t;
     if (t < 2.0f / d) {
@@ -123,7 +123,7 @@ inline float OutBounce(float t) {
 }
 
 // Elastic phase shift for an amplitude a >= 1 and a period p.
-inline float ElasticShift(float a, float p) {
+[[gnu::always_inline]] inline float ElasticShift(float a, float p) {
     return a <= 1.0f ? p * 0.25f : p / TwoPi * std::asin(1.0f / a);
 }
 
@@ -173,12 +173,12 @@ float FlashCurve(float t, float flashes, float depth, int shape);
         if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
         return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f) : 1.0f - 0.5f * std::exp2(10.0f - 20.0f * t);
     case Ease::InCirc:
-        return 1.0f - std::sqrt(1.0f - t * t);
+        return 1.0f - __builtin_sqrtf(1.0f - t * t);
     case Ease::OutCirc:
-        return std::sqrt((2.0f - t) * t);
+        return __builtin_sqrtf((2.0f - t) * t);
     case Ease::InOutCirc:
-        if (t < 0.5f) return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t));
-        return 0.5f * (1.0f + std::sqrt(1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t)));
+        if (t < 0.5f) return 0.5f * (1.0f - __builtin_sqrtf(1.0f - 4.0f * t * t));
+        return 0.5f * (1.0f + __builtin_sqrtf(1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t)));
     case Ease::InElastic: {
         if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
         float a = std::fmax(k.overshoot, 1.0f), p = k.period, u = t - 1.0f;

@@ -24,6 +24,7 @@ void TweenManager::SetDelay(const TweenHandle& h, float seconds) {
         return;
     }
     seconds = SanitizeSeconds(seconds, "delay");
+    Touch(h._index);
     _clocks[h._index].position += s.delay - seconds;
     s.delay = seconds;
 }
@@ -35,12 +36,14 @@ void TweenManager::SetEase(const TweenHandle& h, Ease ease, float overshoot, flo
                      ToString(_clocks[h._index].ease));
         return;
     }
+    Touch(h._index);
     _clocks[h._index].ease = ease;
     SlotAt(h._index).easeParams = Sanitize(ease, {overshoot, period});
 }
 
 void TweenManager::SetUpdate(const TweenHandle& h, bool unscaled) {
     if (!Valid(h)) return;
+    Touch(h._index);
     auto& flags = _clocks[h._index].flags;
     flags = unscaled ? (flags | Unscaled) : (flags & ~Unscaled);
 }
@@ -51,6 +54,7 @@ void TweenManager::SetOnComplete(const TweenHandle& h, Callback callback) {
 
 void TweenManager::SetFrom(const TweenHandle& h, ValueKind given, const float* value) {
     if (!Valid(h)) return;
+    Touch(h._index);
     Detail::TweenClock& clock = _clocks[h._index];
     Detail::TweenValues& c = _values[h._index];
     const ValueKind kind = clock.kind;
@@ -106,10 +110,15 @@ bool TweenManager::Place(const TweenHandle& sequence, const TweenHandle& tween, 
     }
     float base = how == PlaceJoin ? ss.lastPlaced : how == PlaceAppend ? seq.duration : std::max(0.0f, at);
     float start = base + ts.delay;
+    Touch(tween._index);
     t.flags = static_cast<std::uint8_t>((t.flags | Nested) & ~(Started | Unscaled));
     t.position = 0;
     ts.parent = sequence._index + 1;
     auto& children = ss.children;
+    if (children.capacity() == 0 && !_spareChildren.empty()) { // a released sequence's list, already grown
+        children = std::move(_spareChildren.back());
+        _spareChildren.pop_back();
+    }
     auto where = std::upper_bound(children.begin(), children.end(), start,
                                   [](float s, const Child& c) { return s < c.start; });
     children.insert(where, Child{tween._index, start});
@@ -206,7 +215,7 @@ float TweenHandle::Duration() const {
 
 float TweenHandle::Elapsed() const {
     TweenManager* m = Manager();
-    return m && m->Valid(*this) ? std::max(0.0f, m->_clocks[_index].position) : 0.0f;
+    return m && m->Valid(*this) ? std::max(0.0f, m->PositionOf(_index)) : 0.0f;
 }
 
 Sequence Sequence::Join(const TweenHandle& tween) const {

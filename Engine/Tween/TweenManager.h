@@ -43,6 +43,7 @@ inline constexpr std::size_t InlineCallableSize = 64;
 // The pool's arrays; their layout is private to the tween sources.
 struct TweenClock;
 struct TweenValues;
+struct TweenLanes;
 
 } // namespace Detail
 
@@ -86,6 +87,9 @@ public:
     int PoolCapacity() const;
     // Grows the pool so that `count` tweens can live at once without further allocation.
     void Reserve(int count);
+    // How many tweens the last Update ran in lanes, the vectorised path for running floats written in
+    // place (a figure for profiling and tests).
+    int LastLaneCount() const { return _lastLaneCount; }
 
     void SetDefaultEase(Ease ease) { _defaultEase = ease; }
     Ease DefaultEase() const { return _defaultEase; }
@@ -132,6 +136,22 @@ private:
                     bool plainFloats);
     // Eases a block whose kinds differ, grouped by kind.
     void EaseMixed(const std::uint32_t* pending, const Ease* eases, float* progress, int count);
+    // Advances the roots [begin, end) one by one, in order (every kind of tween, starts and ends).
+    void UpdateRange(std::size_t begin, std::size_t end, float scaledDt, float unscaledDt);
+
+    // Lanes (TweenLane.cpp): stretches of the update list made only of running in-place floats, kept
+    // regrouped by curve so each curve runs one tight loop. A lane holds its tweens' positions; every
+    // change to a tween first hands them back to the clocks (Touch).
+    void GrowLanes(std::size_t roots);
+    void GrowLaneArrays(std::size_t roots);
+    bool BuildLane(std::size_t lane, std::size_t end);
+    // dt: the scaled and the unscaled step.
+    bool LaneRunsWhole(std::size_t lane, const float* dt) const;
+    void RunLane(std::size_t lane, const float* dt);
+    void FlushLane(std::size_t lane);
+    void MarkLaneDirty(std::size_t lane);
+    void Touch(std::uint32_t index);
+    float PositionOf(std::uint32_t index) const;
     // Moves a tween (or sequence) to `position` seconds after its start. Returns false once it has ended.
     bool Goto(std::uint32_t index, float position);
     bool AdvanceSequence(std::uint32_t index, float position);
@@ -161,8 +181,11 @@ private:
     std::size_t _freeHead = 0, _freeCount = 0;
     std::vector<std::uint32_t> _roots; // tweens and sequences running by themselves
     std::vector<std::uint32_t> _releaseScratch;
+    std::unique_ptr<Detail::TweenLanes> _lanes;
+    std::vector<std::vector<Child>> _spareChildren; // lists of released sequences, capacity kept
     Ease _defaultEase = Ease::OutQuad;
     int _updating = 0;
+    int _lastLaneCount = 0;
     bool _rootsDirty = false;
 };
 

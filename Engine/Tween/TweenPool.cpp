@@ -96,6 +96,7 @@ TweenManager* TweenHandle::Manager() const {
 // Pool
 
 void TweenManager::Reserve(int count) {
+    GrowLanes(static_cast<std::size_t>(std::max(count, 0)));
     while (static_cast<int>(_clocks.size()) < count) {
         std::size_t old = _clocks.size();
         std::size_t add = std::max<std::size_t>(1u << ChunkShift, old); // doubling, whole chunks
@@ -127,6 +128,8 @@ void TweenManager::Release(std::uint32_t index) {
     Slot& s = SlotAt(index);
     for (const Child& c : s.children)
         Release(c.index);
+    s.children.clear();
+    if (s.children.capacity() > 0) _spareChildren.push_back(std::move(s.children)); // for the next sequence
     s.children.clear();
     s.onComplete = nullptr;
     s.life.reset();
@@ -171,7 +174,10 @@ void TweenManager::Activate(std::uint32_t index, ValueKind kind, const float* en
     c.kind = kind;
     c.flags = kind == ValueKind::Float && !v.apply && v.context && !v.life ? PlainFloat : 0;
     c.state = Running;
+    s.rootAt = static_cast<std::uint32_t>(_roots.size());
     _roots.push_back(index);
+    GrowLanes(_roots.size());
+    MarkLaneDirty(s.rootAt / LaneSize);
 }
 
 TweenHandle TweenManager::HandleOf(std::uint32_t index) const {
@@ -229,15 +235,23 @@ void* TweenManager::InlineStorage(std::uint32_t index, Detail::DestroyFn destroy
 void TweenManager::Compact() {
     if (!_rootsDirty) return;
     _rootsDirty = false;
+    // Every entry from the first dropped one on moves: the lanes there give their positions back first.
+    std::size_t first = 0;
+    while (first < _roots.size() && _clocks[_roots[first]].state == Running &&
+           !(_clocks[_roots[first]].flags & Nested))
+        ++first;
+    for (std::size_t lane = first / LaneSize; lane * LaneSize < _roots.size(); ++lane)
+        MarkLaneDirty(lane);
     // Pass 1 drops every entry that no longer runs by itself; pass 2 frees the ended ones. Nested tweens
     // belong to their sequence and are freed with it, so no stale entry can outlive its slot.
-    std::size_t write = 0;
-    for (std::size_t read = 0; read < _roots.size(); ++read) {
+    std::size_t write = first;
+    for (std::size_t read = first; read < _roots.size(); ++read) {
         std::uint32_t index = _roots[read];
         const Detail::TweenClock& c = _clocks[index];
-        if (c.state == Running && !(c.flags & Nested))
+        if (c.state == Running && !(c.flags & Nested)) {
+            SlotAt(index).rootAt = static_cast<std::uint32_t>(write);
             _roots[write++] = index;
-        else if (!(c.flags & Nested) && c.state != Free)
+        } else if (!(c.flags & Nested) && c.state != Free)
             _releaseScratch.push_back(index);
     }
     _roots.resize(write);

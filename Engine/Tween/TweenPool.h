@@ -32,6 +32,38 @@ struct TweenValues {
     const Engine::Detail::LifeToken* life;
 };
 
+// Lanes: the update list is cut into stretches of LaneSize roots. A stretch made only of started, running
+// floats written in place (no setter, no owner: writing them runs no user code) is copied into a lane:
+// structure-of-arrays, regrouped by curve (creation order kept within a curve), so each curve runs one
+// vectorised loop over contiguous data. It is built once and kept while nothing in it changes; a stretch
+// with anything else (a setter, a start, an end, a delay) runs tween by tween.
+inline constexpr std::size_t LaneSize = 4096;
+// One group per kind and one for kinds run by the scalar curve (see HasLaneForm), for each clock (scaled,
+// then unscaled).
+inline constexpr int KindGroups = EaseCount + 1;
+inline constexpr int ScalarGroup = EaseCount;
+inline constexpr int LaneGroups = 2 * KindGroups;
+
+struct LaneState {
+    enum : std::uint8_t { Dirty, Built, Off }; // Off: not a lane until something in it changes
+    std::uint8_t state = Dirty;
+    std::uint32_t frames = 0; // run since it was built
+    double advanced[2] = {};  // seconds run since it was built, on each clock
+    float remaining = 0;      // the least time any of its tweens had left when it was built
+    float maxDuration = 0;
+    std::uint16_t group[LaneGroups + 1] = {}; // where each group's tweens start in the lane
+};
+static_assert(LaneSize <= 65535);
+
+// Lane i holds entries [i * LaneSize, i * LaneSize + its count).
+struct TweenLanes {
+    std::vector<LaneState> lanes;
+    std::vector<float> position, inverse, from, delta, a, b, c;
+    std::vector<float*> out;
+    std::vector<std::uint32_t> slot;
+    std::vector<float*> seen; // open-addressing table for finding two tweens of one float
+};
+
 } // namespace Detail
 
 struct TweenManager::Child {
@@ -42,6 +74,8 @@ struct TweenManager::Slot {
     std::uint32_t generation = 1;
     std::uint64_t completedHistory = 0; // bit (generation % 64): that occupant completed
     std::uint32_t parent = 0;           // 1 + index of the sequence holding it; 0 when by itself
+    std::uint32_t rootAt = 0;           // its place in the update list while it is there
+    std::uint32_t lane = 0;             // its entry in a built lane
     float delay = 0;
     float lastPlaced = 0; // sequences: start of the tween placed last
     EaseParams easeParams;
@@ -54,11 +88,28 @@ struct TweenManager::Slot {
     alignas(std::max_align_t) unsigned char storage[Detail::InlineCallableSize];
 };
 
+// Called on every change to a tween, so the common cases (no lane there, or one not built) stay cheap.
+inline void TweenManager::MarkLaneDirty(std::size_t lane) {
+    if (!_lanes || lane >= _lanes->lanes.size()) return;
+    Detail::LaneState& g = _lanes->lanes[lane];
+    if (g.state == Detail::LaneState::Built) FlushLane(lane);
+    g.state = Detail::LaneState::Dirty;
+}
+
+inline void TweenManager::GrowLanes(std::size_t roots) {
+    if (!_lanes || _lanes->position.size() < roots) GrowLaneArrays(roots);
+}
+
 inline TweenManager::Slot& TweenManager::SlotAt(std::uint32_t index) {
     return _slots[index >> ChunkShift][index & ChunkMask];
 }
 inline const TweenManager::Slot& TweenManager::SlotAt(std::uint32_t index) const {
     return _slots[index >> ChunkShift][index & ChunkMask];
+}
+
+inline void TweenManager::Touch(std::uint32_t index) {
+    const std::uint32_t at = SlotAt(index).rootAt;
+    if (at < _roots.size() && _roots[at] == index) MarkLaneDirty(at / Detail::LaneSize);
 }
 
 namespace Pool {
@@ -69,6 +120,11 @@ enum Flags : std::uint8_t { Unscaled = 1, Started = 2, HasFrom = 4, Nested = 8, 
 enum State : std::uint8_t { Free = 0, Running = 1, Completed = 2, Killed = 3 };
 
 enum Placement { PlaceJoin, PlaceAppend, PlaceInsert };
+
+using Detail::KindGroups;
+using Detail::LaneGroups;
+using Detail::LaneSize;
+using Detail::ScalarGroup;
 
 // Every live manager, the newest last.
 std::vector<TweenManager*>& Registry();

@@ -90,6 +90,7 @@ void TweenManager::OnAfterUpdate() {
 // Running
 
 void TweenManager::StartTween(std::uint32_t index) {
+    Touch(index);
     Detail::TweenClock& c = _clocks[index];
     c.flags |= Started;
     const ValueKind kind = c.kind;
@@ -168,6 +169,29 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     } guard{this};
     ++_updating;
 
+    // Stretches of the update list that are lanes run one loop per curve; the others tween by tween.
+    // Tweens created during this update are appended past `count` and wait for the next one.
+    const std::size_t count = _roots.size();
+    GrowLanes(count);
+    _lastLaneCount = 0;
+    const float dt[2] = {scaledDt, unscaledDt};
+    for (std::size_t begin = 0; begin < count; begin += LaneSize) {
+        const std::size_t lane = begin / LaneSize;
+        const std::size_t end = std::min(begin + LaneSize, count);
+        if (std::min(begin + LaneSize, _roots.size()) == end) { // nothing new inside it yet
+            if (_lanes->lanes[lane].state == Detail::LaneState::Dirty) BuildLane(lane, end);
+            if (_lanes->lanes[lane].state == Detail::LaneState::Built && LaneRunsWhole(lane, dt)) {
+                RunLane(lane, dt);
+                continue;
+            }
+        }
+        // Its clocks take over again; a lane that could not be built stays off until something in it changes.
+        if (_lanes->lanes[lane].state == Detail::LaneState::Built) MarkLaneDirty(lane);
+        UpdateRange(begin, end, scaledDt, unscaledDt);
+    }
+}
+
+void TweenManager::UpdateRange(std::size_t begin, std::size_t end, float scaledDt, float unscaledDt) {
     // Running linear tweens (nearly all of them) take the fast lane: their progress is gathered for a
     // block, eased for the whole block at once (vectorised when the block shares one curve), then written
     // to the targets. Anything else (a start, an end, a sequence, a rotation or punch) first writes out
@@ -181,13 +205,11 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     const float dt[2] = {scaledDt, unscaledDt};
     static_assert(Unscaled == 1);
 
-    // Tweens created during this loop are appended past `count` and wait for the next update.
     // The arrays are reached through locals, fetched again after anything that may run user code (which
     // may create tweens and so grow them).
-    const std::size_t count = _roots.size();
     const std::uint32_t* roots = _roots.data();
     Detail::TweenClock* clocks = _clocks.data();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         const std::uint32_t index = roots[i];
         Detail::TweenClock& c = clocks[index];
         if (InFastLane(c)) [[likely]] {
@@ -362,6 +384,7 @@ bool TweenManager::AdvanceSequence(std::uint32_t index, float position) {
 void TweenManager::End(std::uint32_t index, bool completed) {
     Detail::TweenClock& c = _clocks[index];
     if (c.state != Running) return;
+    Touch(index);
     Slot& s = SlotAt(index);
     c.state = completed ? Completed : Killed;
     std::uint64_t bit = std::uint64_t{1} << (s.generation & 63);
@@ -385,6 +408,7 @@ void TweenManager::EndTree(std::uint32_t index) {
 }
 
 void TweenManager::KillTween(std::uint32_t index, bool complete) {
+    Touch(index);
     const Detail::TweenClock& c = _clocks[index];
     const Engine::Detail::LifeToken* life = _values[index].life;
     if (!complete || (life && !life->alive)) {

@@ -3,6 +3,7 @@
 #include "Engine/Core/TypeInfo.h"
 #include "Engine/Core/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ private:
     bool _started = false;
     bool _enableCalled = false; // OnEnable ran and OnDisable has not yet
     bool _destroyRequested = false;
+    // The world's order generation when its step lists last took this component in: while it matches,
+    // switching the object off and on again needs no new order (the lists skip what is inactive).
+    std::uint32_t _orderGeneration = 0;
 };
 
 } // namespace Engine

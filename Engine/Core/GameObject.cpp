@@ -63,6 +63,7 @@ RectTransform& GameObject::EnsureRectTransform() {
     // Tweens hold the transform they move; the old one is about to go.
     ObjectEvents::TransformDestroying().Invoke(*_transform);
     auto rect = std::make_unique<RectTransform>(*this);
+    if (_transform->_watched) rect->Watch();
     rect->SetLocalPosition(_transform->LocalPosition());
     rect->SetLocalRotation(_transform->LocalRotation());
     rect->SetLocalScale(_transform->LocalScale());
@@ -101,6 +102,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
     Scene* targetScene = parent ? parent->_scene : _scene;
     _parent = parent;
+    _transform->Changed();
     if (parent) parent->_children.push_back(std::move(self));
     else targetScene->_roots.push_back(std::move(self));
     if (targetScene != _scene) {

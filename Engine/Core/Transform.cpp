@@ -28,6 +28,7 @@ Vector3 Transform::Position() const {
 }
 
 std::uint64_t Transform::s_changeClock = 0;
+std::uint64_t Transform::s_watchedChangeClock = 0;
 
 void Transform::SetPosition(const Vector3& world) {
     Transform* p = Parent();

@@ -13,7 +13,9 @@ class GameObject;
 class Transform {
 public:
     explicit Transform(GameObject& owner) : _owner(owner), _changeStamp(++s_changeClock) {}
-    virtual ~Transform() = default;
+    virtual ~Transform() {
+        if (_watched) ++s_watchedChangeClock;
+    }
 
     GameObject& GetGameObject() const { return _owner; }
     Transform* Parent() const;
@@ -74,9 +76,22 @@ public:
     // compares one number per object instead of the values.
     std::uint64_t ChangeStamp() const { return _changeStamp; }
 
+    // Marks the transform as one a cache depends on (the object of a still physics volume, or one of its
+    // ancestors). From then on, setting it, reparenting its object or destroying it also advances
+    // WatchedChangeClock(): while that reads as before, none of the watched transforms moved, and a
+    // thousand still volumes need not be checked one by one.
+    void Watch() const { _watched = true; }
+    static std::uint64_t WatchedChangeClock() { return s_watchedChangeClock; }
+
 private:
-    void Changed() { _changeStamp = ++s_changeClock; }
+    friend class GameObject; // a new parent moves the object as much as a new position does
+    void Changed() {
+        _changeStamp = ++s_changeClock;
+        if (_watched) ++s_watchedChangeClock;
+    }
     static std::uint64_t s_changeClock; // the transforms are only changed from the main thread
+    static std::uint64_t s_watchedChangeClock;
+    mutable bool _watched = false; // sticky: a transform watched once stays watched
 
     GameObject& _owner;
     std::uint64_t _changeStamp;

@@ -142,9 +142,13 @@ void World::RunCreationSteps(StepScratch& scratch) {
         if (c->_enabled && !c->_enableCalled && c->_owner->ActiveInHierarchy()) {
             c->_enableCalled = true;
             Step(*c, "OnEnable", [&] { c->OnEnable(); });
+            NoteEnabled(*c);
         }
     }
-    _orderDirty = true;
+}
+
+void World::NoteEnabled(const Component& c) {
+    if (c._orderGeneration != _orderGeneration || !c._started) _orderDirty = true;
 }
 
 void World::OnObjectCreated(GameObject&) { _orderDirty = true; }
@@ -173,7 +177,8 @@ void World::OnDeactivated(GameObject& object) {
             Step(*c, "OnDisable", [&] { c->OnDisable(); });
         }
     }
-    _orderDirty = true;
+    // The step lists keep the components and pass them over while inactive, so switching a track
+    // object off (and on again later) costs no new order over the whole world.
 }
 
 void World::OnComponentAdded(Component& c) {
@@ -188,7 +193,6 @@ void World::OnComponentAdded(Component& c) {
 }
 
 void World::OnComponentEnabledChanged(Component& c, bool enabled) {
-    _orderDirty = true;
     if (enabled) {
         if (!c._awake) {
             c._awake = true;
@@ -198,6 +202,7 @@ void World::OnComponentEnabledChanged(Component& c, bool enabled) {
             c._enableCalled = true;
             Step(c, "OnEnable", [&] { c.OnEnable(); });
         }
+        NoteEnabled(c);
     } else if (c._enableCalled) {
         c._enableCalled = false;
         Step(c, "OnDisable", [&] { c.OnDisable(); });
@@ -222,7 +227,11 @@ void World::RebuildOrder() {
         return a.priority != b.priority ? a.priority < b.priority : a.position < b.position;
     });
     _ordered.clear();
-    for (const OrderKey& k : _orderKeys) _ordered.push_back(k.component);
+    ++_orderGeneration;
+    for (const OrderKey& k : _orderKeys) {
+        k.component->_orderGeneration = _orderGeneration;
+        _ordered.push_back(k.component);
+    }
     _update.clear();
     _lateUpdate.clear();
     _fixedUpdate.clear();

@@ -3,6 +3,7 @@
 #include "Engine/Core/Scene.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,6 +70,9 @@ private:
     void OnComponentAdded(Component& component);
     void OnComponentEnabledChanged(Component& component, bool enabled);
     void MarkOrderDirty() { _orderDirty = true; }
+    // A component just enabled: the order is worked out again only when the step lists lack it or it
+    // still has to start.
+    void NoteEnabled(const Component& component);
     void RequestDestroy(GameObject& object);
     void RequestDestroy(Component& component);
     void GoLive(GameObject& root);
@@ -101,6 +105,7 @@ private:
     Event<Scene&, LoadSceneMode> _sceneLoaded;
 
     bool _orderDirty = true;
+    std::uint32_t _orderGeneration = 0; // counts rebuilds of the step lists
     std::vector<Component*> _ordered;  // every live enabled component, step order
     std::vector<Component*> _update, _lateUpdate, _fixedUpdate, _pendingStart;
     // The order rebuild's scratch, kept between rebuilds so a rebuild mid-chase does not allocate.

@@ -128,9 +128,11 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
         freeColliders.reserve(room);
         hits.reserve(room);
         events.reserve(2 * room);
+        still.emplace_back();
     }
     auto& r = colliders[slot];
     r = ColliderRec{};
+    still[slot] = StillRec{&collider};
     r.collider = &collider;
     r.owner = &collider.GetGameObject();
     r.object = std::make_unique<btCollisionObject>();
@@ -160,6 +162,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider, bool notify) {
     // The slot is free only after delivery has read the colliders' references.
     r.valid = false;
     r.collider = nullptr;
+    still[slot] = StillRec{};
     r.shape.reset();
     r.object.reset();
     freeColliders.push_back(slot);
@@ -208,6 +211,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
         auto& r = colliders[i];
         if (r.collider && r.body == slot) {
             r.body = -1;
+            still[i].settled = false;
             r.sameObjectAsBody = false;
             Changed(r);
             UpdateMembership(static_cast<int>(i));
@@ -237,6 +241,7 @@ void PhysicsWorld::Impl::ResolveAttachment(int slot) {
     Changed(r);
     if (r.body >= 0) bodies[r.body].shapeDirty = true;
     r.body = body;
+    still[slot].settled = false;
     r.sameObjectAsBody = rb && same;
     if (body >= 0) bodies[body].shapeDirty = true;
     UpdateMembership(slot);
@@ -259,6 +264,38 @@ void PhysicsWorld::Impl::RecordChain(ColliderRec& r) {
         r.chain[n] = {o, o->GetTransform().ChangeStamp()};
     }
     r.chainLength = n;
+    r.chainWatched = false;
+}
+
+void PhysicsWorld::Impl::Settle(int slot) {
+    ColliderRec& r = colliders[slot];
+    StillRec& s = still[slot];
+    s.settled = false;
+    // Volumes on bodies move with them and are checked every step.
+    if (!r.valid || !r.placed || !r.inWorld || r.body >= 0 || r.chainLength == 0) return;
+    if (!r.chainWatched) {
+        for (int i = 0; i < r.chainLength; ++i) r.chain[i].object->GetTransform().Watch();
+        r.chainWatched = true;
+    }
+    s.trigger = r.trigger;
+    s.center = r.placedCenter;
+    s.shapeFields = r.shapeFields;
+    s.settled = true;
+}
+
+void PhysicsWorld::Impl::SyncColliders() {
+    // While no watched transform moved, a settled volume only needs its fields compared.
+    const std::uint64_t watched = Transform::WatchedChangeClock();
+    const bool noneMoved = watched == seenWatchedClock;
+    seenWatchedClock = watched;
+    for (size_t i = 0; i < still.size(); ++i) {
+        const StillRec& s = still[i];
+        if (!s.collider) continue;
+        if (noneMoved && s.settled && s.collider->isTrigger == s.trigger && SameBits(s.collider->center, s.center) &&
+            SameBits(s.collider->ShapeFields(), s.shapeFields))
+            continue;
+        SyncCollider(static_cast<int>(i));
+    }
 }
 
 // True when the object and its ancestors are the ones recorded and none of their transforms was set
@@ -311,8 +348,11 @@ void PhysicsWorld::Impl::SyncCollider(int slot) {
     // Most volumes stand still: when nothing on the way to the root moved and the fields are as
     // they were, there is nothing to do.
     if (r.valid && r.placed && c.isTrigger == r.trigger && SameBits(c.center, r.placedCenter) &&
-        SameBits(c.ShapeFields(), r.shapeFields) && SameChain(r))
+        SameBits(c.ShapeFields(), r.shapeFields) && SameChain(r)) {
+        Settle(slot);
         return;
+    }
+    still[slot].settled = false;
     Pose pose = WorldPose(*r.owner);
     ShapeDesc desc;
     std::string error;
@@ -360,6 +400,7 @@ void PhysicsWorld::Impl::SyncCollider(int slot) {
     r.valid = true;
     UpdateMembership(slot);
     Place(slot, pose);
+    Settle(slot);
 }
 
 void PhysicsWorld::Impl::Place(int slot, const Pose& pose) {
@@ -375,6 +416,7 @@ void PhysicsWorld::Impl::Place(int slot, const Pose& pose) {
     r.placedScale = pose.scale;
     r.placedCenter = center;
     r.placed = true;
+    still[slot].settled = false; // moved outside a sync: the next step looks again
     Changed(r);
     Vector3 world = pose.position + pose.rotation * (center * pose.scale);
     r.object->setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(world)));

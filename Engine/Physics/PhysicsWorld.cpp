@@ -54,8 +54,7 @@ void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     Impl& m = *_impl;
     m.ResolveAttachments();
-    for (size_t i = 0; i < m.colliders.size(); ++i)
-        if (m.colliders[i].collider) m.SyncCollider(static_cast<int>(i));
+    m.SyncColliders();
     m.SyncBodies(dt);
     m.world.stepSimulation(dt, 0, dt);
     m.BalanceBroadphase();

@@ -93,6 +93,7 @@ struct PhysicsWorld::Impl {
         // same, so does its world pose, and the step need not work it out again.
         std::array<Link, ChainCapacity> chain;
         int chainLength = 0; // 0: unknown (or deeper than the capacity), always worked out
+        bool chainWatched = false; // every transform of the chain is watched (Transform::Watch)
         // When its volume last changed (placement, shape, role, membership), on the world's change clock.
         std::uint64_t changedAt = 0;
         btTransform stepTransform; // where it was at the end of the last step, for sweeps
@@ -135,6 +136,17 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<ColliderRec> colliders;
+    // What the step reads of each slot to pass over a still volume, packed apart from the records so a
+    // road of them is read as one run of memory: only the collider's fields are looked up.
+    struct StillRec {
+        const Collider* collider = nullptr; // null: a free slot
+        Vector4 shapeFields{0};
+        Vector3 center{0};
+        bool trigger = false;
+        bool settled = false; // placed, with no body, its whole chain watched and unchanged since
+    };
+    std::vector<StillRec> still;
+    std::uint64_t seenWatchedClock = 0; // Transform::WatchedChangeClock() at the last step
     std::vector<int> freeColliders;
     std::vector<BodyRec> bodies;
     std::vector<int> freeBodies;
@@ -160,6 +172,10 @@ struct PhysicsWorld::Impl {
     void ResolveAttachments();
     void Changed(ColliderRec& r) { r.changedAt = ++changeClock; }
     void RecordChain(ColliderRec& r);
+    // After a sync: whether the next steps may pass the volume over while no watched transform moves.
+    void Settle(int slot);
+    // Syncs every collider whose volume may have changed since the last step.
+    void SyncColliders();
     // True when the object and its ancestors are the ones recorded, with the same local placements.
     static bool SameChain(const ColliderRec& r);
     int WantedGroup(const ColliderRec& r) const;

@@ -33,7 +33,7 @@ public:
     // Appends a listener that is not yet registered; a registered or null one is ignored.
     void Add(L* listener) {
         if (!listener) return;
-        if (_depth == 0) DropDestroyed();
+        if (!_walking) DropDestroyed();
         if (IndexOf(listener) >= 0) return;
         std::shared_ptr<Engine::Detail::LifeToken> life = LifeOf(listener);
         _entries.push_back(Entry{listener, life.get()});
@@ -44,7 +44,7 @@ public:
     // Removes a registered listener; anything else is ignored.
     void Remove(L* listener) {
         if (!listener) return;
-        if (_depth == 0) DropDestroyed();
+        if (!_walking) DropDestroyed();
         const std::ptrdiff_t i = IndexOf(listener);
         if (i < 0) return;
         _entries.erase(_entries.begin() + i);
@@ -68,8 +68,10 @@ public:
         const std::uint64_t version = _version;
         const Entry* entry = _entries.data();
         const Entry* const end = entry + _entries.size();
-        ++_depth;
-        DepthGuard guard{*this};
+        // Whether an outer walk is running is kept in the guard, not counted in the list: a flag
+        // written before the first listener and once after the last, with nothing read back.
+        WalkGuard guard{*this, _walking};
+        _walking = true;
         for (; entry != end; ++entry) {
             if (entry->Alive()) [[likely]]
                 notify(*entry->listener);
@@ -89,10 +91,12 @@ private:
         bool Alive() const { return !life || life->alive; }
     };
 
-    struct DepthGuard {
+    struct WalkGuard {
         ListenerList& list;
-        ~DepthGuard() {
-            if (--list._depth == 0 && list._sawDestroyed) [[unlikely]]
+        bool nested; // inside another walk of the same list
+        ~WalkGuard() {
+            list._walking = nested;
+            if (!nested && list._sawDestroyed) [[unlikely]]
                 list.DropDestroyed();
         }
     };
@@ -139,7 +143,7 @@ private:
     std::vector<Entry> _entries;
     std::vector<std::shared_ptr<Engine::Detail::LifeToken>> _lives;
     std::uint64_t _version = 0;
-    int _depth = 0;
+    bool _walking = false;
     bool _sawDestroyed = false;
 };
 

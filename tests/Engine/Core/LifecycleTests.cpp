@@ -1,9 +1,11 @@
 #include "CoreFixture.h"
 
+#include "Engine/Content/RegisterType.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace Engine;
 using CoreTests::Journal;
@@ -61,6 +63,76 @@ TEST_F(Lifecycle, InactiveObjectIsCreatedWhenFirstActivatedAndStartsNextFrame) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, toggled);
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Sleeper.Awake"), 0);
+}
+
+// Switches its object off in its first Start, before the object's later components start (as a track
+// obstacle that waits for its gate does).
+class SwitchesOffInStart : public Component {
+    ENGINE_OBJECT(SwitchesOffInStart)
+public:
+    static constexpr int ExecutionOrder = -60;
+    bool _done = false;
+    void Start() override {
+        if (!_done) GetGameObject().SetActive(false);
+        _done = true;
+    }
+};
+ENGINE_REGISTER_COMPONENT(SwitchesOffInStart)
+
+// The Update lines of one frame, in the order they ran.
+Lines UpdatesOfOneFrame(const std::function<void(int)>& frames) {
+    Journal().clear();
+    frames(1);
+    Lines updates;
+    for (const std::string& line : Journal())
+        if (line.ends_with(".Update")) updates.push_back(line.substr(0, line.size() - 7));
+    return updates;
+}
+
+// Objects and components switched off are passed over, and switched on again they step at their place
+// in (priority, hierarchy) order, whether or not the order was worked out again in between; one switched
+// off before its first Start still starts once it is back.
+TEST_F(Lifecycle, SwitchingOffAndOnKeepsTheStepOrderAndStartsLateStarters) {
+    ASSERT_TRUE(SceneManager::LoadScene("Order"));
+    Frames(1);
+    const auto frames = [this](int n) { Frames(n); };
+    const Lines all = {"Cm100", "Bm50", "Cm40", "A1m10", "A0", "B0"};
+    ASSERT_EQ(UpdatesOfOneFrame(frames), all);
+    Scene& scene = SceneManager::GetActiveScene();
+    GameObject* a1 = scene.Find("A/A1");
+    GameObject* b = scene.Find("B");
+    auto* cm40 = scene.Find("C")->GetComponents<CoreTests::Recorder>()[1];
+
+    a1->SetActive(false);
+    b->SetActive(false);
+    cm40->SetEnabled(false);
+    EXPECT_EQ(UpdatesOfOneFrame(frames), (Lines{"Cm100", "A0"}));
+    b->SetActive(true);
+    EXPECT_EQ(UpdatesOfOneFrame(frames), (Lines{"Cm100", "Bm50", "A0", "B0"}));
+    // A new object makes the world work out its order while A1 and Cm40 are off.
+    GameObject::Create("Late")->AddComponent<CoreTests::Recorder>()->label = "Late";
+    Frames(1);
+    a1->SetActive(true);
+    cm40->SetEnabled(true);
+    Lines withLate = all;
+    withLate.push_back("Late");
+    EXPECT_EQ(UpdatesOfOneFrame(frames), withLate);
+
+    // Its first component's Start switches the object off before the second one started: the second
+    // starts once the object is back, before its first Update.
+    auto* early = GameObject::Create("Early");
+    early->AddComponent<SwitchesOffInStart>();
+    early->AddComponent<CoreTests::RecorderM50>()->label = "Early";
+    Journal().clear();
+    Frames(2);
+    ASSERT_FALSE(early->ActiveSelf());
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Early.Start"), 0);
+    early->SetActive(true);
+    Journal().clear();
+    Frames(1);
+    ASSERT_GE(Journal().size(), 2u);
+    EXPECT_EQ(Journal()[0], "Early.Start");
+    EXPECT_EQ(UpdatesOfOneFrame(frames), (Lines{"Cm100", "Bm50", "Early", "Cm40", "A1m10", "A0", "B0", "Late"}));
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesReferences) {

@@ -287,6 +287,90 @@ TEST_F(PhysicsFixture, VolumesChangedWithoutMovingTheirObjectEnterAndLeave) {
     }
 }
 
+// A road of still volumes, each under its own holder under one track object, as a level's track
+// objects are: once they settle, a step compares only their fields, yet every way one of them can
+// come to the car (moved itself, by its holder, by the track, by a holder made later, deeper than
+// usual, or after its holder's transform was replaced) still enters, and going back still leaves.
+TEST_F(PhysicsFixture, SettledStillVolumesFollowEveryMoveOfThemselvesAndTheirAncestors) {
+    auto* track = Engine::GameObject::Create("Track");
+    const auto volumeUnder = [this](Engine::GameObject& parent, const std::string& name, Vector3 at) {
+        auto* volume = Engine::GameObject::Create(name, parent);
+        volume->GetTransform().SetPosition(at);
+        volume->AddComponent<TriggerLog>();
+        Box(volume, {1, 1, 1}, true);
+        return volume;
+    };
+    std::vector<Engine::GameObject*> holders, volumes;
+    for (int i = 0; i < 8; ++i) {
+        holders.push_back(Engine::GameObject::Create("Holder" + std::to_string(i), *track));
+        volumes.push_back(volumeUnder(*holders.back(), "V" + std::to_string(i), {0, 0, 10.0f * (i + 1)}));
+    }
+    // Deeper than the cached chain of ancestors.
+    Engine::GameObject* deep = track;
+    for (int i = 0; i < 5; ++i) deep = Engine::GameObject::Create("Deep" + std::to_string(i), *deep);
+    volumeUnder(*deep, "VDeep", {0, 0, 200});
+    Engine::GameObject* deepTop = track->Child("Deep0");
+    ASSERT_NE(deepTop, nullptr);
+    // Where Holder6, taken there without keeping its world place, carries V6 onto the car.
+    auto* elsewhere = Engine::GameObject::Create("Elsewhere");
+    elsewhere->GetTransform().SetPosition({0, 0, -90});
+    Mover("Car", {0, 0, -20});
+    Frames(3);
+    ASSERT_THAT(Journal(), IsEmpty());
+
+    Engine::GameObject* lateHolder = nullptr;
+    struct Move {
+        const char* what;
+        std::string volume;
+        std::function<void(bool)> there; // true: onto the car, false: back
+    };
+    const auto moveTo = [](Engine::GameObject* o, Vector3 onto, Vector3 back) {
+        return [o, onto, back](bool go) { o->GetTransform().SetLocalPosition(go ? onto : back); };
+    };
+    // clang-format off
+    const Move moves[] = {
+        {"the volume itself",     "V2", moveTo(volumes[2], {0, 0, -20}, {0, 0, 30})},
+        {"its holder",            "V5", moveTo(holders[5], {0, 0, -80}, {0, 0, 0})},
+        {"the track",             "V0", moveTo(track, {0, 0, -30}, {0, 0, 0})},
+        {"its holder, rotated",   "V3", [&](bool go) {
+             holders[3]->GetTransform().SetLocalRotation(go ? Engine::EulerToQuaternion({180, 0, 0})
+                                                            : Engine::Quaternion(1, 0, 0, 0));
+             holders[3]->GetTransform().SetLocalPosition(go ? Vector3{0, 0, 20} : Vector3{0});
+         }},
+        {"the top of a deep chain", "VDeep", moveTo(deepTop, {0, 0, -220}, {0, 0, 0})},
+        {"a holder made later",   "VLate", [&](bool go) {
+             lateHolder->GetTransform().SetLocalPosition(go ? Vector3{0, 0, -520} : Vector3{0});
+         }},
+        {"a holder whose transform was replaced", "V7", [&](bool go) {
+             if (go) holders[7]->EnsureRectTransform();
+             holders[7]->GetTransform().SetLocalPosition(go ? Vector3{0, 0, -100} : Vector3{0});
+         }},
+        {"a holder given to a new parent", "V6", [&](bool go) { holders[6]->SetParent(go ? elsewhere : track, false); }},
+    };
+    // clang-format on
+    for (const Move& move : moves) {
+        if (move.volume == "VLate") {
+            lateHolder = Engine::GameObject::Create("LateHolder", *track);
+            volumeUnder(*lateHolder, "VLate", {0, 0, 500});
+            Frames(3);
+        }
+        const std::string& v = move.volume;
+        Journal().clear();
+        move.there(true);
+        Frames();
+        EXPECT_THAT(Journal(), UnorderedElementsAre(v + ".Enter(Car)", "Car.Enter(" + v + ")")) << move.what;
+        Journal().clear();
+        Frames(2);
+        EXPECT_THAT(Journal(), IsEmpty()) << "staying, " << move.what;
+        move.there(false);
+        Frames();
+        EXPECT_THAT(Journal(), UnorderedElementsAre(v + ".Exit(Car)", "Car.Exit(" + v + ")")) << "back, " << move.what;
+        Journal().clear();
+        Frames(2);
+        EXPECT_THAT(Journal(), IsEmpty()) << "settled again, " << move.what;
+    }
+}
+
 } // namespace
 } // namespace PhysicsTests
 

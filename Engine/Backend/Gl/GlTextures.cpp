@@ -51,22 +51,70 @@ void TextureAtlas::EnsurePage() {
     if (_pages.empty()) NewPage(PageSize, PageSize);
 }
 
-int TextureAtlas::NewPage(int minWidth, int minHeight) {
-    Page page;
-    page.width = std::max(PageSize, minWidth);
-    page.height = std::max(PageSize, minHeight);
-    std::vector<unsigned char> clear(static_cast<size_t>(page.width) * page.height * 4, 0);
-    glGenTextures(1, &page.texture);
-    glBindTexture(GL_TEXTURE_2D, page.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 clear.data());
+namespace {
+// An empty texture of the size; its texels are defined only where pictures are copied in, and the shaders
+// never sample elsewhere (each picture carries its own gutter).
+GLuint NewTexture(int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+// The smallest power-of-two multiple of `from` that reaches `need`, at most `limit`.
+int Doubled(int from, int need, int limit) {
+    int size = from;
+    while (size < need && size < limit) size *= 2;
+    return std::min(size, limit);
+}
+} // namespace
+
+int TextureAtlas::NewPage(int minWidth, int minHeight) {
+    Page page;
+    page.width = std::max(PageSize, minWidth);
+    page.height = std::max(PageSize, minHeight);
+    // A page made for one oversized picture gets its whole texture at once: its coordinates then need no
+    // scale that is not a power of two.
+    const bool standard = page.width == PageSize && page.height == PageSize;
+    page.textureWidth = standard ? FirstTextureSize : page.width;
+    page.textureHeight = standard ? FirstTextureSize : page.height;
+    page.texture = NewTexture(page.textureWidth, page.textureHeight);
     _pages.push_back(page);
     return static_cast<int>(_pages.size()) - 1;
+}
+
+void TextureAtlas::Cover(Page& page, int right, int bottom) {
+    if (right <= page.textureWidth && bottom <= page.textureHeight) return;
+    const int width = Doubled(page.textureWidth, right, page.width);
+    const int height = Doubled(page.textureHeight, bottom, page.height);
+    GLuint grown = NewTexture(width, height);
+    // The old texels go to the same place in the new texture, read back through a framebuffer (no copy
+    // leaves the GPU). The caller's framebuffer bindings are left as they were.
+    GLint readBinding = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.texture, 0);
+    glBindTexture(GL_TEXTURE_2D, grown);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, page.textureWidth, page.textureHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &page.texture);
+    page.texture = grown;
+    page.textureWidth = width;
+    page.textureHeight = height;
+}
+
+Vector2 TextureAtlas::UvScale(int index) const {
+    const Page& page = _pages[static_cast<size_t>(index)];
+    return {static_cast<float>(page.width) / static_cast<float>(page.textureWidth),
+            static_cast<float>(page.height) / static_cast<float>(page.textureHeight)};
 }
 
 bool TextureAtlas::Fits(const Page& page, int w, int h) const {
@@ -97,6 +145,7 @@ std::optional<AtlasRegion> TextureAtlas::Add(const unsigned char* rgba, int widt
     page.shelfHeight = std::max(page.shelfHeight, ph);
 
     std::vector<unsigned char> pixels = Padded(rgba, width, height, Gutter);
+    Cover(page, x + pw, y + ph);
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -27,9 +27,15 @@ struct AtlasRegion {
 // Every picture the renderer draws (the font's glyphs, the sprites' image files, generated shapes) packed
 // into a few large RGBA pages with premultiplied alpha, so the interface batches break only when a page
 // changes. Plain colour quads share any page's batch through a texture coordinate that means white.
+//
+// Texture coordinates are fractions of the page's full size, but a page's texture starts small and doubles
+// (keeping its pixels where they were) as pictures reach further: a first frame uploads megabytes less.
+// The shaders multiply coordinates by UvScale(page); with power-of-two ratios that is exact, so a picture
+// samples the same texels whatever size its page has grown to.
 class TextureAtlas {
 public:
     static constexpr int PageSize = 2048;
+    static constexpr int FirstTextureSize = 512;
     static constexpr int Gutter = 2; // edge pixels repeated around each picture so filtering never bleeds
 
     TextureAtlas() = default;
@@ -40,8 +46,14 @@ public:
     // Copies straight-alpha RGBA pixels (rows top first) into a page; empty when the picture is larger than
     // the driver allows.
     std::optional<AtlasRegion> Add(const unsigned char* rgba, int width, int height);
+    // The page's current texture: it is replaced when the page grows, so read it when binding.
     GLuint PageTexture(int page) const { return _pages[static_cast<size_t>(page)].texture; }
     int PageCount() const { return static_cast<int>(_pages.size()); }
+    // The factor from a region's coordinates to the page texture's (the uAtlasScale of the shaders).
+    Vector2 UvScale(int page) const;
+    // The size of the page's texture in pixels (at most the page's full size).
+    int TextureWidth(int page) const { return _pages[static_cast<size_t>(page)].textureWidth; }
+    int TextureHeight(int page) const { return _pages[static_cast<size_t>(page)].textureHeight; }
     // The texture coordinate of flat colour (the quad shaders read a negative u as white).
     Vector2 WhiteUv(int page) const;
     // Makes the first page (the renderer samples it from the first frame).
@@ -50,10 +62,13 @@ public:
 private:
     struct Page {
         GLuint texture = 0;
-        int width = 0, height = 0;
+        int width = 0, height = 0;               // the space pictures are packed into
+        int textureWidth = 0, textureHeight = 0; // what the texture holds of it, from the top-left
         int shelfX = 0, shelfY = 0, shelfHeight = 0;
     };
     int NewPage(int minWidth, int minHeight);
+    // Grows the page's texture until it holds the pixels up to (right, bottom).
+    void Cover(Page& page, int right, int bottom);
     bool Fits(const Page& page, int w, int h) const;
     std::vector<Page> _pages;
 };
@@ -64,6 +79,7 @@ private:
 class ImageCache {
 public:
     explicit ImageCache(TextureAtlas& atlas) : _atlas(atlas) {}
+    TextureAtlas& Atlas() { return _atlas; }
 
     // An image file by its path relative to the content folder; null when it cannot be used.
     const AtlasRegion* Image(const std::string& relativePath);

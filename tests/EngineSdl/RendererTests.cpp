@@ -377,10 +377,10 @@ TEST_F(Renderer, AtlasGrowthKeepsEarlierPicturesAndTextExactlyWhereTheyWere) {
     std::optional<Gl::AtlasRegion> big = atlas.Add(magenta.data(), side, side);
     ASSERT_TRUE(big);
     EXPECT_EQ(big->page, 0) << "it grew the page rather than opening another";
+
+    const Pixels after = Shoot(); // the frame uploads the picture
     EXPECT_GT(atlas.TextureHeight(0), height);
     EXPECT_GE(atlas.TextureWidth(0), width);
-
-    const Pixels after = Shoot();
     EXPECT_TRUE(before.rgba == after.rgba) << "the picture and the label draw exactly as before";
     UI::Image* frame = AddImage("Frame", 120, 0, 80, 80);
     frame->type = UI::ImageType::Sliced;

@@ -78,21 +78,25 @@ int TextureAtlas::NewPage(int minWidth, int minHeight) {
     Page page;
     page.width = std::max(PageSize, minWidth);
     page.height = std::max(PageSize, minHeight);
-    // A page made for one oversized picture gets its whole texture at once: its coordinates then need no
-    // scale that is not a power of two.
-    const bool standard = page.width == PageSize && page.height == PageSize;
-    page.textureWidth = standard ? FirstTextureSize : page.width;
-    page.textureHeight = standard ? FirstTextureSize : page.height;
-    page.texture = NewTexture(page.textureWidth, page.textureHeight);
-    _pages.push_back(page);
+    _pages.push_back(std::move(page)); // its texture is made at its first bind
     return static_cast<int>(_pages.size()) - 1;
 }
 
 void TextureAtlas::Cover(Page& page, int right, int bottom) {
-    if (right <= page.textureWidth && bottom <= page.textureHeight) return;
-    const int width = Doubled(page.textureWidth, right, page.width);
-    const int height = Doubled(page.textureHeight, bottom, page.height);
+    if (page.texture && right <= page.textureWidth && bottom <= page.textureHeight) return;
+    // A page made for one oversized picture gets its whole texture at once: its coordinates then need no
+    // scale that is not a power of two.
+    const bool standard = page.width == PageSize && page.height == PageSize;
+    const int fromWidth = std::max(standard ? FirstTextureSize : page.width, page.textureWidth);
+    const int fromHeight = std::max(standard ? FirstTextureSize : page.height, page.textureHeight);
+    const int width = Doubled(fromWidth, right, page.width), height = Doubled(fromHeight, bottom, page.height);
     GLuint grown = NewTexture(width, height);
+    if (!page.texture) {
+        page.texture = grown;
+        page.textureWidth = width;
+        page.textureHeight = height;
+        return;
+    }
     // The old texels go to the same place in the new texture, read back through a framebuffer (no copy
     // leaves the GPU). The caller's framebuffer bindings are left as they were.
     GLint readBinding = 0;
@@ -111,8 +115,24 @@ void TextureAtlas::Cover(Page& page, int right, int bottom) {
     page.textureHeight = height;
 }
 
-Vector2 TextureAtlas::UvScale(int index) const {
-    const Page& page = _pages[static_cast<size_t>(index)];
+void TextureAtlas::Upload(Page& page) {
+    int right = 0, bottom = 0;
+    for (const Waiting& w : page.waiting) {
+        right = std::max(right, w.x + w.width);
+        bottom = std::max(bottom, w.y + w.height);
+    }
+    Cover(page, right, bottom);
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const Waiting& w : page.waiting)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, w.x, w.y, w.width, w.height, GL_RGBA, GL_UNSIGNED_BYTE, w.rgba.data());
+    page.waiting.clear();
+}
+
+Vector2 TextureAtlas::Bind(int index) {
+    Page& page = _pages[static_cast<size_t>(index)];
+    if (!page.texture || !page.waiting.empty()) Upload(page);
+    else glBindTexture(GL_TEXTURE_2D, page.texture);
     return {static_cast<float>(page.width) / static_cast<float>(page.textureWidth),
             static_cast<float>(page.height) / static_cast<float>(page.textureHeight)};
 }
@@ -144,11 +164,7 @@ std::optional<AtlasRegion> TextureAtlas::Add(const unsigned char* rgba, int widt
     page.shelfX += pw;
     page.shelfHeight = std::max(page.shelfHeight, ph);
 
-    std::vector<unsigned char> pixels = Padded(rgba, width, height, Gutter);
-    Cover(page, x + pw, y + ph);
-    glBindTexture(GL_TEXTURE_2D, page.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    page.waiting.push_back({x, y, pw, ph, Padded(rgba, width, height, Gutter)});
 
     AtlasRegion r;
     r.page = index;

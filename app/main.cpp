@@ -1,5 +1,6 @@
 #include "Autoplay.h"
 #include "Options.h"
+#include "SoundDevice.h"
 
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Backend/Headless/HeadlessBackend.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <system_error>
 
@@ -86,9 +88,12 @@ int main(int argc, char** argv) {
     Engine::Audio::AudioSystem::Configure(audio);
 
     Engine::Runtime runtime(runtimeOptions);
-    Engine::Audio::AudioSystem::Get(); // open the device now, not in the frame of the first sound
     if (Engine::SceneManager::SceneCountInBuildSettings() == 0)
         return Fail("the content folder lists no scenes in build.json");
+    // The sound device opens on a thread of its own while the window and the renderer start (they share
+    // nothing); the audio system takes it over on this thread before the first scene can play a sound.
+    std::future<App::OpenedSound> sound;
+    if (!options.headless) sound = std::async(std::launch::async, App::OpenSoundDevice);
 
     std::unique_ptr<Engine::SdlBackend> window;
     std::unique_ptr<Engine::Gl::GlRenderer> renderer;
@@ -105,6 +110,8 @@ int main(int argc, char** argv) {
             window->SetRenderer(renderer.get());
         }
     }
+    if (sound.valid()) App::UseSoundDevice(sound.get());
+    else Engine::Audio::AudioSystem::Get(); // open the device now, not in the frame of the first sound
     if (!Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0))) return 1;
 
     std::unique_ptr<App::Autoplay> bot;

@@ -1,6 +1,6 @@
 // The real window on Mesa's software rasteriser (SDL's offscreen driver unless a display is set): a new
 // `vennor` process from its spawn to the first drawn frame (it draws one frame and quits, so the quit is
-// included: an upper bound), and the drawing time of one chase frame at 720x1280 (the renderer and
+// included: an upper bound) next to a bare SDL window's first swap (the driver's share), and the drawing time of one chase frame at 720x1280 (the renderer and
 // glFinish, so the rasteriser's work is in it; the simulation runs untimed in between).
 #include "AllocationCounter.h"
 #include "ShippedChase.h"
@@ -31,7 +31,6 @@ extern char** environ;
 namespace {
 
 using Bench::GameExecutable;
-using Bench::RunGame;
 
 // Off-screen rendering when no display is set, and no sound device wanted: the window is what is timed.
 void UseOffscreenWindow() {
@@ -45,10 +44,11 @@ double Percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
-// Exit status of `vennor` with the arguments (output discarded), or -1 when it could not start.
-void BM_WindowBootToFirstFrame(benchmark::State& state) {
-    if (!std::filesystem::exists(GameExecutable())) {
-        state.SkipWithError(("no game executable at " + GameExecutable().string()).c_str());
+// A new process of a program beside this one, from its spawn to its exit, each run with a fresh save folder.
+void TimeProcess(benchmark::State& state, const std::string& program, std::vector<std::string> arguments) {
+    const auto path = GameExecutable().parent_path() / program;
+    if (!std::filesystem::exists(path)) {
+        state.SkipWithError(("no program at " + path.string()).c_str());
         return;
     }
     UseOffscreenWindow();
@@ -57,21 +57,34 @@ void BM_WindowBootToFirstFrame(benchmark::State& state) {
         auto dir = std::filesystem::temp_directory_path() / ("vennor-bench-window-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        std::vector<std::string> withDir = arguments;
+        if (!withDir.empty()) withDir.insert(withDir.end(), {"--data-dir", dir.string()});
         const auto start = std::chrono::steady_clock::now();
-        const int status = RunGame({"--frames", "1", "--data-dir", dir.string()});
+        const int status = Bench::RunProgram(program, withDir);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         millis.push_back(seconds * 1e3);
         std::filesystem::remove_all(dir);
         if (status != 0) {
-            state.SkipWithError(("vennor exited with status " + std::to_string(status)).c_str());
+            state.SkipWithError((program + " exited with status " + std::to_string(status)).c_str());
             return;
         }
     }
     state.counters["median_ms"] = Percentile(millis, 0.5);
     state.counters["p99_ms"] = Percentile(millis, 0.99);
 }
+
+void BM_WindowBootToFirstFrame(benchmark::State& state) {
+    TimeProcess(state, GameExecutable().filename().string(), {"--frames", "1"});
+}
 BENCHMARK(BM_WindowBootToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor: SDL and the driver alone to a first swap of the same window (bench_bare_window links none
+// of the engine), so the difference to the row above is what the game's own boot costs.
+void BM_BareSdlWindowToFirstFrame(benchmark::State& state) {
+    TimeProcess(state, "bench_bare_window", {});
+}
+BENCHMARK(BM_BareSdlWindowToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The chase of the largest level template, drawn at 720x1280 each frame.
 void BM_ChaseDraw(benchmark::State& state) {

@@ -16,7 +16,11 @@ std::filesystem::path GameExecutable() {
 }
 
 int RunGame(const std::vector<std::string>& arguments) {
-    std::string program = GameExecutable().string();
+    return RunProgram(GameExecutable().filename().string(), arguments);
+}
+
+int RunProgram(const std::string& name, const std::vector<std::string>& arguments) {
+    std::string program = (GameExecutable().parent_path() / name).string();
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv{program.data()};
     for (auto& a : copies)

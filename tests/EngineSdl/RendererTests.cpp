@@ -360,6 +360,34 @@ TEST_F(Renderer, TextShadowsFallBelowTheGlyphsOnlyWhenAsked) {
     EXPECT_GT(shadowed.Count(kWhite, 10, 60, 190, 140), 2000) << "the glyphs and the backdrop stay white on top";
 }
 
+// The atlas texture starts small and grows as pictures reach further: what was drawn before the growth
+// (a picture, text) draws to the same pixels after it, and a picture placed after it shows too.
+TEST_F(Renderer, AtlasGrowthKeepsEarlierPicturesAndTextExactlyWhereTheyWere) {
+    AddImage("Quadrants", 0, 0, 100, 100);
+    AddLabel("Ag");
+    const Pixels before = Shoot();
+    Gl::TextureAtlas& atlas = renderer->Images().Atlas();
+    const int width = atlas.TextureWidth(0), height = atlas.TextureHeight(0);
+    ASSERT_LT(height, Gl::TextureAtlas::PageSize) << "the first page starts smaller than its full size";
+
+    // A picture big enough to need the rest of the first page.
+    const int side = 1400;
+    std::vector<unsigned char> magenta(static_cast<size_t>(side) * side * 4, 255);
+    for (size_t i = 1; i < magenta.size(); i += 4) magenta[i] = 0;
+    std::optional<Gl::AtlasRegion> big = atlas.Add(magenta.data(), side, side);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->page, 0) << "it grew the page rather than opening another";
+
+    const Pixels after = Shoot(); // the frame uploads the picture
+    EXPECT_GT(atlas.TextureHeight(0), height);
+    EXPECT_GE(atlas.TextureWidth(0), width);
+    EXPECT_TRUE(before.rgba == after.rgba) << "the picture and the label draw exactly as before";
+    UI::Image* frame = AddImage("Frame", 120, 0, 80, 80);
+    frame->type = UI::ImageType::Sliced;
+    const Pixels third = Shoot();
+    EXPECT_TRUE(third.Near(122, 2, kRed) && third.Near(160, 40, kWhite)) << "a picture placed after the growth";
+}
+
 // A label's font file that is missing, truncated or outside the content folder logs one error naming it,
 // and the label is still drawn, in the body font.
 TEST_F(Renderer, BrokenFontFilesAreReportedOnceAndTheBodyFontStandsIn) {

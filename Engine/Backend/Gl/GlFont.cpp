@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 
 namespace Engine::Gl {
 
@@ -17,12 +16,19 @@ constexpr int kAtlas = 1024;
 } // namespace
 
 bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "the font " + file.string() + " cannot be read";
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file (byte by byte through a stream iterator costs milliseconds at boot).
+    const std::streamoff size = in.tellg();
+    std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+        error = "the font " + file.string() + " cannot be read";
+        return false;
+    }
     stbtt_fontinfo info;
     if (!UI::FontTablesInside(data)) {
         error = "the font " + file.string() + " is truncated or not a TrueType font (its tables run past the end)";

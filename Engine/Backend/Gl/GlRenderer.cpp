@@ -467,7 +467,8 @@ void GlRenderer::FlushQuads(int width, int height) {
     glUniform2f(_quad.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(_quad.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _atlas.PageTexture(_quadPage));
+    const Vector2 quadScale = _atlas.Bind(_quadPage);
+    glUniform2f(_quad.Uniform("uAtlasScale"), quadScale.x, quadScale.y);
     glBindVertexArray(_quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertex)), _quads.data(),
@@ -505,7 +506,8 @@ void GlRenderer::FlushWorld(const Matrix4& viewProjection) {
     glUniformMatrix4fv(_sprite.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
     glUniform1i(_sprite.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _atlas.PageTexture(_worldPage));
+    const Vector2 worldScale = _atlas.Bind(_worldPage);
+    glUniform2f(_sprite.Uniform("uAtlasScale"), worldScale.x, worldScale.y);
     glBindVertexArray(_worldVao);
     glBindBuffer(GL_ARRAY_BUFFER, _worldVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_world.size() * sizeof(WorldVertex)), _world.data(),

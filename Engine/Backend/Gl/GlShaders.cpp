@@ -56,10 +56,11 @@ const char* const kQuadVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+uniform vec2 uAtlasScale;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vUv = aUv;
+    vUv = aUv * uAtlasScale;
     vColor = aColor;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -81,10 +82,11 @@ const char* const kSpriteVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform vec2 uAtlasScale;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vUv = aUv;
+    vUv = aUv * uAtlasScale;
     vColor = aColor;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }

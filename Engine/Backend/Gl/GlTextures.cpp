@@ -51,22 +51,90 @@ void TextureAtlas::EnsurePage() {
     if (_pages.empty()) NewPage(PageSize, PageSize);
 }
 
-int TextureAtlas::NewPage(int minWidth, int minHeight) {
-    Page page;
-    page.width = std::max(PageSize, minWidth);
-    page.height = std::max(PageSize, minHeight);
-    std::vector<unsigned char> clear(static_cast<size_t>(page.width) * page.height * 4, 0);
-    glGenTextures(1, &page.texture);
-    glBindTexture(GL_TEXTURE_2D, page.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 clear.data());
+namespace {
+// An empty texture of the size; its texels are defined only where pictures are copied in, and the shaders
+// never sample elsewhere (each picture carries its own gutter).
+GLuint NewTexture(int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    _pages.push_back(page);
+    return texture;
+}
+
+// The smallest power-of-two multiple of `from` that reaches `need`, at most `limit`.
+int Doubled(int from, int need, int limit) {
+    int size = from;
+    while (size < need && size < limit) size *= 2;
+    return std::min(size, limit);
+}
+} // namespace
+
+int TextureAtlas::NewPage(int minWidth, int minHeight) {
+    Page page;
+    page.width = std::max(PageSize, minWidth);
+    page.height = std::max(PageSize, minHeight);
+    _pages.push_back(std::move(page)); // its texture is made at its first bind
     return static_cast<int>(_pages.size()) - 1;
+}
+
+void TextureAtlas::Cover(Page& page, int right, int bottom) {
+    if (page.texture && right <= page.textureWidth && bottom <= page.textureHeight) return;
+    // A page made for one oversized picture gets its whole texture at once: its coordinates then need no
+    // scale that is not a power of two.
+    const bool standard = page.width == PageSize && page.height == PageSize;
+    const int fromWidth = std::max(standard ? FirstTextureSize : page.width, page.textureWidth);
+    const int fromHeight = std::max(standard ? FirstTextureSize : page.height, page.textureHeight);
+    const int width = Doubled(fromWidth, right, page.width), height = Doubled(fromHeight, bottom, page.height);
+    GLuint grown = NewTexture(width, height);
+    if (!page.texture) {
+        page.texture = grown;
+        page.textureWidth = width;
+        page.textureHeight = height;
+        return;
+    }
+    // The old texels go to the same place in the new texture, read back through a framebuffer (no copy
+    // leaves the GPU). The caller's framebuffer bindings are left as they were.
+    GLint readBinding = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.texture, 0);
+    glBindTexture(GL_TEXTURE_2D, grown);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, page.textureWidth, page.textureHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &page.texture);
+    page.texture = grown;
+    page.textureWidth = width;
+    page.textureHeight = height;
+}
+
+void TextureAtlas::Upload(Page& page) {
+    int right = 0, bottom = 0;
+    for (const Waiting& w : page.waiting) {
+        right = std::max(right, w.x + w.width);
+        bottom = std::max(bottom, w.y + w.height);
+    }
+    Cover(page, right, bottom);
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const Waiting& w : page.waiting)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, w.x, w.y, w.width, w.height, GL_RGBA, GL_UNSIGNED_BYTE, w.rgba.data());
+    page.waiting.clear();
+}
+
+Vector2 TextureAtlas::Bind(int index) {
+    Page& page = _pages[static_cast<size_t>(index)];
+    if (!page.texture || !page.waiting.empty()) Upload(page);
+    else glBindTexture(GL_TEXTURE_2D, page.texture);
+    return {static_cast<float>(page.width) / static_cast<float>(page.textureWidth),
+            static_cast<float>(page.height) / static_cast<float>(page.textureHeight)};
 }
 
 bool TextureAtlas::Fits(const Page& page, int w, int h) const {
@@ -96,10 +164,7 @@ std::optional<AtlasRegion> TextureAtlas::Add(const unsigned char* rgba, int widt
     page.shelfX += pw;
     page.shelfHeight = std::max(page.shelfHeight, ph);
 
-    std::vector<unsigned char> pixels = Padded(rgba, width, height, Gutter);
-    glBindTexture(GL_TEXTURE_2D, page.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    page.waiting.push_back({x, y, pw, ph, Padded(rgba, width, height, Gutter)});
 
     AtlasRegion r;
     r.page = index;

@@ -41,6 +41,9 @@ public:
     // Once a frame with the real time since the previous frame; retires voices that ended.
     virtual void Update(double realDelta) = 0;
     virtual void StopAll() = 0;
+    // Gets a clip's samples ready to play (a device upload), so its first play does no such work in a
+    // frame. Called when a scene loads.
+    virtual void Prepare(const std::shared_ptr<const AudioData>& data) {}
 };
 
 } // namespace Engine::Audio

@@ -86,7 +86,10 @@ VoiceId AudioSystem::StartVoice(const VoiceStart& start) {
 void AudioSystem::PreloadClips() {
     ContentDatabase* content = ContentDatabase::Current();
     if (!content) return;
-    for (AudioClip* clip : content->AssetsOfType<AudioClip>()) clip->Preload();
+    for (AudioClip* clip : content->AssetsOfType<AudioClip>()) {
+        clip->Preload();
+        if (clip->IsLoaded()) _backend->Prepare(clip->Data());
+    }
 }
 
 void AudioSystem::OnFrameStart() { _backend->Update(Time::UnscaledDeltaTime()); }

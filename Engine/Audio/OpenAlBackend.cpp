@@ -61,7 +61,45 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::string& deviceName
     return backend;
 }
 
-OpenAlBackend::OpenAlBackend(std::unique_ptr<Device> device) : _device(std::move(device)) {}
+OpenAlBackend::OpenAlBackend(std::unique_ptr<Device> device) : _device(std::move(device)) {
+    _freeSources.reserve(MaxVoices);
+    _spareVoices.reserve(MaxVoices + 1);
+    // Entries for every voice the pool can sound, made here rather than in the frame of a first play.
+    std::map<VoiceId, Voice> entries;
+    for (int i = 0; i < MaxVoices + 1; ++i) entries.emplace(static_cast<VoiceId>(i), Voice{});
+    while (!entries.empty()) _spareVoices.push_back(entries.extract(entries.begin()));
+}
+
+void OpenAlBackend::AddVoice(VoiceId id, Voice voice) {
+    if (auto it = _voices.find(id); it != _voices.end()) {
+        it->second = std::move(voice);
+        return;
+    }
+    if (_spareVoices.empty()) {
+        _voices.emplace(id, std::move(voice));
+        return;
+    }
+    auto entry = std::move(_spareVoices.back());
+    _spareVoices.pop_back();
+    entry.key() = id;
+    entry.mapped() = std::move(voice);
+    _voices.insert(std::move(entry));
+}
+
+std::map<VoiceId, OpenAlBackend::Voice>::iterator OpenAlBackend::EraseVoice(std::map<VoiceId, Voice>::iterator it) {
+    auto next = std::next(it);
+    auto entry = _voices.extract(it);
+    entry.mapped() = Voice{};
+    if (_spareVoices.size() < _spareVoices.capacity()) _spareVoices.push_back(std::move(entry));
+    return next;
+}
+
+void OpenAlBackend::Prepare(const std::shared_ptr<const AudioData>& data) {
+    if (!data || data->samples.empty()) return;
+    MakeCurrent();
+    std::shared_ptr<const PeakEnvelope> envelope;
+    BufferFor(data, envelope);
+}
 
 OpenAlBackend::~OpenAlBackend() {
     MakeCurrent();
@@ -131,7 +169,7 @@ unsigned OpenAlBackend::TakeSource() {
     for (auto it = _voices.begin(); it != _voices.end(); ++it) {
         if (it->second.loop) continue;
         Release(it->second);
-        _voices.erase(it);
+        EraseVoice(it);
         unsigned s = _freeSources.back();
         _freeSources.pop_back();
         return s;
@@ -177,7 +215,7 @@ bool OpenAlBackend::Play(VoiceId id, const VoiceStart& start) {
     v.pitch = start.pitch;
     v.muted = start.muted;
     v.loop = start.loop;
-    _voices[id] = std::move(v);
+    AddVoice(id, std::move(v));
     // Down before the voice sounds, so its first peak already fits.
     ApplyMaster(_headroom.Attack(PeakSum()));
     alSourcePlay(source);
@@ -189,7 +227,7 @@ void OpenAlBackend::Stop(VoiceId id) {
     if (it == _voices.end()) return;
     MakeCurrent();
     Release(it->second);
-    _voices.erase(it);
+    EraseVoice(it);
 }
 
 void OpenAlBackend::SetVolume(VoiceId id, float volume) {
@@ -275,7 +313,7 @@ void OpenAlBackend::Update(double realDelta) {
         alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
         if (!it->second.paused && state == AL_STOPPED) {
             Release(it->second);
-            it = _voices.erase(it);
+            it = EraseVoice(it);
         } else {
             ++it;
         }
@@ -299,7 +337,7 @@ void OpenAlBackend::StopAll() {
     if (_voices.empty()) return;
     MakeCurrent();
     for (auto& [id, v] : _voices) Release(v);
-    _voices.clear();
+    while (!_voices.empty()) EraseVoice(_voices.begin());
 }
 
 } // namespace Engine::Audio

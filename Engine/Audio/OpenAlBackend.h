@@ -36,6 +36,7 @@ public:
     bool IsActive(VoiceId id) const override;
     void Update(double realDelta) override;
     void StopAll() override;
+    void Prepare(const std::shared_ptr<const AudioData>& data) override;
 
     int ActiveVoiceCount() const { return static_cast<int>(_voices.size()); }
     // The master gain the headroom holds the mix at (1 when nothing loud sounds).
@@ -75,10 +76,14 @@ private:
     void Release(Voice& voice);
     void ReleaseUnusedBuffers();
     Voice* Find(VoiceId id);
+    // Voices are map entries handed back and forth with a spare list, so starting one allocates nothing.
+    void AddVoice(VoiceId id, Voice voice);
+    std::map<VoiceId, Voice>::iterator EraseVoice(std::map<VoiceId, Voice>::iterator it);
 
     std::unique_ptr<Device> _device;
     std::string _deviceName;
     std::map<VoiceId, Voice> _voices;
+    std::vector<std::map<VoiceId, Voice>::node_type> _spareVoices;
     std::vector<unsigned> _freeSources;
     int _sourceCount = 0;
     std::map<const AudioData*, Buffer> _buffers;

@@ -31,8 +31,6 @@ public:
         }
         std::string_view View() const { return {_text.data(), _length}; }
         operator std::string_view() const { return View(); } // NOLINT
-        std::string Str() const { return std::string(View()); }
-        bool empty() const { return _length == 0; }
         friend bool operator==(const ClipName& a, std::string_view b) { return a.View() == b; }
         friend bool operator==(const ClipName& a, const char* b) { return a.View() == std::string_view(b); }
         friend bool operator==(const ClipName& a, const std::string& b) { return a.View() == b; }

@@ -219,6 +219,11 @@ void World::RebuildOrder() {
     };
     collect(*_persistent);
     for (auto& s : _scenes) collect(*s);
+    // Room for every component, switched on or not, so an object switching on mid-chase never makes
+    // these lists grow.
+    for (auto* list : {&_ordered, &_update, &_lateUpdate, &_fixedUpdate, &_pendingStart})
+        list->reserve(_collected.size());
+    _orderKeys.reserve(_collected.size());
     _orderKeys.clear();
     for (auto* c : _collected)
         if (c->_enabled && c->_enableCalled && !c->_destroyRequested)

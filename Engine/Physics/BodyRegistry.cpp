@@ -115,6 +115,12 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     if (collider._slot >= 0) return;
+    // The per-step lists grow with the volumes here, at load, not in the frame a volume goes.
+    const size_t room = colliders.size() + 1;
+    for (auto* list : {&overlaps, &current, &passed, &scratchKeys}) list->reserve(room);
+    freeColliders.reserve(room);
+    hits.reserve(room);
+    events.reserve(2 * room);
     int slot;
     if (!freeColliders.empty()) {
         slot = freeColliders.back();
@@ -122,12 +128,6 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     } else {
         slot = static_cast<int>(colliders.size());
         colliders.emplace_back();
-        // The per-step lists grow with the volumes here, at load, not in the frame a volume goes.
-        const size_t room = colliders.size();
-        for (auto* list : {&overlaps, &current, &passed, &scratchKeys}) list->reserve(room);
-        freeColliders.reserve(room);
-        hits.reserve(room);
-        events.reserve(2 * room);
         still.emplace_back();
     }
     auto& r = colliders[slot];

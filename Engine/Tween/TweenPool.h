@@ -35,8 +35,9 @@ struct TweenValues {
 // Lanes: the update list is cut into stretches of LaneSize roots. A stretch made only of started, running
 // floats written in place (no setter, no owner: writing them runs no user code) is copied into a lane:
 // structure-of-arrays, regrouped by curve (creation order kept within a curve), so each curve runs one
-// vectorised loop over contiguous data. It is built once and kept while nothing in it changes; a stretch
-// with anything else (a setter, a start, an end, a delay) runs tween by tween.
+// vectorised loop over contiguous data. It is built once and kept while nothing in it changes. A stretch
+// with anything else (a setter, a tween starting or waiting out its delay, two tweens of one float on
+// different curves), or in a frame where one of its tweens reaches its end, runs tween by tween.
 inline constexpr std::size_t LaneSize = 4096;
 // One group per kind and one for kinds run by the scalar curve (see HasLaneForm), for each clock (scaled,
 // then unscaled).

@@ -148,7 +148,7 @@ void TweenManager::FlushLane(std::size_t lane) {
 bool TweenManager::BuildLane(std::size_t lane, std::size_t end) {
     Detail::TweenLanes& l = *_lanes;
     Detail::LaneState& g = l.lanes[lane];
-    g.state = Detail::LaneState::Off;
+    if (g.state == Detail::LaneState::Built) return true;
     const std::size_t begin = lane * LaneSize;
     int counts[LaneGroups] = {};
     float remaining = std::numeric_limits<float>::infinity(), maxDuration = 0.0f;
@@ -208,6 +208,7 @@ bool TweenManager::BuildLane(std::size_t lane, std::size_t end) {
         s.lane = static_cast<std::uint32_t>(k);
     }
     g.state = Detail::LaneState::Built;
+    ++l.built;
     g.frames = 0;
     g.advanced[0] = g.advanced[1] = 0.0;
     g.remaining = remaining;

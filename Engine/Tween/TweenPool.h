@@ -35,8 +35,9 @@ struct TweenValues {
 // Lanes: the update list is cut into stretches of LaneSize roots. A stretch made only of started, running
 // floats written in place (no setter, no owner: writing them runs no user code) is copied into a lane:
 // structure-of-arrays, regrouped by curve (creation order kept within a curve), so each curve runs one
-// vectorised loop over contiguous data. It is built once and kept while nothing in it changes; a stretch
-// with anything else (a setter, a start, an end, a delay) runs tween by tween.
+// vectorised loop over contiguous data. It is built once and kept while nothing in it changes. A stretch
+// with anything else (a setter, a tween starting or waiting out its delay, two tweens of one float on
+// different curves), or in a frame where one of its tweens reaches its end, runs tween by tween.
 inline constexpr std::size_t LaneSize = 4096;
 // One group per kind and one for kinds run by the scalar curve (see HasLaneForm), for each clock (scaled,
 // then unscaled).
@@ -45,7 +46,9 @@ inline constexpr int ScalarGroup = EaseCount;
 inline constexpr int LaneGroups = 2 * KindGroups;
 
 struct LaneState {
-    enum : std::uint8_t { Dirty, Built, Off }; // Off: not a lane until something in it changes
+    // Dirty: the clocks hold the positions, and the stretch is tried again at the next update (a scan
+    // that stops at the first tween it cannot take costs less than running the stretch tween by tween).
+    enum : std::uint8_t { Dirty, Built };
     std::uint8_t state = Dirty;
     std::uint32_t frames = 0; // run since it was built
     double advanced[2] = {};  // seconds run since it was built, on each clock
@@ -58,6 +61,7 @@ static_assert(LaneSize <= 65535);
 // Lane i holds entries [i * LaneSize, i * LaneSize + its count).
 struct TweenLanes {
     std::vector<LaneState> lanes;
+    int built = 0; // lanes in the Built state
     std::vector<float> position, inverse, from, delta, a, b, c;
     std::vector<float*> out;
     std::vector<std::uint32_t> slot;
@@ -92,8 +96,10 @@ struct TweenManager::Slot {
 inline void TweenManager::MarkLaneDirty(std::size_t lane) {
     if (!_lanes || lane >= _lanes->lanes.size()) return;
     Detail::LaneState& g = _lanes->lanes[lane];
-    if (g.state == Detail::LaneState::Built) FlushLane(lane);
+    if (g.state != Detail::LaneState::Built) return;
+    FlushLane(lane);
     g.state = Detail::LaneState::Dirty;
+    --_lanes->built;
 }
 
 inline void TweenManager::GrowLanes(std::size_t roots) {
@@ -108,6 +114,7 @@ inline const TweenManager::Slot& TweenManager::SlotAt(std::uint32_t index) const
 }
 
 inline void TweenManager::Touch(std::uint32_t index) {
+    if (!_lanes || _lanes->built == 0) return;
     const std::uint32_t at = SlotAt(index).rootAt;
     if (at < _roots.size() && _roots[at] == index) MarkLaneDirty(at / Detail::LaneSize);
 }

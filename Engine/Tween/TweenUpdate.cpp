@@ -90,7 +90,6 @@ void TweenManager::OnAfterUpdate() {
 // Running
 
 void TweenManager::StartTween(std::uint32_t index) {
-    Touch(index);
     Detail::TweenClock& c = _clocks[index];
     c.flags |= Started;
     const ValueKind kind = c.kind;
@@ -185,8 +184,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
                 continue;
             }
         }
-        // Its clocks take over again; a lane that could not be built stays off until something in it changes.
-        if (_lanes->lanes[lane].state == Detail::LaneState::Built) MarkLaneDirty(lane);
+        MarkLaneDirty(lane); // its clocks take over again
         UpdateRange(begin, end, scaledDt, unscaledDt);
     }
 }

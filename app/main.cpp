@@ -93,7 +93,13 @@ int main(int argc, char** argv) {
     // The sound device opens on a thread of its own while the window and the renderer start (they share
     // nothing); the audio system takes it over on this thread before the first scene can play a sound.
     std::future<App::OpenedSound> sound;
-    if (!options.headless) sound = std::async(std::launch::async, App::OpenSoundDevice);
+    if (!options.headless) {
+        try {
+            sound = std::async(std::launch::async, App::OpenSoundDevice);
+        } catch (const std::system_error&) {
+            // No thread to spare: the device opens on this thread below, as it would headless.
+        }
+    }
 
     std::unique_ptr<Engine::SdlBackend> window;
     std::unique_ptr<Engine::Gl::GlRenderer> renderer;

@@ -113,6 +113,9 @@ void TweenManager::Reserve(int count) {
         _free = std::move(ring);
         _freeHead = 0;
         _freeCount += add;
+        // Every slot may end, or hand back a sequence's list, in one frame: room for that now, not then.
+        _releaseScratch.reserve(_clocks.size());
+        _spareChildren.reserve(_clocks.size());
     }
 }
 

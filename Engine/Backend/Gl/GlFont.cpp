@@ -89,35 +89,17 @@ const Font::Glyph& Font::GlyphFor(unsigned codepoint) const {
     return _glyphs[codepoint - kFirst];
 }
 
-float Font::LineWidth(const std::string& text, float fontSize) const {
+float Font::LineWidth(std::string_view text, float fontSize) const {
     if (_glyphs.empty()) return 0;
     float width = 0;
-    for (unsigned c : DecodeUtf8(text))
-        width += GlyphFor(c).advance;
+    ForEachCodePoint(text, [&](unsigned c) { width += GlyphFor(c).advance; });
     return width * fontSize / BakeSize;
 }
 
-std::vector<unsigned> DecodeUtf8(const std::string& text) {
+std::vector<unsigned> DecodeUtf8(std::string_view text) {
     std::vector<unsigned> out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? extra + 1 : 1;
-    }
+    ForEachCodePoint(text, [&](unsigned c) { out.push_back(c); });
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine::Gl {
@@ -30,7 +31,7 @@ public:
     // The glyph of a code point (a box for ones the font lacks).
     const Glyph& GlyphFor(unsigned codepoint) const;
     // The width of a line at a font size, and the line height.
-    float LineWidth(const std::string& text, float fontSize) const;
+    float LineWidth(std::string_view text, float fontSize) const;
     float LineHeight(float fontSize) const { return fontSize * 1.2f; }
     float Ascent(float fontSize) const { return _ascent * fontSize / BakeSize; }
 
@@ -41,7 +42,31 @@ private:
     float _ascent = BakeSize * 0.8f;
 };
 
+// Calls `visit` with each code point of UTF-8 text (invalid bytes become U+FFFD), without a buffer, so
+// drawing a label each frame costs no allocation.
+template <class Visit>
+void ForEachCodePoint(std::string_view text, Visit&& visit) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+            visit(0xFFFDu);
+            ++i;
+            continue;
+        }
+        unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        visit(ok ? cp : 0xFFFDu);
+        i += ok ? extra + 1 : 1;
+    }
+}
+
 // Decodes UTF-8 into code points (invalid bytes become U+FFFD).
-std::vector<unsigned> DecodeUtf8(const std::string& text);
+std::vector<unsigned> DecodeUtf8(std::string_view text);
 
 } // namespace Engine::Gl

@@ -147,7 +147,9 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dyn
     }
     // Position, normal and colour per vertex; a mesh without colours is white, so the material's shows.
     constexpr size_t kFloats = 10;
-    std::vector<float> interleaved;
+    // One buffer kept across uploads: a mesh rebuilt every frame does not allocate its copy every frame.
+    std::vector<float>& interleaved = _interleaved;
+    interleaved.clear();
     interleaved.reserve(mesh.positions.size() * kFloats);
     const bool coloured = mesh.colors.size() == mesh.positions.size();
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -432,32 +434,36 @@ void GlRenderer::PushText(const std::string& text, float x, float y, float width
     UsePage(font.Page());
     // Lines split at '\n'; anchor is the TextAnchor order: rows upper/middle/lower, columns
     // left/centre/right.
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    // Lines are views into the text, walked twice (count, then draw), so a label costs no allocation.
+    const std::string_view all(text);
+    auto forEachLine = [&](auto&& visit) {
+        for (size_t start = 0, index = 0;; ++index) {
+            const size_t nl = all.find('\n', start);
+            visit(all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start), index);
+            if (nl == std::string_view::npos) break;
+            start = nl + 1;
+        }
+    };
+    size_t lineCount = 0;
+    forEachLine([&](std::string_view, size_t) { ++lineCount; });
     float lineHeight = font.LineHeight(fontSize);
-    float block = lineHeight * static_cast<float>(lines.size());
+    float block = lineHeight * static_cast<float>(lineCount);
     int row = anchor / 3, column = anchor % 3;
     float top = row == 0 ? y + height : row == 1 ? y + (height + block) * 0.5f : y + block;
     float scale = fontSize / Font::BakeSize;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float lineWidth = font.LineWidth(lines[i], fontSize);
+    forEachLine([&](std::string_view line, size_t i) {
+        float lineWidth = font.LineWidth(line, fontSize);
         float pen = column == 0 ? x : column == 1 ? x + (width - lineWidth) * 0.5f : x + width - lineWidth;
         float baseline = top - static_cast<float>(i) * lineHeight - font.Ascent(fontSize) -
                          (lineHeight - fontSize) * 0.5f;
-        for (unsigned cp : DecodeUtf8(lines[i])) {
+        ForEachCodePoint(line, [&](unsigned cp) {
             const Font::Glyph& g = font.GlyphFor(cp);
             if (g.x1 > g.x0)
                 PushQuad(pen + g.x0 * scale, baseline - g.y1 * scale, pen + g.x1 * scale,
                          baseline - g.y0 * scale, color, g.u0, g.v0, g.u1, g.v1);
             pen += g.advance * scale;
-        }
-    }
+        });
+    });
 }
 
 void GlRenderer::FlushQuads(int width, int height) {

@@ -102,6 +102,7 @@ private:
     int _width = 0, _height = 0;
     std::unordered_map<const Render::Mesh*, GpuMesh> _meshes;
     GpuMesh _scratch; // generated meshes and ribbons, re-uploaded each frame
+    std::vector<float> _interleaved; // the vertex copy Upload sends, kept so uploads reuse its room
     Stats _stats;
 };
 

@@ -99,9 +99,10 @@ void PhysicsWorld::Impl::FindOverlaps() {
     confirmedAt = changeClock;
 
     // A volume that moved further than its own thickness may have jumped over a thin trigger.
-    for (size_t i = 0; i < colliders.size(); ++i) {
+    for (int slot : OnBodies()) {
+        const auto i = static_cast<size_t>(slot);
         ColliderRec& r = colliders[i];
-        if (!r.collider || !r.inWorld || r.body < 0 || !r.hasStepTransform) continue;
+        if (!r.inWorld || !r.hasStepTransform) continue;
         const btTransform& to = r.object->getWorldTransform();
         if ((to.getOrigin() - r.stepTransform.getOrigin()).length2() <= r.thinnestHalf * r.thinnestHalf)
             continue;
@@ -121,11 +122,12 @@ void PhysicsWorld::Impl::FindOverlaps() {
             if (std::find(passed.begin(), passed.end(), key) == passed.end()) passed.push_back(key);
         }
     }
-    for (auto& r : colliders)
-        if (r.collider && r.inWorld && r.body >= 0) {
-            r.stepTransform = r.object->getWorldTransform();
-            r.hasStepTransform = true;
-        }
+    for (int slot : OnBodies()) {
+        ColliderRec& r = colliders[static_cast<size_t>(slot)];
+        if (!r.inWorld) continue;
+        r.stepTransform = r.object->getWorldTransform();
+        r.hasStepTransform = true;
+    }
 
     // Leaves first, then enters, then volumes crossed within the step (enter and leave).
     scratchKeys.clear();

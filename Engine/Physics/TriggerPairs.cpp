@@ -2,6 +2,8 @@
 // OnTriggerEnter / OnTriggerExit to the objects on both sides.
 #include "Engine/Physics/PhysicsWorldImpl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -42,7 +44,34 @@ bool PhysicsWorld::Impl::Qualifies(int a, int b) const {
     return ra.body != rb.body;
 }
 
+// How far outside a shape's core (the shape without its margin) the shape may reach: a sphere or a
+// capsule is its core grown by the margin, a box has sharp corners the margin's cube reaches.
+static btScalar Reach(const btConvexShape& shape) {
+    const btScalar margin = shape.getMargin();
+    return shape.getShapeType() == BOX_SHAPE_PROXYTYPE ? margin * btScalar(1.7320508) : margin;
+}
+
 bool PhysicsWorld::Impl::Touching(int a, int b) {
+    const btCollisionObject& objectA = *colliders[a].object;
+    const btCollisionObject& objectB = *colliders[b].object;
+    const btCollisionShape* shapeA = objectA.getCollisionShape();
+    const btCollisionShape* shapeB = objectB.getCollisionShape();
+    if (shapeA->isConvex() && shapeB->isConvex()) {
+        // The cores alone settle most pairs at the cost of a distance query: overlapping cores touch
+        // (the full contact test would measure how deep, which is not needed), and cores further apart
+        // than both shapes reach do not. Near misses take the full contact test.
+        const auto& convexA = static_cast<const btConvexShape&>(*shapeA);
+        const auto& convexB = static_cast<const btConvexShape&>(*shapeB);
+        btGjkEpaSolver2::sResults result;
+        const btTransform& at = objectA.getWorldTransform();
+        const btTransform& bt = objectB.getWorldTransform();
+        if (btGjkEpaSolver2::Distance(&convexA, at, &convexB, bt, bt.getOrigin() - at.getOrigin(), result)) {
+            const btScalar reach = Reach(convexA) + Reach(convexB);
+            if (result.distance > reach * btScalar(1.001) + btScalar(1e-3)) return false;
+        } else if (result.status == btGjkEpaSolver2::sResults::Penetrating) {
+            return true;
+        }
+    }
     TouchCallback cb;
     world.contactPairTest(colliders[a].object.get(), colliders[b].object.get(), cb);
     return cb.touching;

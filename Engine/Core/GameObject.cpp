@@ -37,21 +37,24 @@ GameObject* GameObject::Create(std::string name, GameObject& parent, bool rectTr
     GameObject* raw = object.get();
     raw->_scene = parent._scene;
     raw->_parent = &parent;
+    raw->_activeInHierarchy = parent._activeInHierarchy;
     parent._children.push_back(std::move(object));
     if (raw->_scene && raw->_scene->IsLive()) WorldLifecycle::OnObjectCreated(World::Current(), *raw);
     return raw;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->_parent)
-        if (!o->_activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    if (now == _activeInHierarchy) return; // the subtree already agrees with it
+    _activeInHierarchy = now;
+    for (auto& child : _children) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     bool was = ActiveInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     bool now = ActiveInHierarchy();
     if (was == now || !_scene || !_scene->IsLive()) return;
     if (now) WorldLifecycle::OnActivated(World::Current(), *this);
@@ -102,6 +105,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
     Scene* targetScene = parent ? parent->_scene : _scene;
     _parent = parent;
+    RefreshActiveInHierarchy();
     _transform->Changed();
     if (parent) parent->_children.push_back(std::move(self));
     else targetScene->_roots.push_back(std::move(self));

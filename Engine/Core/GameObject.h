@@ -30,7 +30,7 @@ public:
     void SetLayer(int layer) { _layer = layer; }
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     Transform& GetTransform() const { return *_transform; }
@@ -79,6 +79,10 @@ private:
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
+    // Kept equal to _activeSelf and the parent's value, so the per-frame checks of every component do
+    // not walk up the tree.
+    bool _activeInHierarchy = true;
+    void RefreshActiveInHierarchy();
     bool _destroyRequested = false;
     std::unique_ptr<Transform> _transform;
     Scene* _scene = nullptr;

@@ -251,11 +251,17 @@ void World::RebuildOrder() {
     _orderDirty = false;
 }
 
+// Switched-off components stay in the step lists; their own flag tells them apart before the walk up
+// their ancestors (a component whose OnEnable has not run, or whose OnDisable has, never steps).
+bool World::Steps(const Component& c) {
+    return c._enableCalled && c._started && c.IsActiveAndEnabled();
+}
+
 void World::RunFixedUpdate() {
     if (_orderDirty) RebuildOrder();
     for (size_t i = 0; i < _fixedUpdate.size(); ++i) {
         Component* c = _fixedUpdate[i];
-        if (c->_started && c->IsActiveAndEnabled()) Step(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        if (Steps(*c)) Step(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
 }
 
@@ -278,7 +284,7 @@ void World::RunStartAndUpdate() {
     }
     for (size_t i = 0; i < _update.size(); ++i) {
         Component* c = _update[i];
-        if (c->_started && c->IsActiveAndEnabled()) Step(*c, "Update", [&] { c->Update(); });
+        if (Steps(*c)) Step(*c, "Update", [&] { c->Update(); });
     }
 }
 
@@ -286,7 +292,7 @@ void World::RunLateUpdate() {
     if (_orderDirty) RebuildOrder();
     for (size_t i = 0; i < _lateUpdate.size(); ++i) {
         Component* c = _lateUpdate[i];
-        if (c->_started && c->IsActiveAndEnabled()) Step(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        if (Steps(*c)) Step(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
 }
 

@@ -92,6 +92,7 @@ private:
     void RunCreationSteps(StepScratch& scratch);
     void CollectComponents(GameObject& object, std::vector<Component*>& out, bool activeOnly);
     void RebuildOrder();
+    static bool Steps(const Component& component);
     void DisableAndDestroy(GameObject& object);
 
     SceneSource _source;

@@ -133,6 +133,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     auto& r = colliders[slot];
     r = ColliderRec{};
     still[slot] = StillRec{&collider};
+    onBodiesDirty = true;
     r.collider = &collider;
     r.owner = &collider.GetGameObject();
     r.object = std::make_unique<btCollisionObject>();
@@ -163,6 +164,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider, bool notify) {
     r.valid = false;
     r.collider = nullptr;
     still[slot] = StillRec{};
+    onBodiesDirty = true;
     r.shape.reset();
     r.object.reset();
     freeColliders.push_back(slot);
@@ -212,6 +214,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
         if (r.collider && r.body == slot) {
             r.body = -1;
             still[i].settled = false;
+            onBodiesDirty = true;
             r.sameObjectAsBody = false;
             Changed(r);
             UpdateMembership(static_cast<int>(i));
@@ -242,6 +245,7 @@ void PhysicsWorld::Impl::ResolveAttachment(int slot) {
     if (r.body >= 0) bodies[r.body].shapeDirty = true;
     r.body = body;
     still[slot].settled = false;
+    onBodiesDirty = true;
     r.sameObjectAsBody = rb && same;
     if (body >= 0) bodies[body].shapeDirty = true;
     UpdateMembership(slot);
@@ -288,7 +292,15 @@ void PhysicsWorld::Impl::SyncColliders() {
     const std::uint64_t watched = Transform::WatchedChangeClock();
     const bool noneMoved = watched == seenWatchedClock;
     seenWatchedClock = watched;
+    // The colliders themselves lie all over the heap: ask for a few ahead so their fields arrive while
+    // the ones before are compared, instead of waiting on each in turn.
+    constexpr size_t Ahead = 8;
     for (size_t i = 0; i < still.size(); ++i) {
+        if (i + Ahead < still.size() && still[i + Ahead].collider) {
+            const auto* ahead = reinterpret_cast<const char*>(still[i + Ahead].collider);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         const StillRec& s = still[i];
         if (!s.collider) continue;
         if (noneMoved && s.settled && s.collider->isTrigger == s.trigger && SameBits(s.collider->center, s.center) &&
@@ -426,10 +438,20 @@ void PhysicsWorld::Impl::Place(int slot) {
     Place(slot, WorldPose(*colliders[slot].owner));
 }
 
+const std::vector<int>& PhysicsWorld::Impl::OnBodies() {
+    if (onBodiesDirty) {
+        onBodies.clear();
+        for (size_t i = 0; i < colliders.size(); ++i)
+            if (colliders[i].collider && colliders[i].body >= 0) onBodies.push_back(static_cast<int>(i));
+        onBodiesDirty = false;
+    }
+    return onBodies;
+}
+
 void PhysicsWorld::Impl::PlaceOnDynamicBodies() {
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        const ColliderRec& r = colliders[i];
-        if (r.collider && r.valid && r.body >= 0 && !bodies[r.body].kinematic) Place(static_cast<int>(i));
+    for (int slot : OnBodies()) {
+        const ColliderRec& r = colliders[slot];
+        if (r.valid && !bodies[r.body].kinematic) Place(slot);
     }
 }
 

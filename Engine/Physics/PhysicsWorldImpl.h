@@ -147,6 +147,11 @@ struct PhysicsWorld::Impl {
     };
     std::vector<StillRec> still;
     std::uint64_t seenWatchedClock = 0; // Transform::WatchedChangeClock() at the last step
+    // The slots of colliders that move with a body, in slot order: the per-step passes over moving
+    // volumes walk these, not the whole road of still ones.
+    std::vector<int> onBodies;
+    bool onBodiesDirty = true;
+    const std::vector<int>& OnBodies();
     std::vector<int> freeColliders;
     std::vector<BodyRec> bodies;
     std::vector<int> freeBodies;

@@ -2,6 +2,8 @@
 // OnTriggerEnter / OnTriggerExit to the objects on both sides.
 #include "Engine/Physics/PhysicsWorldImpl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -42,7 +44,34 @@ bool PhysicsWorld::Impl::Qualifies(int a, int b) const {
     return ra.body != rb.body;
 }
 
+// How far outside a shape's core (the shape without its margin) the shape may reach: a sphere or a
+// capsule is its core grown by the margin, a box has sharp corners the margin's cube reaches.
+static btScalar Reach(const btConvexShape& shape) {
+    const btScalar margin = shape.getMargin();
+    return shape.getShapeType() == BOX_SHAPE_PROXYTYPE ? margin * btScalar(1.7320508) : margin;
+}
+
 bool PhysicsWorld::Impl::Touching(int a, int b) {
+    const btCollisionObject& objectA = *colliders[a].object;
+    const btCollisionObject& objectB = *colliders[b].object;
+    const btCollisionShape* shapeA = objectA.getCollisionShape();
+    const btCollisionShape* shapeB = objectB.getCollisionShape();
+    if (shapeA->isConvex() && shapeB->isConvex()) {
+        // The cores alone settle most pairs at the cost of a distance query: overlapping cores touch
+        // (the full contact test would measure how deep, which is not needed), and cores further apart
+        // than both shapes reach do not. Near misses take the full contact test.
+        const auto& convexA = static_cast<const btConvexShape&>(*shapeA);
+        const auto& convexB = static_cast<const btConvexShape&>(*shapeB);
+        btGjkEpaSolver2::sResults result;
+        const btTransform& at = objectA.getWorldTransform();
+        const btTransform& bt = objectB.getWorldTransform();
+        if (btGjkEpaSolver2::Distance(&convexA, at, &convexB, bt, bt.getOrigin() - at.getOrigin(), result)) {
+            const btScalar reach = Reach(convexA) + Reach(convexB);
+            if (result.distance > reach * btScalar(1.001) + btScalar(1e-3)) return false;
+        } else if (result.status == btGjkEpaSolver2::sResults::Penetrating) {
+            return true;
+        }
+    }
     TouchCallback cb;
     world.contactPairTest(colliders[a].object.get(), colliders[b].object.get(), cb);
     return cb.touching;
@@ -99,9 +128,10 @@ void PhysicsWorld::Impl::FindOverlaps() {
     confirmedAt = changeClock;
 
     // A volume that moved further than its own thickness may have jumped over a thin trigger.
-    for (size_t i = 0; i < colliders.size(); ++i) {
+    for (int slot : OnBodies()) {
+        const auto i = static_cast<size_t>(slot);
         ColliderRec& r = colliders[i];
-        if (!r.collider || !r.inWorld || r.body < 0 || !r.hasStepTransform) continue;
+        if (!r.inWorld || !r.hasStepTransform) continue;
         const btTransform& to = r.object->getWorldTransform();
         if ((to.getOrigin() - r.stepTransform.getOrigin()).length2() <= r.thinnestHalf * r.thinnestHalf)
             continue;
@@ -121,11 +151,12 @@ void PhysicsWorld::Impl::FindOverlaps() {
             if (std::find(passed.begin(), passed.end(), key) == passed.end()) passed.push_back(key);
         }
     }
-    for (auto& r : colliders)
-        if (r.collider && r.inWorld && r.body >= 0) {
-            r.stepTransform = r.object->getWorldTransform();
-            r.hasStepTransform = true;
-        }
+    for (int slot : OnBodies()) {
+        ColliderRec& r = colliders[static_cast<size_t>(slot)];
+        if (!r.inWorld) continue;
+        r.stepTransform = r.object->getWorldTransform();
+        r.hasStepTransform = true;
+    }
 
     // Leaves first, then enters, then volumes crossed within the step (enter and leave).
     scratchKeys.clear();

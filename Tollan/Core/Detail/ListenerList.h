@@ -68,8 +68,8 @@ public:
         const std::uint64_t version = _version;
         const Entry* entry = _entries.data();
         const Entry* const end = entry + _entries.size();
-        // Whether an outer walk is running is kept in the guard, not counted in the list: a flag
-        // written before the first listener and once after the last, with nothing read back.
+        // Whether an outer walk is running is kept in the guard, not counted in the list: the flag is
+        // saved and set before the first listener and put back after the last, no counter to update.
         WalkGuard guard{*this, _walking};
         _walking = true;
         for (; entry != end; ++entry) {

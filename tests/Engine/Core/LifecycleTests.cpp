@@ -79,6 +79,35 @@ public:
 };
 ENGINE_REGISTER_COMPONENT(SwitchesOffInStart)
 
+// Whether an object is active in the hierarchy follows every change above it: its own flag, an
+// ancestor's, a new parent, and a child made under an inactive parent.
+TEST_F(Lifecycle, ActiveInHierarchyFollowsFlagsAndParentsAllTheWayDown) {
+    auto* root = GameObject::Create("Root");
+    auto* mid = GameObject::Create("Mid", *root);
+    auto* leaf = GameObject::Create("Leaf", *mid);
+    auto* off = GameObject::Create("Off");
+    off->SetActive(false);
+    auto* bornOff = GameObject::Create("BornOff", *off);
+    const auto states = [&] {
+        return std::vector<bool>{root->ActiveInHierarchy(), mid->ActiveInHierarchy(), leaf->ActiveInHierarchy(),
+                                 bornOff->ActiveInHierarchy()};
+    };
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, false}));
+    root->SetActive(false);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
+    mid->SetActive(false);
+    root->SetActive(true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, false, false}));
+    mid->SetActive(true);
+    mid->SetParent(off);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, false, false}));
+    off->SetActive(true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    leaf->SetParent(nullptr);
+    off->SetActive(false);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, true, false}));
+}
+
 // The Update lines of one frame, in the order they ran.
 Lines UpdatesOfOneFrame(const std::function<void(int)>& frames) {
     Journal().clear();

@@ -214,16 +214,21 @@ void World::RebuildOrder() {
     // their capacity, and the sort is an in-place one keyed on hierarchy position, which keeps it stable
     // without the buffer std::stable_sort takes.
     _collected.clear();
+    // Switched-off objects are collected too (the filter below leaves them out: their OnEnable has not
+    // run), so the room made here already counts them and one switching on mid-chase needs no more.
     const auto collect = [this](Scene& scene) {
-        for (auto& root : scene._roots) CollectComponents(*root, _collected, true);
+        for (auto& root : scene._roots) CollectComponents(*root, _collected, false);
     };
     collect(*_persistent);
     for (auto& s : _scenes) collect(*s);
-    // Room for every component, switched on or not, so an object switching on mid-chase never makes
-    // these lists grow.
+    // Room for twice the components there are, switched on or not, so neither an object switching on
+    // mid-chase nor the few made during one (wreck parts, effects) makes these lists grow in a frame.
+    const auto makeRoom = [n = _collected.size()](auto& list) {
+        if (list.capacity() < n) list.reserve(std::max(2 * n, 2 * list.capacity()));
+    };
     for (auto* list : {&_ordered, &_update, &_lateUpdate, &_fixedUpdate, &_pendingStart})
-        list->reserve(_collected.size());
-    _orderKeys.reserve(_collected.size());
+        makeRoom(*list);
+    makeRoom(_orderKeys);
     _orderKeys.clear();
     for (auto* c : _collected)
         if (c->_enabled && c->_enableCalled && !c->_destroyRequested)

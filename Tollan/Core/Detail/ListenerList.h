@@ -11,11 +11,11 @@ namespace Tollan::Core::Detail {
 
 // The listener list behind a bus: registration order, each listener at most once, walked in place.
 //
-// A broadcast walks the live list in place, with no copy; every add or remove bumps a modification
-// counter, and the walk compares it after each listener, so a change made by a listener stops the
-// broadcast with an InvalidOperationError instead of skipping or repeating someone. While the counter is
-// unchanged the storage has not moved, so the walk keeps the pointer it started with. Nested walks of
-// the same list are fine as long as nobody changes it.
+// A broadcast walks the live list in place, with no copy; every add or remove bumps a version, and the
+// walk compares it after each listener, so a change made by a listener stops the broadcast with an
+// InvalidOperationError instead of skipping or repeating someone. While the version is unchanged the
+// storage has not moved, so the walk keeps the pointer it started with. Nested walks of the same list are
+// fine as long as nobody changes it.
 //
 // The list does not own its listeners. For listeners that are engine objects it keeps their life token:
 // a listener destroyed without unregistering is passed over (and dropped with a warning once no walk is
@@ -27,7 +27,7 @@ public:
     void Reset() {
         _entries.clear();
         _lives.clear();
-        ++_version;
+        _version = (_version & ~SawDestroyed) + Changed;
     }
 
     // Appends a listener that is not yet registered; a registered or null one is ignored.
@@ -36,9 +36,9 @@ public:
         if (!_walking) DropDestroyed();
         if (IndexOf(listener) >= 0) return;
         std::shared_ptr<Engine::Detail::LifeToken> life = LifeOf(listener);
-        _entries.push_back(Entry{listener, life.get()});
+        _entries.push_back(Entry{listener, life ? life.get() : &AlwaysAlive});
         _lives.push_back(std::move(life));
-        ++_version;
+        _version += Changed;
     }
 
     // Removes a registered listener; anything else is ignored.
@@ -49,7 +49,7 @@ public:
         if (i < 0) return;
         _entries.erase(_entries.begin() + i);
         _lives.erase(_lives.begin() + i);
-        ++_version;
+        _version += Changed;
     }
 
     bool Contains(const L* listener) const { return listener && IndexOf(listener) >= 0; }
@@ -58,47 +58,51 @@ public:
     int Count() const {
         int n = 0;
         for (const Entry& e : _entries)
-            if (e.Alive()) ++n;
+            if (e.life->alive) ++n;
         return n;
     }
 
     // Calls notify(listener) on each listener, first to last. Errors from a listener propagate and end
     // the walk; a change to the list raises InvalidOperationError before the next listener.
-    template <typename F> void Walk(F&& notify) {
+    template <typename F> void Walk(F notify) {
         const std::uint64_t version = _version;
+        // The walk flag gets constants only (set, and cleared by the outermost walk), so one broadcast's
+        // store is never waiting on the last one's load.
+        const bool nested = _walking;
+        _walking = true;
         const Entry* entry = _entries.data();
         const Entry* const end = entry + _entries.size();
-        // Whether an outer walk is running is kept in the guard, not counted in the list: the flag is
-        // saved and set before the first listener and put back after the last, no counter to update.
-        WalkGuard guard{*this, _walking};
-        _walking = true;
-        for (; entry != end; ++entry) {
-            if (entry->Alive()) [[likely]]
+        try {
+            for (; entry != end; ++entry) {
+                // The hot loop knows only the plain case; anything else finishes the walk out of line.
+                if (!entry->life->alive) [[unlikely]]
+                    return FinishWalk(entry, end, version, nested, notify);
                 notify(*entry->listener);
-            else
-                _sawDestroyed = true;
-            // Past this point the pointers are only used when nothing was added or removed.
-            if (_version != version) [[unlikely]]
-                ThrowModified();
+                // Past this point the pointers are only used when nothing was added or removed.
+                if (_version != version) [[unlikely]]
+                    return FinishWalk(entry + 1, end, version, nested, notify);
+            }
+        } catch (...) {
+            EndWalk(nested);
+            throw;
         }
+        if (!nested) _walking = false;
     }
 
 private:
+    // The version's lowest bit is set once a walk passed over a destroyed listener (and cleared when the
+    // outermost walk ends), so outer walks learn of it through the check they already make.
+    static constexpr std::uint64_t SawDestroyed = 1;
+    static constexpr std::uint64_t Changed = 2;
+
+    // Listeners that are not engine objects never die under the list: they share this token, so the walk
+    // checks every entry with the same load and no null test.
+    static constexpr Engine::Detail::LifeToken AlwaysAlive{};
+
     // 16 bytes, so a walk reads little; the life tokens' owners sit in `_lives`, in the same order.
     struct Entry {
         L* listener;
-        const Engine::Detail::LifeToken* life; // null for listeners that are not engine objects
-        bool Alive() const { return !life || life->alive; }
-    };
-
-    struct WalkGuard {
-        ListenerList& list;
-        bool nested; // inside another walk of the same list
-        ~WalkGuard() {
-            list._walking = nested;
-            if (!nested && list._sawDestroyed) [[unlikely]]
-                list.DropDestroyed();
-        }
+        const Engine::Detail::LifeToken* life; // AlwaysAlive for listeners that are not engine objects
     };
 
     static std::shared_ptr<Engine::Detail::LifeToken> LifeOf(L* listener) {
@@ -108,16 +112,48 @@ private:
 
     std::ptrdiff_t IndexOf(const L* listener) const {
         for (std::size_t i = 0; i < _entries.size(); ++i)
-            if (_entries[i].listener == listener && _entries[i].Alive())
+            if (_entries[i].listener == listener && _entries[i].life->alive)
                 return static_cast<std::ptrdiff_t>(i);
         return -1;
     }
 
+    // The rest of a walk that met a destroyed listener at `entry`, or whose version moved during the
+    // listener before `entry`: the same steps, with the destroyed mark as the only change allowed.
+    template <typename F>
+    [[gnu::noinline, gnu::cold]] void FinishWalk(const Entry* entry, const Entry* end, std::uint64_t version,
+                                                 bool nested, F notify) {
+        version = CheckUnchanged(version);
+        for (; entry != end; ++entry) {
+            if (entry->life->alive) {
+                notify(*entry->listener);
+            } else {
+                _version |= SawDestroyed;
+                version |= SawDestroyed;
+            }
+            if (_version != version) version = CheckUnchanged(version);
+        }
+        EndWalk(nested);
+    }
+
+    // A nested walk's mark is fine, anything else is a change; returns the version to expect from now on.
+    [[gnu::noinline, gnu::cold]] std::uint64_t CheckUnchanged(std::uint64_t version) const {
+        if ((_version ^ version) & ~SawDestroyed) ThrowModified();
+        return _version;
+    }
+
+    // The end of a walk off the plain path: the outermost one drops what any walk passed over.
+    [[gnu::noinline, gnu::cold]] void EndWalk(bool nested) {
+        if (nested) return;
+        _walking = false;
+        if (!(_version & SawDestroyed)) return;
+        _version &= ~SawDestroyed;
+        DropDestroyed();
+    }
+
     [[gnu::noinline]] void DropDestroyed() {
-        _sawDestroyed = false;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
-            if (!_entries[i].Alive()) continue;
+            if (!_entries[i].life->alive) continue;
             _entries[kept] = _entries[i];
             _lives[kept] = std::move(_lives[i]);
             ++kept;
@@ -126,7 +162,7 @@ private:
         if (dropped == 0) return;
         _entries.resize(kept);
         _lives.resize(kept);
-        ++_version;
+        _version += Changed;
         Engine::Log::Warning(
             "{}: {} listener(s) were destroyed while still registered and have been dropped; "
             "listeners must unregister when they are disabled",
@@ -144,7 +180,6 @@ private:
     std::vector<std::shared_ptr<Engine::Detail::LifeToken>> _lives;
     std::uint64_t _version = 0;
     bool _walking = false;
-    bool _sawDestroyed = false;
 };
 
 } // namespace Tollan::Core::Detail

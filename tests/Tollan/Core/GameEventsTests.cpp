@@ -259,4 +259,87 @@ TEST_F(GameEventsTest, DestroyedListenerThatNeverLeftIsDroppedNotCalled) {
     GameActionEvent::Reset();
 }
 
+// A destroyed listener that only a nested broadcast meets: the outer broadcast is told through the
+// check it already makes, must not take that for a change, and the listener is dropped (one warning)
+// only once the outer broadcast has ended, however it ends.
+enum class AfterNested { Nothing, AddNew, Throw };
+struct AfterNestedCase {
+    const char* name;
+    AfterNested then;
+};
+void PrintTo(const AfterNestedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GameEventsNestedDestroyedTest : public GameEventsTest,
+                                      public ::testing::WithParamInterface<AfterNestedCase> {};
+
+TEST_P(GameEventsNestedDestroyedTest, DroppedOnceTheOuterBroadcastEnds) {
+    const auto p = GetParam();
+    Boot();
+    auto* object = Engine::GameObject::Create("Forgetful");
+    auto* forgetful = object->AddComponent<TollanTest::JournalModule>();
+    forgetful->label = "F";
+    JournalListener a("A"), b("B"), c("C"), extra("X");
+    Engine::LogCapture log;
+    std::size_t warningsInside = 99;
+    bool inNested = false;
+    b.onCall = [&] {
+        if (!object) return;
+        // Destroyed under the outer walk; the nested walk meets it first and must leave it in place.
+        Engine::DestroyImmediate(object);
+        object = nullptr;
+        inNested = true;
+        GameActionEvent::Trigger(GameAction::Pause, false);
+        inNested = false;
+        warningsInside = log.Texts(Engine::LogSeverity::Warning).size();
+    };
+    c.onCall = [&] {
+        if (inNested) return;
+        if (p.then == AfterNested::AddNew) GameActionEvent::AddListener(&extra);
+        if (p.then == AfterNested::Throw) throw std::runtime_error("boom");
+    };
+    GameActionEvent::AddListener(&a);
+    GameActionEvent::AddListener(&b);
+    GameActionEvent::AddListener(forgetful);
+    GameActionEvent::AddListener(&c);
+    Journal().clear();
+
+    switch (p.then) {
+    case AfterNested::Nothing:
+        EXPECT_NO_THROW(GameActionEvent::Trigger(GameAction::Save, false));
+        break;
+    case AfterNested::AddNew:
+        EXPECT_THROW(GameActionEvent::Trigger(GameAction::Save, false), Engine::InvalidOperationError);
+        break;
+    case AfterNested::Throw:
+        EXPECT_THROW(GameActionEvent::Trigger(GameAction::Save, false), std::runtime_error);
+        break;
+    }
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A:Save", "B:Save", "A:Pause", "B:Pause", "C:Pause", "C:Save"}));
+    EXPECT_EQ(warningsInside, 0u);
+    EXPECT_EQ(log.Texts(Engine::LogSeverity::Warning).size(), 1u);
+
+    // The list is left as after any broadcast: not walking, so a listener destroyed from now on is
+    // dropped by the next broadcast, and changes outside a broadcast are fine.
+    c.onCall = nullptr;
+    GameActionEvent::RemoveListener(&extra);
+    auto* later = Engine::GameObject::Create("Later")->AddComponent<TollanTest::JournalModule>();
+    later->label = "L";
+    GameActionEvent::AddListener(later);
+    Engine::DestroyImmediate(&later->GetGameObject());
+    Journal().clear();
+    EXPECT_NO_THROW(GameActionEvent::Trigger(GameAction::Pause, false));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A:Pause", "B:Pause", "C:Pause"}));
+    EXPECT_EQ(log.Texts(Engine::LogSeverity::Warning).size(), 2u);
+    EXPECT_EQ(GameActionEvent::ListenerCount(), 3);
+    GameActionEvent::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, GameEventsNestedDestroyedTest,
+                         ::testing::Values(AfterNestedCase{"Completes", AfterNested::Nothing},
+                                           AfterNestedCase{"ThenAChangeRaises", AfterNested::AddNew},
+                                           AfterNestedCase{"ThenAListenerThrows", AfterNested::Throw}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

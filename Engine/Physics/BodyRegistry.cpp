@@ -97,6 +97,8 @@ PhysicsWorld::Impl::Impl() {
     dispatcher.setNearCallback(&NearCallback);
     // New pairs are made the moment a volume moves (the step relies on it; this is Bullet's default).
     broadphase.m_deferedcollide = false;
+    // The still world finds no pairs of its own: nothing to look for when one of its volumes comes or moves.
+    stillBroadphase.m_deferedcollide = true;
     world.setGravity(ToBt(gravity));
     // Collider volumes are placed by hand; only moving bodies need their bounds refreshed by Bullet.
     world.setForceUpdateAllAabbs(false);
@@ -104,7 +106,7 @@ PhysicsWorld::Impl::Impl() {
 
 PhysicsWorld::Impl::~Impl() {
     for (auto& r : colliders) {
-        if (r.inWorld) world.removeCollisionObject(r.object.get());
+        TakeOutOfWorld(r);
         if (r.collider) r.collider->_slot = -1;
     }
     for (auto& b : bodies) {
@@ -120,6 +122,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     for (auto* list : {&overlaps, &current, &passed, &scratchKeys}) list->reserve(room);
     freeColliders.reserve(room);
     hits.reserve(room);
+    stillHits.reserve(room);
     events.reserve(2 * room);
     int slot;
     if (!freeColliders.empty()) {
@@ -153,8 +156,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider, bool notify) {
     int slot = collider._slot;
     if (slot < 0) return;
     auto& r = colliders[slot];
-    if (r.inWorld) world.removeCollisionObject(r.object.get());
-    r.inWorld = false;
+    TakeOutOfWorld(r);
     if (r.body >= 0) bodies[r.body].shapeDirty = true;
     if (notify)
         QueueExitsFor(slot);
@@ -327,29 +329,39 @@ int PhysicsWorld::Impl::WantedGroup(const ColliderRec& r) const {
     return (!r.trigger && r.body < 0) ? (ProxyGroup | StaticSolidGroup) : ProxyGroup;
 }
 
+void PhysicsWorld::Impl::TakeOutOfWorld(ColliderRec& r) {
+    if (r.inWorld) WorldOf(r).removeCollisionObject(r.object.get());
+    r.inWorld = false;
+    r.inStillWorld = false;
+}
+
 void PhysicsWorld::Impl::UpdateMembership(int slot) {
     ColliderRec& r = colliders[slot];
     if (!r.valid) {
-        if (r.inWorld) {
-            world.removeCollisionObject(r.object.get());
-            Changed(r);
-        }
-        r.inWorld = false;
+        if (r.inWorld) Changed(r);
+        TakeOutOfWorld(r);
         return;
     }
     int group = WantedGroup(r);
-    if (r.inWorld && group == r.group) return;
+    // Only a trigger on no body stands apart: a solid one is something bodies run into.
+    const bool stillWorldWanted = r.body < 0 && r.trigger;
+    if (r.inWorld && group == r.group && r.inStillWorld == stillWorldWanted) return;
     Changed(r);
-    if (r.inWorld) world.removeCollisionObject(r.object.get());
+    TakeOutOfWorld(r);
     bool staticSolid = (group & StaticSolidGroup) != 0;
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (!staticSolid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object->setCollisionFlags(flags);
     // Volumes are moved by hand, so Bullet need not refresh them each step.
     r.object->forceActivationState(ISLAND_SLEEPING);
-    world.addCollisionObject(r.object.get(), group, staticSolid ? (ProxyGroup | BodyGroup) : ProxyGroup);
-    ++addedSinceBalance;
-    stepsSinceAdded = 0;
+    r.inStillWorld = stillWorldWanted;
+    WorldOf(r).addCollisionObject(r.object.get(), group, staticSolid ? (ProxyGroup | BodyGroup) : ProxyGroup);
+    if (stillWorldWanted) {
+        ++addedToStillSinceBalance;
+    } else {
+        ++addedSinceBalance;
+        stepsSinceAdded = 0;
+    }
     r.group = group;
     r.inWorld = true;
 }
@@ -393,8 +405,8 @@ void PhysicsWorld::Impl::SyncCollider(int slot) {
             r.object->setCollisionShape(shape.get());
             replaced = std::exchange(r.shape, std::move(shape));
         }
-        if (r.inWorld) {
-            // Cached contact algorithms hold the old shape or its old size.
+        if (r.inWorld && !r.inStillWorld) {
+            // Cached contact algorithms hold the old shape or its old size (the still world caches none).
             broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(),
                                                                       &dispatcher);
         }
@@ -432,7 +444,7 @@ void PhysicsWorld::Impl::Place(int slot, const Pose& pose) {
     Changed(r);
     Vector3 world = pose.position + pose.rotation * (center * pose.scale);
     r.object->setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(world)));
-    this->world.updateSingleAabb(r.object.get());
+    WorldOf(r).updateSingleAabb(r.object.get());
 }
 void PhysicsWorld::Impl::Place(int slot) {
     Place(slot, WorldPose(*colliders[slot].owner));
@@ -465,6 +477,13 @@ void PhysicsWorld::Impl::PlaceAll() {
 // volume that moves, and every sweep, then walks all of it. Once enough have come in and settled
 // there, that tree is rebuilt balanced.
 void PhysicsWorld::Impl::BalanceBroadphase() {
+    // The still world is never stepped, so its volumes stay in the tree they came into, filed one at a
+    // time in the order they were made (along the road): rebuilt balanced once enough came in.
+    btDbvt& stillTree = stillBroadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET];
+    if (addedToStillSinceBalance >= MinAddedForBalance && addedToStillSinceBalance * 8 >= stillTree.m_leaves) {
+        stillTree.optimizeTopDown(BalanceGroupSize);
+        addedToStillSinceBalance = 0;
+    }
     ++stepsSinceAdded;
     if (addedSinceBalance < MinAddedForBalance) return;
     const int leaves = broadphase.m_sets[btDbvtBroadphase::FIXED_SET].m_leaves;

@@ -176,6 +176,12 @@ void World::UpdateOrder() {
         return;
     }
     if (_enabledSinceOrder.empty()) return;
+    // The list of those waiting to start trades its storage with a scratch list each frame; when that
+    // one lacks the room, the rebuild makes it (as it would have before any of this).
+    if (_pendingStart.capacity() < _pendingStart.size() + _enabledSinceOrder.size()) {
+        RebuildOrder();
+        return;
+    }
     // Their places are those a rebuild would give them: the order of everything it placed, switched on
     // or not, is by priority and hierarchy, and neither changed since (either would have dirtied it).
     for (Component* c : _enabledSinceOrder) {
@@ -332,12 +338,6 @@ void World::RunStartAndUpdate() {
             if (!life[i]->alive || c->_started || !c->IsActiveAndEnabled()) continue;
             c->_started = true;
             Step(*c, "Start", [&] { c->Start(); });
-        }
-        // The list's own storage back (its room was made by the rebuild), unless a rebuild during a
-        // Start filled it again.
-        if (_pendingStart.empty()) {
-            starting.swap(_pendingStart);
-            _pendingStart.clear();
         }
     }
     for (size_t i = 0; i < _update.size(); ++i) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 namespace Engine::Physics {
 
@@ -136,6 +138,13 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     auto& r = colliders[slot];
     r = ColliderRec{};
     still[slot] = StillRec{&collider};
+    if (typeid(collider) == typeid(BoxCollider)) {
+        still[slot].fields = &static_cast<const BoxCollider&>(collider).size.x;
+        still[slot].fieldCount = 3;
+    } else if (typeid(collider) == typeid(SphereCollider)) {
+        still[slot].fields = &static_cast<const SphereCollider&>(collider).radius;
+        still[slot].fieldCount = 1;
+    }
     onBodiesDirty = true;
     r.collider = &collider;
     r.owner = &collider.GetGameObject();
@@ -299,14 +308,15 @@ void PhysicsWorld::Impl::SyncColliders() {
     constexpr size_t Ahead = 8;
     for (size_t i = 0; i < still.size(); ++i) {
         if (i + Ahead < still.size() && still[i + Ahead].collider) {
-            const auto* ahead = reinterpret_cast<const char*>(still[i + Ahead].collider);
+            const auto* ahead = reinterpret_cast<const char*>(&still[i + Ahead].collider->isTrigger);
             __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 32); // center and the shape fields after it
         }
         const StillRec& s = still[i];
         if (!s.collider) continue;
         if (noneMoved && s.settled && s.collider->isTrigger == s.trigger && SameBits(s.collider->center, s.center) &&
-            SameBits(s.collider->ShapeFields(), s.shapeFields))
+            (s.fields ? std::memcmp(s.fields, &s.shapeFields, sizeof(float) * static_cast<size_t>(s.fieldCount)) == 0
+                      : SameBits(s.collider->ShapeFields(), s.shapeFields)))
             continue;
         SyncCollider(static_cast<int>(i));
     }

@@ -148,6 +148,11 @@ struct PhysicsWorld::Impl {
     // road of them is read as one run of memory: only the collider's fields are looked up.
     struct StillRec {
         const Collider* collider = nullptr; // null: a free slot
+        // Where a box's or a sphere's shape fields lie in the collider, so the check reads them in place
+        // (they sit next to isTrigger and center) instead of calling ShapeFields() through the vtable's
+        // cache line; null: call it.
+        const float* fields = nullptr;
+        int fieldCount = 0;
         Vector4 shapeFields{0};
         Vector3 center{0};
         bool trigger = false;

@@ -75,7 +75,7 @@ BENCHMARK(BM_ChaseFrameScaling)
     ->Arg(100)
     ->Arg(1000)
     ->Iterations(3000)
-    ->Repetitions(100)
+    ->Repetitions(200)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

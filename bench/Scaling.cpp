@@ -1,6 +1,12 @@
 // How the chase frame grows with the number of track objects on the 4 km road: 10, 100 and 1,000 of them
 // (money, boosters, speed areas, gates with their obstacles) spread over the first 3.6 km, the police
-// vehicle driven by a held finger. Reports the median frame and its cost per track object.
+// vehicle driven by a held finger. Reports the median frame, its 99th percentile and its cost per track
+// object; bench/run turns the medians into the cost of each object added from 10 to 100 and from 100 to
+// 1,000.
+//
+// The difference from 10 to 100 objects is about a microsecond, and the shared machine's speed drifts by
+// more than that between repetitions: many short repetitions in random order (bench/run interleaves them)
+// let each size see the same mix of busy and quiet spells, and their medians agree from run to run.
 #include "AllocationCounter.h"
 #include "ChaseBenchWorld.h"
 #include "HeadlessBenchmarkMain.h"
@@ -60,6 +66,7 @@ void BM_ChaseFrameScaling(benchmark::State& state) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocationCount) / state.iterations());
     state.counters["median_us"] = median;
+    state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["us/object"] = median / trackObjects;
     state.counters["framesOutOfChase"] = framesOutOfChase;
 }
@@ -68,6 +75,7 @@ BENCHMARK(BM_ChaseFrameScaling)
     ->Arg(100)
     ->Arg(1000)
     ->Iterations(3000)
+    ->Repetitions(200)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

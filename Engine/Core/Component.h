@@ -73,9 +73,12 @@ private:
     bool _started = false;
     bool _enableCalled = false; // OnEnable ran and OnDisable has not yet
     bool _destroyRequested = false;
-    // The world's order generation when its step lists last took this component in: while it matches,
-    // switching the object off and on again needs no new order (the lists skip what is inactive).
+    bool _listed = false; // in the step lists (they skip what is inactive)
+    // The world's order generation when it last put this component in order, and its place in that
+    // order: while the generation matches, switching it on finds its place in the lists without a new
+    // order over the whole world.
     std::uint32_t _orderGeneration = 0;
+    std::uint32_t _orderPosition = 0;
 };
 
 } // namespace Engine

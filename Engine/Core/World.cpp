@@ -147,8 +147,55 @@ void World::RunCreationSteps(StepScratch& scratch) {
     }
 }
 
-void World::NoteEnabled(const Component& c) {
-    if (c._orderGeneration != _orderGeneration || !c._started) _orderDirty = true;
+void World::NoteEnabled(Component& c) {
+    if (_orderDirty) return; // the rebuild takes it in
+    if (c._orderGeneration != _orderGeneration) {
+        _orderDirty = true;
+        return;
+    }
+    if (c._listed && c._started) return;
+    // The room was made by the rebuild; a list run full falls back on a new order instead of growing.
+    if (_enabledSinceOrder.size() == _enabledSinceOrder.capacity())
+        _orderDirty = true;
+    else
+        _enabledSinceOrder.push_back(&c);
+}
+
+// Puts the component into a list kept in order position, unless it is there already. The rebuild made
+// room for every component it placed, so this never grows the list.
+void World::InsertInOrder(std::vector<Component*>& list, Component* c) {
+    auto at = std::lower_bound(list.begin(), list.end(), c->_orderPosition,
+                               [](const Component* x, std::uint32_t p) { return x->_orderPosition < p; });
+    if (at != list.end() && *at == c) return;
+    list.insert(at, c);
+}
+
+void World::UpdateOrder() {
+    if (_orderDirty) {
+        RebuildOrder();
+        return;
+    }
+    if (_enabledSinceOrder.empty()) return;
+    // The list of those waiting to start trades its storage with a scratch list each frame; when that
+    // one lacks the room, the rebuild makes it (as it would have before any of this).
+    if (_pendingStart.capacity() < _pendingStart.size() + _enabledSinceOrder.size()) {
+        RebuildOrder();
+        return;
+    }
+    // Their places are those a rebuild would give them: the order of everything it placed, switched on
+    // or not, is by priority and hierarchy, and neither changed since (either would have dirtied it).
+    for (Component* c : _enabledSinceOrder) {
+        if (!c->_listed && c->_enabled && c->_enableCalled && !c->_destroyRequested) {
+            c->_listed = true;
+            const TypeInfo* t = c->Type();
+            InsertInOrder(_ordered, c);
+            if (!t || t->hasUpdate) InsertInOrder(_update, c);
+            if (!t || t->hasLateUpdate) InsertInOrder(_lateUpdate, c);
+            if (!t || t->hasFixedUpdate) InsertInOrder(_fixedUpdate, c);
+        }
+        if (c->_listed && !c->_started) InsertInOrder(_pendingStart, c);
+    }
+    _enabledSinceOrder.clear();
 }
 
 void World::OnObjectCreated(GameObject&) { _orderDirty = true; }
@@ -226,21 +273,27 @@ void World::RebuildOrder() {
     const auto makeRoom = [n = _collected.size()](auto& list) {
         if (list.capacity() < n) list.reserve(std::max(2 * n, 2 * list.capacity()));
     };
-    for (auto* list : {&_ordered, &_update, &_lateUpdate, &_fixedUpdate, &_pendingStart})
+    for (auto* list : {&_ordered, &_update, &_lateUpdate, &_fixedUpdate, &_pendingStart, &_enabledSinceOrder})
         makeRoom(*list);
     makeRoom(_orderKeys);
+    _enabledSinceOrder.clear();
+    // Switched-off components are put in order too, though left out of the lists: switching one on later
+    // then only slots it in (UpdateOrder), where it would have come.
     _orderKeys.clear();
     for (auto* c : _collected)
-        if (c->_enabled && c->_enableCalled && !c->_destroyRequested)
-            _orderKeys.push_back({c->ExecutionOrder(), _orderKeys.size(), c});
+        if (!c->_destroyRequested) _orderKeys.push_back({c->ExecutionOrder(), _orderKeys.size(), c});
     std::sort(_orderKeys.begin(), _orderKeys.end(), [](const OrderKey& a, const OrderKey& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.position < b.position;
     });
     _ordered.clear();
     ++_orderGeneration;
+    std::uint32_t position = 0;
     for (const OrderKey& k : _orderKeys) {
-        k.component->_orderGeneration = _orderGeneration;
-        _ordered.push_back(k.component);
+        Component* c = k.component;
+        c->_orderGeneration = _orderGeneration;
+        c->_orderPosition = position++;
+        c->_listed = c->_enabled && c->_enableCalled;
+        if (c->_listed) _ordered.push_back(c);
     }
     _update.clear();
     _lateUpdate.clear();
@@ -263,7 +316,7 @@ bool World::Steps(const Component& c) {
 }
 
 void World::RunFixedUpdate() {
-    if (_orderDirty) RebuildOrder();
+    UpdateOrder();
     for (size_t i = 0; i < _fixedUpdate.size(); ++i) {
         Component* c = _fixedUpdate[i];
         if (Steps(*c)) Step(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
@@ -271,7 +324,7 @@ void World::RunFixedUpdate() {
 }
 
 void World::RunStartAndUpdate() {
-    if (_orderDirty) RebuildOrder();
+    UpdateOrder();
     if (!_pendingStart.empty()) {
         // Set aside: a Start may enable others, which start next frame. Swapping with a scratch buffer
         // keeps both vectors' storage.
@@ -294,7 +347,7 @@ void World::RunStartAndUpdate() {
 }
 
 void World::RunLateUpdate() {
-    if (_orderDirty) RebuildOrder();
+    UpdateOrder();
     for (size_t i = 0; i < _lateUpdate.size(); ++i) {
         Component* c = _lateUpdate[i];
         if (Steps(*c)) Step(*c, "LateUpdate", [&] { c->LateUpdate(); });
@@ -302,7 +355,7 @@ void World::RunLateUpdate() {
 }
 
 void World::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
-    if (_orderDirty) RebuildOrder();
+    UpdateOrder();
     auto snapshot = _ordered;
     std::vector<std::shared_ptr<Detail::LifeToken>> life;
     for (auto* c : snapshot) life.push_back(c->LifeTokenPtr());

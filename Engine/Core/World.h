@@ -70,9 +70,13 @@ private:
     void OnComponentAdded(Component& component);
     void OnComponentEnabledChanged(Component& component, bool enabled);
     void MarkOrderDirty() { _orderDirty = true; }
-    // A component just enabled: the order is worked out again only when the step lists lack it or it
-    // still has to start.
-    void NoteEnabled(const Component& component);
+    // A component just enabled: one the last order placed joins the step lists (and those waiting to
+    // start) at the next step; the order is worked out again only for one it has not placed.
+    void NoteEnabled(Component& component);
+    // Before each step: the order rebuilt when it is out of date, else the components enabled since
+    // joining the lists.
+    void UpdateOrder();
+    static void InsertInOrder(std::vector<Component*>& list, Component* component);
     void RequestDestroy(GameObject& object);
     void RequestDestroy(Component& component);
     void GoLive(GameObject& root);
@@ -109,6 +113,7 @@ private:
     std::uint32_t _orderGeneration = 0; // counts rebuilds of the step lists
     std::vector<Component*> _ordered;  // every live enabled component, step order
     std::vector<Component*> _update, _lateUpdate, _fixedUpdate, _pendingStart;
+    std::vector<Component*> _enabledSinceOrder; // placed by the order, to join the lists at the next step
     // The order rebuild's scratch, kept between rebuilds so a rebuild mid-chase does not allocate.
     struct OrderKey {
         int priority;

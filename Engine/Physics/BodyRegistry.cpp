@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 namespace Engine::Physics {
 
@@ -97,6 +99,8 @@ PhysicsWorld::Impl::Impl() {
     dispatcher.setNearCallback(&NearCallback);
     // New pairs are made the moment a volume moves (the step relies on it; this is Bullet's default).
     broadphase.m_deferedcollide = false;
+    // The still world finds no pairs of its own: nothing to look for when one of its volumes comes or moves.
+    stillBroadphase.m_deferedcollide = true;
     world.setGravity(ToBt(gravity));
     // Collider volumes are placed by hand; only moving bodies need their bounds refreshed by Bullet.
     world.setForceUpdateAllAabbs(false);
@@ -104,7 +108,7 @@ PhysicsWorld::Impl::Impl() {
 
 PhysicsWorld::Impl::~Impl() {
     for (auto& r : colliders) {
-        if (r.inWorld) world.removeCollisionObject(r.object.get());
+        TakeOutOfWorld(r);
         if (r.collider) r.collider->_slot = -1;
     }
     for (auto& b : bodies) {
@@ -120,6 +124,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     for (auto* list : {&overlaps, &current, &passed, &scratchKeys}) list->reserve(room);
     freeColliders.reserve(room);
     hits.reserve(room);
+    stillHits.reserve(room);
     events.reserve(2 * room);
     int slot;
     if (!freeColliders.empty()) {
@@ -133,6 +138,13 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     auto& r = colliders[slot];
     r = ColliderRec{};
     still[slot] = StillRec{&collider};
+    if (typeid(collider) == typeid(BoxCollider)) {
+        still[slot].fields = &static_cast<const BoxCollider&>(collider).size.x;
+        still[slot].fieldCount = 3;
+    } else if (typeid(collider) == typeid(SphereCollider)) {
+        still[slot].fields = &static_cast<const SphereCollider&>(collider).radius;
+        still[slot].fieldCount = 1;
+    }
     onBodiesDirty = true;
     r.collider = &collider;
     r.owner = &collider.GetGameObject();
@@ -153,8 +165,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider, bool notify) {
     int slot = collider._slot;
     if (slot < 0) return;
     auto& r = colliders[slot];
-    if (r.inWorld) world.removeCollisionObject(r.object.get());
-    r.inWorld = false;
+    TakeOutOfWorld(r);
     if (r.body >= 0) bodies[r.body].shapeDirty = true;
     if (notify)
         QueueExitsFor(slot);
@@ -297,14 +308,15 @@ void PhysicsWorld::Impl::SyncColliders() {
     constexpr size_t Ahead = 8;
     for (size_t i = 0; i < still.size(); ++i) {
         if (i + Ahead < still.size() && still[i + Ahead].collider) {
-            const auto* ahead = reinterpret_cast<const char*>(still[i + Ahead].collider);
+            const auto* ahead = reinterpret_cast<const char*>(&still[i + Ahead].collider->isTrigger);
             __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 32); // center and the shape fields after it
         }
         const StillRec& s = still[i];
         if (!s.collider) continue;
         if (noneMoved && s.settled && s.collider->isTrigger == s.trigger && SameBits(s.collider->center, s.center) &&
-            SameBits(s.collider->ShapeFields(), s.shapeFields))
+            (s.fields ? std::memcmp(s.fields, &s.shapeFields, sizeof(float) * static_cast<size_t>(s.fieldCount)) == 0
+                      : SameBits(s.collider->ShapeFields(), s.shapeFields)))
             continue;
         SyncCollider(static_cast<int>(i));
     }
@@ -327,29 +339,39 @@ int PhysicsWorld::Impl::WantedGroup(const ColliderRec& r) const {
     return (!r.trigger && r.body < 0) ? (ProxyGroup | StaticSolidGroup) : ProxyGroup;
 }
 
+void PhysicsWorld::Impl::TakeOutOfWorld(ColliderRec& r) {
+    if (r.inWorld) WorldOf(r).removeCollisionObject(r.object.get());
+    r.inWorld = false;
+    r.inStillWorld = false;
+}
+
 void PhysicsWorld::Impl::UpdateMembership(int slot) {
     ColliderRec& r = colliders[slot];
     if (!r.valid) {
-        if (r.inWorld) {
-            world.removeCollisionObject(r.object.get());
-            Changed(r);
-        }
-        r.inWorld = false;
+        if (r.inWorld) Changed(r);
+        TakeOutOfWorld(r);
         return;
     }
     int group = WantedGroup(r);
-    if (r.inWorld && group == r.group) return;
+    // Only a trigger on no body stands apart: a solid one is something bodies run into.
+    const bool stillWorldWanted = r.body < 0 && r.trigger;
+    if (r.inWorld && group == r.group && r.inStillWorld == stillWorldWanted) return;
     Changed(r);
-    if (r.inWorld) world.removeCollisionObject(r.object.get());
+    TakeOutOfWorld(r);
     bool staticSolid = (group & StaticSolidGroup) != 0;
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (!staticSolid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object->setCollisionFlags(flags);
     // Volumes are moved by hand, so Bullet need not refresh them each step.
     r.object->forceActivationState(ISLAND_SLEEPING);
-    world.addCollisionObject(r.object.get(), group, staticSolid ? (ProxyGroup | BodyGroup) : ProxyGroup);
-    ++addedSinceBalance;
-    stepsSinceAdded = 0;
+    r.inStillWorld = stillWorldWanted;
+    WorldOf(r).addCollisionObject(r.object.get(), group, staticSolid ? (ProxyGroup | BodyGroup) : ProxyGroup);
+    if (stillWorldWanted) {
+        ++addedToStillSinceBalance;
+    } else {
+        ++addedSinceBalance;
+        stepsSinceAdded = 0;
+    }
     r.group = group;
     r.inWorld = true;
 }
@@ -393,8 +415,8 @@ void PhysicsWorld::Impl::SyncCollider(int slot) {
             r.object->setCollisionShape(shape.get());
             replaced = std::exchange(r.shape, std::move(shape));
         }
-        if (r.inWorld) {
-            // Cached contact algorithms hold the old shape or its old size.
+        if (r.inWorld && !r.inStillWorld) {
+            // Cached contact algorithms hold the old shape or its old size (the still world caches none).
             broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(),
                                                                       &dispatcher);
         }
@@ -432,7 +454,7 @@ void PhysicsWorld::Impl::Place(int slot, const Pose& pose) {
     Changed(r);
     Vector3 world = pose.position + pose.rotation * (center * pose.scale);
     r.object->setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(world)));
-    this->world.updateSingleAabb(r.object.get());
+    WorldOf(r).updateSingleAabb(r.object.get());
 }
 void PhysicsWorld::Impl::Place(int slot) {
     Place(slot, WorldPose(*colliders[slot].owner));
@@ -465,6 +487,13 @@ void PhysicsWorld::Impl::PlaceAll() {
 // volume that moves, and every sweep, then walks all of it. Once enough have come in and settled
 // there, that tree is rebuilt balanced.
 void PhysicsWorld::Impl::BalanceBroadphase() {
+    // The still world is never stepped, so its volumes stay in the tree they came into, filed one at a
+    // time in the order they were made (along the road): rebuilt balanced once enough came in.
+    btDbvt& stillTree = stillBroadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET];
+    if (addedToStillSinceBalance >= MinAddedForBalance && addedToStillSinceBalance * 8 >= stillTree.m_leaves) {
+        stillTree.optimizeTopDown(BalanceGroupSize);
+        addedToStillSinceBalance = 0;
+    }
     ++stepsSinceAdded;
     if (addedSinceBalance < MinAddedForBalance) return;
     const int leaves = broadphase.m_sets[btDbvtBroadphase::FIXED_SET].m_leaves;

@@ -119,6 +119,7 @@ int PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vector
     cb.m_collisionFilterGroup = ProxyGroup;
     cb.m_collisionFilterMask = ProxyGroup;
     m.world.contactTest(&probe, cb);
+    m.stillWorld.contactTest(&probe, cb);
     for (int slot : m.hits) {
         auto& r = m.colliders[slot];
         if (!r.collider || !r.valid) continue;

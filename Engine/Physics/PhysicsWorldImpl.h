@@ -83,6 +83,7 @@ struct PhysicsWorld::Impl {
         bool sameObjectAsBody = false;
         bool trigger = false;
         bool inWorld = false;
+        bool inStillWorld = false; // in stillWorld rather than the stepped world (when inWorld)
         int group = 0;
         float thinnestHalf = 0;
         Vector3 placedPos{0}, placedScale{1}, placedCenter{0};
@@ -133,6 +134,13 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    // Triggers with no body stand in a world of their own that is never stepped: Bullet's step walks
+    // every object of its world, and a road of still volumes would cost it a look at each one. They only
+    // ever pair with volumes on bodies, so each step asks this world's tree around those (FindOverlaps);
+    // a null pair cache keeps it from pairing its volumes with each other.
+    btNullPairCache stillPairs;
+    btDbvtBroadphase stillBroadphase{&stillPairs};
+    btCollisionWorld stillWorld{&dispatcher, &stillBroadphase, &configuration};
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<ColliderRec> colliders;
@@ -140,6 +148,11 @@ struct PhysicsWorld::Impl {
     // road of them is read as one run of memory: only the collider's fields are looked up.
     struct StillRec {
         const Collider* collider = nullptr; // null: a free slot
+        // Where a box's or a sphere's shape fields lie in the collider, so the check reads them in place
+        // (they sit next to isTrigger and center) instead of calling ShapeFields() through the vtable's
+        // cache line; null: call it.
+        const float* fields = nullptr;
+        int fieldCount = 0;
         Vector4 shapeFields{0};
         Vector3 center{0};
         bool trigger = false;
@@ -163,6 +176,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t changeClock = 0;
     int addedSinceBalance = 0; // volumes and bodies put into the broadphase since it was last rebalanced
     int stepsSinceAdded = 0;
+    int addedToStillSinceBalance = 0;
 
     Impl();
     ~Impl();
@@ -184,6 +198,8 @@ struct PhysicsWorld::Impl {
     // True when the object and its ancestors are the ones recorded, with the same local placements.
     static bool SameChain(const ColliderRec& r);
     int WantedGroup(const ColliderRec& r) const;
+    btCollisionWorld& WorldOf(const ColliderRec& r) { return r.inStillWorld ? stillWorld : world; }
+    void TakeOutOfWorld(ColliderRec& r);
     // Puts the volume into the world with the filter its role needs (re-adding when the role changed).
     void UpdateMembership(int slot);
     // Checks the collider's fields and scale, rebuilds its shape when they changed, and places it.
@@ -204,6 +220,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::uint64_t> overlaps; // sorted trigger pairs overlapping now
     std::vector<std::uint64_t> current, passed, scratchKeys;
+    std::vector<int> stillHits; // still volumes whose bounds a volume on a body overlaps
     std::vector<PendingEvent> events;
     std::vector<std::pair<Component*, std::shared_ptr<Detail::LifeToken>>> receivers;
     bool delivering = false;
@@ -213,6 +230,8 @@ struct PhysicsWorld::Impl {
     // A pair counts when one side is a trigger and one side moves with a body (not both the same body).
     bool Qualifies(int a, int b) const;
     bool Touching(int a, int b);
+    // A pair of volumes found overlapping in the broadphase: kept in `current` when it counts and touches.
+    void ConsiderPair(int a, int b);
     void Queue(bool enter, int a, int b, bool mayCancel = true);
     // Drops every overlap of the slot, queueing its leaves.
     void QueueExitsFor(int slot);

@@ -33,6 +33,15 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Collects the slots of the still volumes whose bounds overlap the ones asked about.
+struct StillBoundsCallback : btBroadphaseAabbCallback {
+    std::vector<int>* hits = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        hits->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+        return true;
+    }
+};
+
 } // namespace
 
 bool PhysicsWorld::Impl::Qualifies(int a, int b) const {
@@ -107,6 +116,15 @@ void PhysicsWorld::Impl::DropPairsOf(int slot) {
                   [&](std::uint64_t key) { return KeyFirst(key) == slot || KeySecond(key) == slot; });
 }
 
+void PhysicsWorld::Impl::ConsiderPair(int sa, int sb) {
+    if (!Qualifies(sa, sb)) return;
+    const std::uint64_t key = PairKey(sa, sb);
+    // Neither volume changed since the overlaps were last worked out: the pair is as it was.
+    const bool same = colliders[sa].changedAt <= confirmedAt && colliders[sb].changedAt <= confirmedAt;
+    if (same ? !std::binary_search(overlaps.begin(), overlaps.end(), key) : !Touching(sa, sb)) return;
+    current.push_back(key);
+}
+
 void PhysicsWorld::Impl::FindOverlaps() {
     current.clear();
     passed.clear();
@@ -115,13 +133,20 @@ void PhysicsWorld::Impl::FindOverlaps() {
         auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (a->getUserIndex2() != ProxyTag || b->getUserIndex2() != ProxyTag) continue;
-        int sa = a->getUserIndex(), sb = b->getUserIndex();
-        if (!Qualifies(sa, sb)) continue;
-        const std::uint64_t key = PairKey(sa, sb);
-        // Neither volume changed since the overlaps were last worked out: the pair is as it was.
-        const bool same = colliders[sa].changedAt <= confirmedAt && colliders[sb].changedAt <= confirmedAt;
-        if (same ? !std::binary_search(overlaps.begin(), overlaps.end(), key) : !Touching(sa, sb)) continue;
-        current.push_back(key);
+        ConsiderPair(a->getUserIndex(), b->getUserIndex());
+    }
+    // Still triggers pair only with volumes on bodies: ask their tree around each of those.
+    if (stillBroadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET].m_leaves + stillBroadphase.m_sets[btDbvtBroadphase::FIXED_SET].m_leaves > 0) {
+        StillBoundsCallback cb;
+        cb.hits = &stillHits;
+        for (int slot : OnBodies()) {
+            const ColliderRec& r = colliders[static_cast<size_t>(slot)];
+            if (!r.inWorld || r.inStillWorld) continue;
+            const btBroadphaseProxy* proxy = r.object->getBroadphaseHandle();
+            stillHits.clear();
+            stillBroadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, cb);
+            for (int other : stillHits) ConsiderPair(slot, other);
+        }
     }
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
@@ -143,6 +168,7 @@ void PhysicsWorld::Impl::FindOverlaps() {
         cb.m_collisionFilterGroup = ProxyGroup;
         cb.m_collisionFilterMask = ProxyGroup;
         world.convexSweepTest(static_cast<const btConvexShape*>(r.shape.get()), r.stepTransform, to, cb, 0);
+        stillWorld.convexSweepTest(static_cast<const btConvexShape*>(r.shape.get()), r.stepTransform, to, cb, 0);
         for (int other : hits) {
             if (!Qualifies(static_cast<int>(i), other)) continue;
             std::uint64_t key = PairKey(static_cast<int>(i), other);

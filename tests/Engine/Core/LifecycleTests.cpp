@@ -162,6 +162,17 @@ TEST_F(Lifecycle, SwitchingOffAndOnKeepsTheStepOrderAndStartsLateStarters) {
     ASSERT_GE(Journal().size(), 2u);
     EXPECT_EQ(Journal()[0], "Early.Start");
     EXPECT_EQ(UpdatesOfOneFrame(frames), (Lines{"Cm100", "Bm50", "Early", "Cm40", "A1m10", "A0", "B0", "Late"}));
+
+    // Never switched on since the load (a component left off in the file, an object that slept): they
+    // start in step order and then step at their places, as after a new order.
+    scene.Find("C")->GetComponents<CoreTests::Recorder>()[2]->SetEnabled(true);
+    scene.Find("A/Sleeper")->SetActive(true);
+    Journal().clear();
+    Frames(1);
+    ASSERT_GE(Journal().size(), 2u);
+    EXPECT_EQ(Lines(Journal().begin(), Journal().begin() + 2), (Lines{"Sleeper.Start", "Cm20.Start"}));
+    EXPECT_EQ(UpdatesOfOneFrame(frames),
+              (Lines{"Sleeper", "Cm100", "Bm50", "Early", "Cm40", "Cm20", "A1m10", "A0", "B0", "Late"}));
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesReferences) {

@@ -239,7 +239,7 @@ TEST_F(PhysicsFixture, VolumeTurnedSolidStillPairsWithTriggersAndStaticsFollowTh
 
 // Nothing moves the two objects themselves: a volume changed in place (its offset, size or role) or
 // carried by an ancestor still enters and leaves at the step of the change, and a pair that stays as it
-// is stays overlapping without a word.
+// is stays overlapping without a word, also while the still volume is given a body and loses it again.
 TEST_F(PhysicsFixture, VolumesChangedWithoutMovingTheirObjectEnterAndLeave) {
     auto* holder = Engine::GameObject::Create("Holder");
     auto* far = Engine::GameObject::Create("Far");
@@ -251,6 +251,7 @@ TEST_F(PhysicsFixture, VolumesChangedWithoutMovingTheirObjectEnterAndLeave) {
     auto* sphere = car->GetComponent<Engine::Physics::SphereCollider>();
     Frames(2);
     ASSERT_THAT(Journal(), IsEmpty());
+    Engine::Physics::Rigidbody* gateBody = nullptr;
 
     const std::vector<std::string> enter{"Gate.Enter(Car)", "Car.Enter(Gate)"};
     const std::vector<std::string> exit{"Gate.Exit(Car)", "Car.Exit(Gate)"};
@@ -270,6 +271,8 @@ TEST_F(PhysicsFixture, VolumesChangedWithoutMovingTheirObjectEnterAndLeave) {
         {"grown over the car",              [&] { box->size = {4, 1, 1}; }, enter},
         {"both solid",                      [&] { box->isTrigger = sphere->isTrigger = false; }, exit},
         {"trigger again",                   [&] { box->isTrigger = true; }, enter},
+        {"given a body of its own",         [&] { gateBody = Body(gate, true); }, none},
+        {"its body taken away",             [&] { Engine::Destroy(gateBody); }, none},
         {"ancestor moved away",             [&] { holder->GetTransform().SetPosition({0, 0, 5}); }, exit},
         {"ancestor back",                   [&] { holder->GetTransform().SetPosition({0, 0, 0}); }, enter},
         {"given to a far parent",           [&] { gate->SetParent(far, false); }, exit},

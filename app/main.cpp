@@ -11,6 +11,7 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Runtime/Runtime.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -68,6 +69,7 @@ int RunChecker(const App::Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now(); // the first frame's report counts from here
     App::Options options;
     if (auto error = App::ParseOptions(argc, argv, options)) return Fail(*error + "\n" + App::UsageText());
     if (options.help) {
@@ -104,7 +106,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<Engine::SdlBackend> window;
     std::unique_ptr<Engine::Gl::GlRenderer> renderer;
     if (!options.headless) {
-        window = std::make_unique<Engine::SdlBackend>(runtime, Engine::WindowOptions{.width = options.width, .height = options.height});
+        window = std::make_unique<Engine::SdlBackend>(
+            runtime, Engine::WindowOptions{.width = options.width, .height = options.height, .started = started});
         std::string error;
         if (!window->Open()) {
             Engine::Log::Warning("No window ({}); running headless", window->Error());

@@ -167,6 +167,11 @@ bool SdlBackend::Step() {
     std::uint64_t simulated = SDL_GetPerformanceCounter();
     Present();
     std::uint64_t drawn = SDL_GetPerformanceCounter();
+    if (!_firstFrameDrawn) {
+        _firstFrameDrawn = true;
+        const std::chrono::duration<double, std::milli> boot = std::chrono::steady_clock::now() - _options.started;
+        Log::Info("First frame drawn {:.0f} ms after start", boot.count());
+    }
     if (_impl->simulationMs.size() < 100000) {
         _impl->simulationMs.push_back(static_cast<float>((simulated - now) * 1000.0 / frequency));
         _impl->drawingMs.push_back(static_cast<float>((drawn - simulated) * 1000.0 / frequency));

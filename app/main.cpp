@@ -106,13 +106,17 @@ int main(int argc, char** argv) {
     std::unique_ptr<Engine::SdlBackend> window;
     std::unique_ptr<Engine::Gl::GlRenderer> renderer;
     if (!options.headless) {
+        // The renderer bakes its font on a thread while the window opens.
+        renderer = std::make_unique<Engine::Gl::GlRenderer>();
+        renderer->BeginLoading();
         window = std::make_unique<Engine::SdlBackend>(
             runtime, Engine::WindowOptions{.width = options.width, .height = options.height, .started = started});
         std::string error;
         if (!window->Open()) {
             Engine::Log::Warning("No window ({}); running headless", window->Error());
             window.reset();
-        } else if (renderer = std::make_unique<Engine::Gl::GlRenderer>(); !renderer->Initialise(error)) {
+            renderer.reset();
+        } else if (!renderer->Initialise(error)) {
             Engine::Log::Error("The renderer could not start: {}", error);
             return 1;
         } else {

@@ -27,6 +27,10 @@ struct WindowOptions {
 class SdlBackend {
 public:
     SdlBackend(Runtime& runtime, WindowOptions options);
+    // A window that opens before its runtime exists (the runtime may be made on another thread meanwhile);
+    // UseRuntime gives it one before the first Step.
+    explicit SdlBackend(WindowOptions options);
+    void UseRuntime(Runtime& runtime);
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -58,11 +62,13 @@ public:
     FrameTimes MedianFrameTimes() const;
 
 private:
+    // The runtime the frames run on; MissingReferenceError when none was given.
+    Runtime& TheRuntime();
     void PumpEvents();
     void Present();
     struct Impl;
     std::unique_ptr<Impl> _impl;
-    Runtime& _runtime;
+    Runtime* _runtime = nullptr;
     WindowOptions _options;
     IFrameRenderer* _renderer = nullptr;
     std::string _error;

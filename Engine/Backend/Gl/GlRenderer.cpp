@@ -111,8 +111,6 @@ bool GlRenderer::Initialise(std::string& error) {
     _quadAt = {at(_quad, "uScreen"), at(_quad, "uTexture"), at(_quad, "uAtlasScale")};
     _spriteAt = {at(_sprite, "uViewProjection"), at(_sprite, "uTexture"), at(_sprite, "uAtlasScale")};
     _atlas.EnsurePage();
-    std::vector<unsigned char> disc = SoftDisc(64);
-    if (auto region = _atlas.Add(disc.data(), 64, 64)) _shadowDisc = *region;
     std::string fontError, systemError;
     BakedFont body = _bodyFont.valid() ? _bodyFont.get() : Font::Bake(_images.ContentDirectory() / kBodyFont);
     if (!_font.Place(std::move(body), _atlas, fontError)) {
@@ -344,7 +342,14 @@ void GlRenderer::DrawWorld(int width, int height) {
         Vector2 uv = _atlas.WhiteUv(_worldPage);
         return AtlasRegion{_worldPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
     };
-    // Shadows first, so particles and pictures above them stay clear.
+    // Shadows first, so particles and pictures above them stay clear. Their disc joins the atlas with the
+    // first world drawn: placed before the font, it would widen the first frame's texture to twice the
+    // font's width.
+    if (!_shadowDiscPlaced) {
+        _shadowDiscPlaced = true;
+        std::vector<unsigned char> disc = SoftDisc(64);
+        if (auto region = _atlas.Add(disc.data(), 64, 64)) _shadowDisc = *region;
+    }
     if (_shadowDisc.page >= 0)
         for (Render::BlobShadow* shadow : FindObjectsOfType<Render::BlobShadow>()) {
             if (!shadow->IsActiveAndEnabled()) continue;

@@ -114,6 +114,7 @@ private:
     int _worldPage = 0;
     Matrix4 _worldViewProjection{1.0f};
     AtlasRegion _shadowDisc{-1, 0, 0, 0, 0, 0, 0}; // page -1: no shadows (the atlas was full)
+    bool _shadowDiscPlaced = false;
     int _width = 0, _height = 0;
     std::unordered_map<const Render::Mesh*, GpuMesh> _meshes;
     GpuMesh _scratch; // generated meshes and ribbons, re-uploaded each frame

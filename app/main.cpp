@@ -11,6 +11,7 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Runtime/Runtime.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -68,6 +69,7 @@ int RunChecker(const App::Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now(); // the first frame's report counts from here
     App::Options options;
     if (auto error = App::ParseOptions(argc, argv, options)) return Fail(*error + "\n" + App::UsageText());
     if (options.help) {
@@ -87,9 +89,19 @@ int main(int argc, char** argv) {
     audio.backend = options.headless ? Engine::Audio::BackendChoice::Recorder : Engine::Audio::BackendChoice::Automatic;
     Engine::Audio::AudioSystem::Configure(audio);
 
-    Engine::Runtime runtime(runtimeOptions);
-    if (Engine::SceneManager::SceneCountInBuildSettings() == 0)
-        return Fail("the content folder lists no scenes in build.json");
+    // With a window, the runtime (the save folder, the content, the systems) is made on a thread while the
+    // window opens and the renderer starts: they share nothing until the runtime is handed to the window.
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::future<std::unique_ptr<Engine::Runtime>> makingRuntime;
+    if (!options.headless) {
+        try {
+            makingRuntime = std::async(std::launch::async,
+                                       [&runtimeOptions] { return std::make_unique<Engine::Runtime>(runtimeOptions); });
+        } catch (const std::system_error&) {
+            // No thread to spare: made here, before the window.
+        }
+    }
+    if (!makingRuntime.valid()) runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
     // The sound device opens on a thread of its own while the window and the renderer start (they share
     // nothing); the audio system takes it over on this thread before the first scene can play a sound.
     std::future<App::OpenedSound> sound;
@@ -104,18 +116,29 @@ int main(int argc, char** argv) {
     std::unique_ptr<Engine::SdlBackend> window;
     std::unique_ptr<Engine::Gl::GlRenderer> renderer;
     if (!options.headless) {
-        window = std::make_unique<Engine::SdlBackend>(runtime, Engine::WindowOptions{.width = options.width, .height = options.height});
+        // The renderer bakes its font on a thread while the window opens. It reads the content folder
+        // named here, since the runtime's content database may not be open yet.
+        renderer = std::make_unique<Engine::Gl::GlRenderer>();
+        renderer->Images().SetContentDirectory(runtimeOptions.contentDir);
+        renderer->BeginLoading();
+        window = std::make_unique<Engine::SdlBackend>(
+            Engine::WindowOptions{.width = options.width, .height = options.height, .started = started});
         std::string error;
         if (!window->Open()) {
             Engine::Log::Warning("No window ({}); running headless", window->Error());
             window.reset();
-        } else if (renderer = std::make_unique<Engine::Gl::GlRenderer>(); !renderer->Initialise(error)) {
+            renderer.reset();
+        } else if (!renderer->Initialise(error)) {
             Engine::Log::Error("The renderer could not start: {}", error);
             return 1;
         } else {
             window->SetRenderer(renderer.get());
         }
     }
+    if (makingRuntime.valid()) runtime = makingRuntime.get();
+    if (window) window->UseRuntime(*runtime);
+    if (Engine::SceneManager::SceneCountInBuildSettings() == 0)
+        return Fail("the content folder lists no scenes in build.json");
     if (sound.valid()) App::UseSoundDevice(sound.get());
     else Engine::Audio::AudioSystem::Get(); // open the device now, not in the frame of the first sound
     if (!Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0))) return 1;
@@ -142,7 +165,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.screenshot.empty()) return Fail("--screenshot needs the window (it cannot be used with --headless)");
-    Engine::HeadlessBackend backend(runtime);
+    Engine::HeadlessBackend backend(*runtime);
     std::uint64_t frames = backend.Run(options.frames, afterFrame);
     Engine::Log::Info("Ran {} frames headless", frames);
     if (bot) Engine::Log::Info("Autoplay: {} levels played, {} won", bot->LevelsPlayed(), bot->Wins());

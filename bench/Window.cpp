@@ -1,7 +1,9 @@
 // The real window on Mesa's software rasteriser (SDL's offscreen driver unless a display is set): a new
-// `vennor` process from its spawn to the first drawn frame (it draws one frame and quits, so the quit is
-// included: an upper bound) next to a bare SDL window's first swap (the driver's share), and the drawing time of one chase frame at 720x1280 (the renderer and
-// glFinish, so the rasteriser's work is in it; the simulation runs untimed in between).
+// `vennor` process from its spawn to its first drawn frame (the moment the first frame's swap returned,
+// which the game reports on its standard output) next to a bare SDL window's first swap (the driver's
+// share), and the drawing time of one chase frame at 720x1280 (the renderer and glFinish, so the
+// rasteriser's work is in it; the simulation runs untimed in between). Both boot rows draw one frame and
+// quit; the spawn-to-exit time, quit included, is kept in their exit_median_ms and exit_p99_ms counters.
 #include "AllocationCounter.h"
 #include "ShippedChase.h"
 
@@ -18,15 +20,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,7 +41,11 @@ double Percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
-// A new process of a program beside this one, from its spawn to its exit, each run with a fresh save folder.
+// The line both programs write right after their first frame's swap has returned.
+constexpr const char* kFirstFrameMark = "First frame drawn";
+
+// A new process of a program beside this one, each run with a fresh save folder: the time from its spawn to
+// the line saying its first frame is drawn; it then finishes untimed and has to exit with status 0.
 void TimeProcess(benchmark::State& state, const std::string& program, std::vector<std::string> arguments) {
     const auto path = GameExecutable().parent_path() / program;
     if (!std::filesystem::exists(path)) {
@@ -52,26 +53,31 @@ void TimeProcess(benchmark::State& state, const std::string& program, std::vecto
         return;
     }
     UseOffscreenWindow();
-    std::vector<double> millis;
+    std::vector<double> firstFrame, exit;
     for (auto _ : state) {
         auto dir = std::filesystem::temp_directory_path() / ("vennor-bench-window-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::vector<std::string> withDir = arguments;
         if (!withDir.empty()) withDir.insert(withDir.end(), {"--data-dir", dir.string()});
-        const auto start = std::chrono::steady_clock::now();
-        const int status = Bench::RunProgram(program, withDir);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        millis.push_back(seconds * 1e3);
+        const Bench::TimedRun run = Bench::RunProgramUntilLine(program, withDir, kFirstFrameMark);
         std::filesystem::remove_all(dir);
-        if (status != 0) {
-            state.SkipWithError((program + " exited with status " + std::to_string(status)).c_str());
+        if (run.status != 0) {
+            state.SkipWithError((program + " exited with status " + std::to_string(run.status)).c_str());
             return;
         }
+        if (run.markMs < 0) {
+            state.SkipWithError((program + " never wrote \"" + kFirstFrameMark + "\"").c_str());
+            return;
+        }
+        state.SetIterationTime(run.markMs / 1e3);
+        firstFrame.push_back(run.markMs);
+        exit.push_back(run.exitMs);
     }
-    state.counters["median_ms"] = Percentile(millis, 0.5);
-    state.counters["p99_ms"] = Percentile(millis, 0.99);
+    state.counters["median_ms"] = Percentile(firstFrame, 0.5);
+    state.counters["p99_ms"] = Percentile(firstFrame, 0.99);
+    state.counters["exit_median_ms"] = Percentile(exit, 0.5);
+    state.counters["exit_p99_ms"] = Percentile(exit, 0.99);
 }
 
 void BM_WindowBootToFirstFrame(benchmark::State& state) {

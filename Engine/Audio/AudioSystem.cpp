@@ -36,7 +36,7 @@ AudioSystem::AudioSystem() {
     _walk.reserve(SourceRoom);
     if (World::HasCurrent())
         _sceneLoadedToken = World::Current().SceneLoadedEvent().Subscribe(
-            [this](Scene&, LoadSceneMode) { PreloadClips(); });
+            [this](Scene&, LoadSceneMode) { SceneLoaded(); });
     const AudioSettings& s = Settings();
     if (s.backend != BackendChoice::Recorder) {
         std::string error;
@@ -83,6 +83,14 @@ VoiceId AudioSystem::StartVoice(const VoiceStart& start) {
     return _backend->Play(id, start) ? id : 0;
 }
 
+void AudioSystem::SceneLoaded() {
+    // The scene a program boots with (loaded before its first frame) waits for that frame to be on screen:
+    // the window's first picture does not wait for the sound files. A clip played before then reads its
+    // file when it plays.
+    if (Time::FrameCount() == 0) _preloadAtFrame = 2;
+    else PreloadClips();
+}
+
 void AudioSystem::PreloadClips() {
     ContentDatabase* content = ContentDatabase::Current();
     if (!content) return;
@@ -92,7 +100,13 @@ void AudioSystem::PreloadClips() {
     }
 }
 
-void AudioSystem::OnFrameStart() { _backend->Update(Time::UnscaledDeltaTime()); }
+void AudioSystem::OnFrameStart() {
+    if (_preloadAtFrame != 0 && Time::FrameCount() >= _preloadAtFrame) {
+        _preloadAtFrame = 0;
+        PreloadClips();
+    }
+    _backend->Update(Time::UnscaledDeltaTime());
+}
 
 void AudioSystem::OnLateUpdate() {
     // A source may drop out while we walk (its voices all ended).

@@ -3,6 +3,7 @@
 #include "Engine/Audio/RecorderBackend.h"
 #include "Engine/Core/RuntimeSystem.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,9 @@ public:
 
 private:
     // Reads every clip of the content when a scene loads, so no clip is first read in the frame that
-    // plays it (clips keep their samples for the whole run, so each is read once).
+    // plays it (clips keep their samples for the whole run, so each is read once); for the scene loaded
+    // before the first frame, at the start of the second.
+    void SceneLoaded();
     void PreloadClips();
 
     std::unique_ptr<IAudioBackend> _backend;
@@ -65,6 +68,7 @@ private:
     std::vector<AudioSource*> _sources;
     std::vector<AudioSource*> _walk; // copy of _sources for the frame walk, kept to spare an allocation
     int _sceneLoadedToken = 0;
+    std::uint64_t _preloadAtFrame = 0; // 0: no preload waiting
 };
 
 } // namespace Engine::Audio

@@ -1,14 +1,17 @@
 // The floor under the game's window boot: SDL and the OpenGL driver alone, as the game asks for them (a
 // 720x1280 OpenGL 3.3 core window with a depth buffer), one cleared frame swapped, then the usual quit.
+// Right after the swap it writes "First frame drawn N ms after start", the line the boot benchmark waits for.
 // None of the engine is linked, so the time is the system's and the driver's, not ours.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 int main() {
+    const auto started = std::chrono::steady_clock::now();
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -37,6 +40,9 @@ int main() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (offscreen) glFinish();
     SDL_GL_SwapWindow(window);
+    const std::chrono::duration<double, std::milli> boot = std::chrono::steady_clock::now() - started;
+    std::printf("First frame drawn %.0f ms after start\n", boot.count());
+    std::fflush(stdout);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -13,6 +13,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectMask.h"
+#include "Engine/UI/Screen.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -386,6 +387,39 @@ TEST_F(Renderer, AtlasGrowthKeepsEarlierPicturesAndTextExactlyWhereTheyWere) {
     frame->type = UI::ImageType::Sliced;
     const Pixels third = Shoot();
     EXPECT_TRUE(third.Near(122, 2, kRed) && third.Near(160, 40, kWhite)) << "a picture placed after the growth";
+}
+
+// The game bakes the body font on a thread while its window opens: the glyphs, their places in the atlas
+// and so every text pixel are those of a font baked in Initialise.
+TEST_F(Renderer, ABodyFontBakedOnAThreadDrawsTextExactlyAsOneBakedInInitialise) {
+    AddLabel("Ag,.Wy");
+    const Pixels baked = Shoot();
+    window->SetRenderer(nullptr);
+    renderer.reset(); // before the next one starts: it lets go of the text measurer
+    renderer = std::make_unique<Gl::GlRenderer>();
+    renderer->Images().SetContentDirectory(Content());
+    renderer->BeginLoading();
+    std::string error;
+    ASSERT_TRUE(renderer->Initialise(error)) << error;
+    window->SetRenderer(renderer.get());
+    const Pixels early = Shoot();
+    EXPECT_GT(early.Count(kWhite, 10, 60, 190, 140), 200) << "the label is drawn";
+    EXPECT_TRUE(baked.rgba == early.rgba) << "the text draws exactly as before";
+}
+
+// The game opens its window while its runtime is made on another thread: a window without a runtime says
+// so when asked to run a frame, and once given one it tells it the screen's size and runs.
+TEST(WindowBeforeItsRuntime, RunsOnceGivenOneAndTellsItTheScreensSize) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SdlBackend window(WindowOptions{.width = 160, .height = 240, .vsync = false});
+    if (!window.Open()) GTEST_SKIP() << "no off-screen OpenGL: " << window.Error();
+    EXPECT_THROW(window.Step(), MissingReferenceError);
+    Runtime runtime(RuntimeOptions{.contentDir = VENNOR_TEST_DATA_DIR "/render-sdl", .inMemoryStorage = true, .randomSeed = 1});
+    window.UseRuntime(runtime);
+    EXPECT_EQ(UI::Screen::Width(), 160);
+    EXPECT_EQ(UI::Screen::Height(), 240);
+    EXPECT_TRUE(window.Step());
+    EXPECT_EQ(runtime.FrameCount(), 1u);
 }
 
 // A label's font file that is missing, truncated or outside the content folder logs one error naming it,

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -82,7 +85,7 @@ std::string Game() { return std::string(VENNOR_BINARY_DIR) + "/vennor"; }
 TEST(Window, OffScreenRenderingDrawsTheSplashScreen) {
     fs::path dir = TempDir("offscreen");
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Game() +
-                      " --frames 2 --screenshot " + (dir / "shot.png").string() + " --data-dir " + (dir / "data").string() +
+                      " --frames 3 --screenshot " + (dir / "shot.png").string() + " --data-dir " + (dir / "data").string() +
                       " > " + (dir / "log.txt").string() + " 2>&1";
     ASSERT_EQ(RunShell(cmd), 0) << "see " << (dir / "log.txt");
     Picture shot;
@@ -90,6 +93,13 @@ TEST(Window, OffScreenRenderingDrawsTheSplashScreen) {
     EXPECT_EQ(shot.width, 720);
     EXPECT_EQ(shot.height, 1280);
     EXPECT_GT(shot.DistinctColours(), 3) << "the frame is blank";
+    // The boot time is reported once, after the first frame, not after each of the three.
+    std::ifstream log(dir / "log.txt");
+    std::vector<std::string> reports;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("First frame drawn") != std::string::npos) reports.push_back(line);
+    ASSERT_EQ(reports.size(), 1u) << "see " << (dir / "log.txt");
+    EXPECT_TRUE(std::regex_search(reports[0], std::regex("First frame drawn [0-9]+ ms after start$"))) << reports[0];
     fs::remove_all(dir);
 }
 

@@ -15,54 +15,73 @@ constexpr int kAtlas = 1024;
 
 } // namespace
 
-bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::string& error) {
+BakedFont Font::Bake(const std::filesystem::path& file) {
+    BakedFont out;
+    out.file = file;
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
-        error = "the font " + file.string() + " cannot be read";
-        return false;
+        out.error = "the font " + file.string() + " cannot be read";
+        return out;
     }
     // One read of the whole file (byte by byte through a stream iterator costs milliseconds at boot).
     const std::streamoff size = in.tellg();
     std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
     in.seekg(0);
     if (size < 0 || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
-        error = "the font " + file.string() + " cannot be read";
-        return false;
+        out.error = "the font " + file.string() + " cannot be read";
+        return out;
     }
     stbtt_fontinfo info;
     if (!UI::FontTablesInside(data)) {
-        error = "the font " + file.string() + " is truncated or not a TrueType font (its tables run past the end)";
-        return false;
+        out.error = "the font " + file.string() + " is truncated or not a TrueType font (its tables run past the end)";
+        return out;
     }
     if (!stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-        error = "the font " + file.string() + " is not a TrueType font";
-        return false;
+        out.error = "the font " + file.string() + " is not a TrueType font";
+        return out;
     }
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    _ascent = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, BakeSize);
+    out.ascent = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, BakeSize);
 
     std::vector<unsigned char> bitmap(static_cast<size_t>(kAtlas) * kAtlas);
-    _baked.resize(kCount);
+    out.baked.resize(kCount);
     int rows = stbtt_BakeFontBitmap(data.data(), 0, BakeSize, bitmap.data(), kAtlas, kAtlas, kFirst, kCount,
-                                    _baked.data());
+                                    out.baked.data());
     if (rows == 0) {
-        error = "the font " + file.string() + " could not be baked";
-        return false;
+        out.baked.clear();
+        out.error = "the font " + file.string() + " could not be baked";
+        return out;
     }
     // Only the rows the glyphs use go to the atlas, as white with the coverage for alpha.
     if (rows < 0) rows = kAtlas;
-    std::vector<unsigned char> rgba(static_cast<size_t>(kAtlas) * rows * 4);
+    out.rows = rows;
+    out.rgba.resize(static_cast<size_t>(kAtlas) * rows * 4);
     for (size_t i = 0; i < static_cast<size_t>(kAtlas) * rows; ++i) {
-        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = bitmap[i];
+        out.rgba[i * 4] = out.rgba[i * 4 + 1] = out.rgba[i * 4 + 2] = 255;
+        out.rgba[i * 4 + 3] = bitmap[i];
     }
-    std::optional<AtlasRegion> region = atlas.Add(rgba.data(), kAtlas, rows);
+    return out;
+}
+
+bool Font::Load(const std::filesystem::path& file, TextureAtlas& atlas, std::string& error) {
+    return Place(Bake(file), atlas, error);
+}
+
+bool Font::Place(BakedFont font, TextureAtlas& atlas, std::string& error) {
+    if (!font.error.empty()) {
+        error = std::move(font.error);
+        return false;
+    }
+    std::optional<AtlasRegion> region = atlas.Add(font.rgba.data(), kAtlas, font.rows);
     if (!region) {
-        error = "the font " + file.string() + " does not fit the texture atlas";
+        error = "the font " + font.file.string() + " does not fit the texture atlas";
         return false;
     }
     _page = region->page;
+    _ascent = font.ascent;
+    _baked = std::move(font.baked);
+    const int rows = font.rows;
     // Baked texture coordinates are fractions of the bake bitmap; map them into the region.
     float su = (region->u1 - region->u0),
           sv = (region->v1 - region->v0) * static_cast<float>(kAtlas) / static_cast<float>(rows);

@@ -12,11 +12,25 @@ namespace Engine::Gl {
 
 class TextureAtlas;
 
+// A font's glyphs rasterised at the bake size, not yet in an atlas. Baking reads the file and calls only
+// stb_truetype (no OpenGL, no engine state), so it may run on any thread.
+struct BakedFont {
+    std::filesystem::path file;
+    std::vector<stbtt_bakedchar> baked;
+    std::vector<unsigned char> rgba; // white with the coverage for alpha, `rows` rows of the bake width
+    int rows = 0;
+    float ascent = 0;
+    std::string error; // not empty: the font could not be baked, and why
+};
+
 // A font baked once (printable ASCII and Latin-1) into the renderer's atlas, scaled per label.
 class Font {
 public:
     static constexpr float BakeSize = 48.0f;
 
+    static BakedFont Bake(const std::filesystem::path& file);
+    // Places baked glyphs in the atlas; false (with the reason) when the bake failed or they do not fit.
+    bool Place(BakedFont baked, TextureAtlas& atlas, std::string& error);
     // Bakes the glyphs and places them in the atlas.
     bool Load(const std::filesystem::path& file, TextureAtlas& atlas, std::string& error);
     bool Loaded() const { return !_glyphs.empty(); }

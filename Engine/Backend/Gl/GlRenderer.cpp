@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace Engine::Gl {
 
@@ -84,15 +85,35 @@ GlRenderer::~GlRenderer() {
     if (_worldVbo) glDeleteBuffers(1, &_worldVbo);
 }
 
+void GlRenderer::BeginLoading() {
+    if (_bodyFont.valid()) return;
+    try {
+        _bodyFont = std::async(std::launch::async, Font::Bake, _images.ContentDirectory() / kBodyFont);
+    } catch (const std::system_error&) {
+        // No thread to spare: Initialise bakes it.
+    }
+}
+
 bool GlRenderer::Initialise(std::string& error) {
     if (!_lit.Build(kLitVertex, kLitFragment, error)) return false;
-    if (!_quad.Build(kQuadVertex, kQuadFragment, error)) return false;
-    if (!_sprite.Build(kSpriteVertex, kQuadFragment, error)) return false;
+    // The interface's quads and the world's pictures share one fragment stage, compiled once.
+    const GLuint quadFragment = CompileShader(GL_FRAGMENT_SHADER, kQuadFragment, error);
+    if (!quadFragment) return false;
+    const bool built = _quad.Build(kQuadVertex, quadFragment, error) && _sprite.Build(kSpriteVertex, quadFragment, error);
+    glDeleteShader(quadFragment);
+    if (!built) return false;
+    // Uniforms are found once here, not by name in every frame.
+    auto at = [](const ShaderProgram& program, const char* name) { return program.Uniform(name); };
+    _litAt = {at(_lit, "uModel"),          at(_lit, "uViewProjection"), at(_lit, "uColor"),
+              at(_lit, "uSunDirection"),   at(_lit, "uSunColor"),       at(_lit, "uSkyAmbient"),
+              at(_lit, "uGroundAmbient"),  at(_lit, "uCameraPosition"), at(_lit, "uFogColor"),
+              at(_lit, "uFogRange")};
+    _quadAt = {at(_quad, "uScreen"), at(_quad, "uTexture"), at(_quad, "uAtlasScale")};
+    _spriteAt = {at(_sprite, "uViewProjection"), at(_sprite, "uTexture"), at(_sprite, "uAtlasScale")};
     _atlas.EnsurePage();
-    std::vector<unsigned char> disc = SoftDisc(64);
-    if (auto region = _atlas.Add(disc.data(), 64, 64)) _shadowDisc = *region;
     std::string fontError, systemError;
-    if (!_font.Load(_images.ContentDirectory() / kBodyFont, _atlas, fontError)) {
+    BakedFont body = _bodyFont.valid() ? _bodyFont.get() : Font::Bake(_images.ContentDirectory() / kBodyFont);
+    if (!_font.Place(std::move(body), _atlas, fontError)) {
         Log::Warning("Body font: {}; using {}", fontError, kSystemFont);
         if (!_font.Load(kSystemFont, _atlas, systemError)) Log::Warning("Text is drawn without a font: {}", systemError);
     }
@@ -234,7 +255,7 @@ void GlRenderer::DrawWorld(int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glUseProgram(_lit.Id());
-    glUniformMatrix4fv(_lit.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(_litAt.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     // The sun stands behind and above the camera's left shoulder, about 35 degrees up, so the faces a
     // player sees are lit whichever way the road turns.
     Vector3 heading = camera->GetTransform().Forward();
@@ -245,21 +266,21 @@ void GlRenderer::DrawWorld(int width, int height) {
     side = glm::length(side) > 1e-4f ? glm::normalize(side) : Vector3(-heading.z, 0, heading.x);
     Vector3 towardsSun = glm::normalize(glm::normalize(-heading * 0.85f + side * 0.5f) * std::cos(glm::radians(35.0f)) +
                                         Vector3(0, std::sin(glm::radians(35.0f)), 0));
-    glUniform3f(_lit.Uniform("uSunDirection"), -towardsSun.x, -towardsSun.y, -towardsSun.z);
-    glUniform3f(_lit.Uniform("uSunColor"), 0.85f, 0.78f, 0.66f);
+    glUniform3f(_litAt.sunDirection, -towardsSun.x, -towardsSun.y, -towardsSun.z);
+    glUniform3f(_litAt.sunColor, 0.85f, 0.78f, 0.66f);
     Color ambient = Render::RenderSettings::AmbientColor();
-    glUniform3f(_lit.Uniform("uSkyAmbient"), ambient.r * 0.6f + 0.2f, ambient.g * 0.6f + 0.22f,
+    glUniform3f(_litAt.skyAmbient, ambient.r * 0.6f + 0.2f, ambient.g * 0.6f + 0.22f,
                 ambient.b * 0.6f + 0.27f);
-    glUniform3f(_lit.Uniform("uGroundAmbient"), ambient.r * 0.45f + 0.18f, ambient.g * 0.4f + 0.14f,
+    glUniform3f(_litAt.groundAmbient, ambient.r * 0.45f + 0.18f, ambient.g * 0.4f + 0.14f,
                 ambient.b * 0.34f + 0.08f);
     Vector3 eye = camera->GetTransform().Position();
-    glUniform3f(_lit.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
+    glUniform3f(_litAt.cameraPosition, eye.x, eye.y, eye.z);
     Color fog = SkyHorizon(camera);
-    glUniform3f(_lit.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+    glUniform3f(_litAt.fogColor, fog.r, fog.g, fog.b);
     float fogEnd = std::min(camera->farClipPlane, kFogEnd);
-    glUniform2f(_lit.Uniform("uFogRange"), fogEnd * kFogStartShare, fogEnd);
-    GLint modelLoc = _lit.Uniform("uModel");
-    GLint colorLoc = _lit.Uniform("uColor");
+    glUniform2f(_litAt.fogRange, fogEnd * kFogStartShare, fogEnd);
+    GLint modelLoc = _litAt.model;
+    GLint colorLoc = _litAt.color;
 
     for (Render::MeshRenderer* renderer : FindObjectsOfType<Render::MeshRenderer>()) {
         if (!renderer->IsActiveAndEnabled()) continue;
@@ -321,7 +342,14 @@ void GlRenderer::DrawWorld(int width, int height) {
         Vector2 uv = _atlas.WhiteUv(_worldPage);
         return AtlasRegion{_worldPage, uv.x, uv.y, uv.x, uv.y, 1, 1};
     };
-    // Shadows first, so particles and pictures above them stay clear.
+    // Shadows first, so particles and pictures above them stay clear. Their disc joins the atlas with the
+    // first world drawn: placed before the font, it would widen the first frame's texture to twice the
+    // font's width.
+    if (!_shadowDiscPlaced) {
+        _shadowDiscPlaced = true;
+        std::vector<unsigned char> disc = SoftDisc(64);
+        if (auto region = _atlas.Add(disc.data(), 64, 64)) _shadowDisc = *region;
+    }
     if (_shadowDisc.page >= 0)
         for (Render::BlobShadow* shadow : FindObjectsOfType<Render::BlobShadow>()) {
             if (!shadow->IsActiveAndEnabled()) continue;
@@ -470,11 +498,11 @@ void GlRenderer::FlushQuads(int width, int height) {
     if (_quads.empty()) return;
     glUseProgram(_quad.Id());
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUniform2f(_quad.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(_quad.Uniform("uTexture"), 0);
+    glUniform2f(_quadAt.screen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(_quadAt.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     const Vector2 quadScale = _atlas.Bind(_quadPage);
-    glUniform2f(_quad.Uniform("uAtlasScale"), quadScale.x, quadScale.y);
+    glUniform2f(_quadAt.atlasScale, quadScale.x, quadScale.y);
     glBindVertexArray(_quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertex)), _quads.data(),
@@ -509,11 +537,11 @@ void GlRenderer::FlushWorld(const Matrix4& viewProjection) {
     if (_world.empty()) return;
     glUseProgram(_sprite.Id());
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUniformMatrix4fv(_sprite.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform1i(_sprite.Uniform("uTexture"), 0);
+    glUniformMatrix4fv(_spriteAt.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1i(_spriteAt.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     const Vector2 worldScale = _atlas.Bind(_worldPage);
-    glUniform2f(_sprite.Uniform("uAtlasScale"), worldScale.x, worldScale.y);
+    glUniform2f(_spriteAt.atlasScale, worldScale.x, worldScale.y);
     glBindVertexArray(_worldVao);
     glBindBuffer(GL_ARRAY_BUFFER, _worldVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_world.size() * sizeof(WorldVertex)), _world.data(),

@@ -4,8 +4,9 @@
 #include "Engine/Backend/Gl/GlTextures.h"
 #include "Engine/Render/FrameRenderer.h"
 
-#include <memory>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,9 @@ class GlRenderer : public IFrameRenderer {
 public:
     GlRenderer();
     ~GlRenderer() override;
+    // Starts baking the body font on a thread of its own (no OpenGL; call it before the window opens so
+    // the two overlap). Optional: Initialise bakes it itself otherwise.
+    void BeginLoading();
     // Builds the shaders and loads the font; false (with the reason) when the context cannot run them.
     bool Initialise(std::string& error);
     void Render(int width, int height) override;
@@ -88,6 +92,17 @@ private:
     void FlushWorld(const Matrix4& viewProjection);
 
     ShaderProgram _lit, _quad, _sprite;
+    struct LitUniforms {
+        GLint model = -1, viewProjection = -1, color = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
+              groundAmbient = -1, cameraPosition = -1, fogColor = -1, fogRange = -1;
+    } _litAt;
+    struct QuadUniforms {
+        GLint screen = -1, texture = -1, atlasScale = -1;
+    } _quadAt;
+    struct SpriteUniforms {
+        GLint viewProjection = -1, texture = -1, atlasScale = -1;
+    } _spriteAt;
+    std::future<BakedFont> _bodyFont; // from BeginLoading until Initialise
     TextureAtlas _atlas;
     ImageCache _images{_atlas};
     Font _font; // the body font
@@ -99,6 +114,7 @@ private:
     int _worldPage = 0;
     Matrix4 _worldViewProjection{1.0f};
     AtlasRegion _shadowDisc{-1, 0, 0, 0, 0, 0, 0}; // page -1: no shadows (the atlas was full)
+    bool _shadowDiscPlaced = false;
     int _width = 0, _height = 0;
     std::unordered_map<const Render::Mesh*, GpuMesh> _meshes;
     GpuMesh _scratch; // generated meshes and ribbons, re-uploaded each frame

@@ -101,8 +101,7 @@ std::string VersionedSource(const char* body) {
 #endif
 }
 
-namespace {
-GLuint Compile(GLenum stage, const char* body, std::string& error) {
+GLuint CompileShader(GLenum stage, const char* body, std::string& error) {
     const std::string text = VersionedSource(body);
     const char* source = text.c_str();
     GLuint shader = glCreateShader(stage);
@@ -121,26 +120,28 @@ GLuint Compile(GLenum stage, const char* body, std::string& error) {
     }
     return shader;
 }
-} // namespace
 
 ShaderProgram::~ShaderProgram() {
     if (_program) glDeleteProgram(_program);
 }
 
 bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (!fs) return false;
+    const bool built = Build(vertexSource, fs, error);
+    glDeleteShader(fs);
+    return built;
+}
+
+bool ShaderProgram::Build(const char* vertexSource, GLuint fragment, std::string& error) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
     _program = glCreateProgram();
     glAttachShader(_program, vs);
-    glAttachShader(_program, fs);
+    glAttachShader(_program, fragment);
     glLinkProgram(_program);
+    glDetachShader(_program, fragment);
     glDeleteShader(vs);
-    glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(_program, GL_LINK_STATUS, &ok);
     if (!ok) {

@@ -14,12 +14,17 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
+    // With a fragment stage compiled once for several programs (CompileShader); the caller deletes it.
+    bool Build(const char* vertexSource, GLuint fragment, std::string& error);
     GLuint Id() const { return _program; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(_program, name); }
 
 private:
     GLuint _program = 0;
 };
+
+// A compiled stage (0, with the driver's log in `error`, when it does not compile).
+GLuint CompileShader(GLenum stage, const char* body, std::string& error);
 
 // Shader sources below are written once, in the subset GLSL 3.30 core and GLSL ES 3.00 share, without a
 // version line: this prepends the target's version (and, for ES, default precisions).

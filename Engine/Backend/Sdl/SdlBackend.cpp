@@ -3,6 +3,7 @@
 #include "Engine/Backend/Sdl/SdlKeys.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Object.h"
 #include "Engine/Runtime/Runtime.h"
 #include "Engine/UI/Screen.h"
 
@@ -24,8 +25,16 @@ struct SdlBackend::Impl {
     bool sdlStarted = false;
 };
 
-SdlBackend::SdlBackend(Runtime& runtime, WindowOptions options)
-    : _impl(std::make_unique<Impl>()), _runtime(runtime), _options(std::move(options)) {}
+SdlBackend::SdlBackend(Runtime& runtime, WindowOptions options) : SdlBackend(std::move(options)) {
+    _runtime = &runtime;
+}
+
+SdlBackend::SdlBackend(WindowOptions options) : _impl(std::make_unique<Impl>()), _options(std::move(options)) {}
+
+Runtime& SdlBackend::TheRuntime() {
+    if (!_runtime) throw MissingReferenceError("The window has no engine runtime to run (SdlBackend::UseRuntime)");
+    return *_runtime;
+}
 
 SdlBackend::~SdlBackend() {
     if (_impl->context) SDL_GL_DeleteContext(_impl->context);
@@ -73,8 +82,14 @@ bool SdlBackend::Open() {
     Log::Info("Window {}x{} opened ({}, OpenGL {})", _options.width, _options.height,
               _offscreen ? "off-screen" : SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     _impl->lastCounter = SDL_GetPerformanceCounter();
-    UI::Screen::SetSize(DrawableWidth(), DrawableHeight());
+    if (_runtime) UI::Screen::SetSize(DrawableWidth(), DrawableHeight());
     return true;
+}
+
+void SdlBackend::UseRuntime(Runtime& runtime) {
+    _runtime = &runtime;
+    // The screen's size lives in the runtime: a window opened before it tells it now.
+    if (_impl->window) UI::Screen::SetSize(DrawableWidth(), DrawableHeight());
 }
 
 int SdlBackend::DrawableWidth() const {
@@ -90,7 +105,8 @@ int SdlBackend::DrawableHeight() const {
 }
 
 void SdlBackend::PumpEvents() {
-    InputState& input = _runtime.GetInput();
+    Runtime& runtime = TheRuntime();
+    InputState& input = runtime.GetInput();
     int winW = 1, winH = 1;
     SDL_GetWindowSize(_impl->window, &winW, &winH);
     float scaleX = static_cast<float>(DrawableWidth()) / static_cast<float>(winW > 0 ? winW : 1);
@@ -102,11 +118,11 @@ void SdlBackend::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: _runtime.RequestQuit(); break;
+        case SDL_QUIT: runtime.RequestQuit(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UI::Screen::SetSize(DrawableWidth(), DrawableHeight());
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _runtime.SetFocus(false);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _runtime.SetFocus(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime.SetFocus(false);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime.SetFocus(true);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -157,16 +173,22 @@ void SdlBackend::Present() {
 }
 
 bool SdlBackend::Step() {
-    if (_runtime.QuitRequested() || _runtime.HasQuit()) return false;
+    Runtime& runtime = TheRuntime();
+    if (runtime.QuitRequested() || runtime.HasQuit()) return false;
     PumpEvents();
     std::uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(now - _impl->lastCounter) / static_cast<float>(SDL_GetPerformanceFrequency());
     _impl->lastCounter = now;
     double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    _runtime.Frame(dt);
+    runtime.Frame(dt);
     std::uint64_t simulated = SDL_GetPerformanceCounter();
     Present();
     std::uint64_t drawn = SDL_GetPerformanceCounter();
+    if (!_firstFrameDrawn) {
+        _firstFrameDrawn = true;
+        const std::chrono::duration<double, std::milli> boot = std::chrono::steady_clock::now() - _options.started;
+        Log::Info("First frame drawn {:.0f} ms after start", boot.count());
+    }
     if (_impl->simulationMs.size() < 100000) {
         _impl->simulationMs.push_back(static_cast<float>((simulated - now) * 1000.0 / frequency));
         _impl->drawingMs.push_back(static_cast<float>((drawn - simulated) * 1000.0 / frequency));
@@ -178,7 +200,7 @@ bool SdlBackend::Step() {
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
         if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
     }
-    return !_runtime.QuitRequested();
+    return !runtime.QuitRequested();
 }
 
 std::uint64_t SdlBackend::Run(std::uint64_t maxFrames, const std::function<void(std::uint64_t)>& afterFrame) {
@@ -189,7 +211,7 @@ std::uint64_t SdlBackend::Run(std::uint64_t maxFrames, const std::function<void(
         if (afterFrame) afterFrame(frames);
         if (!goOn) break;
     }
-    _runtime.Quit();
+    TheRuntime().Quit();
     return frames;
 }
 

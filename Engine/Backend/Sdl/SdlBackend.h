@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Render/FrameRenderer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,8 @@ struct WindowOptions {
     int height = 1280; // portrait, 9:16
     std::string title = "Vennor";
     bool vsync = true;
+    // What the first frame's report counts from: the program's start when the program says so.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // The real window: SDL2 for the window and input, an OpenGL 3.3 core context through libepoxy.
@@ -24,6 +27,10 @@ struct WindowOptions {
 class SdlBackend {
 public:
     SdlBackend(Runtime& runtime, WindowOptions options);
+    // A window that opens before its runtime exists (the runtime may be made on another thread meanwhile);
+    // UseRuntime gives it one before the first Step.
+    explicit SdlBackend(WindowOptions options);
+    void UseRuntime(Runtime& runtime);
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -34,7 +41,9 @@ public:
     bool IsOffscreen() const { return _offscreen; }
 
     void SetRenderer(IFrameRenderer* renderer) { _renderer = renderer; }
-    // Polls events and runs one frame of real time; false once the application asked to quit.
+    // Polls events and runs one frame of real time; false once the application asked to quit. After the
+    // first frame's swap it logs "First frame drawn N ms after start" (once), the boot time a developer
+    // watches and the boot benchmark waits for.
     bool Step();
     // Runs frames until quit or `maxFrames` (0: no limit), then quits normally.
     std::uint64_t Run(std::uint64_t maxFrames, const std::function<void(std::uint64_t)>& afterFrame = {});
@@ -53,15 +62,18 @@ public:
     FrameTimes MedianFrameTimes() const;
 
 private:
+    // The runtime the frames run on; MissingReferenceError when none was given.
+    Runtime& TheRuntime();
     void PumpEvents();
     void Present();
     struct Impl;
     std::unique_ptr<Impl> _impl;
-    Runtime& _runtime;
+    Runtime* _runtime = nullptr;
     WindowOptions _options;
     IFrameRenderer* _renderer = nullptr;
     std::string _error;
     bool _offscreen = false;
+    bool _firstFrameDrawn = false;
 };
 
 } // namespace Engine

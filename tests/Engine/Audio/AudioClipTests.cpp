@@ -1,6 +1,7 @@
 #include "AudioTestSupport.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Scene.h"
 
 using namespace Engine;
 using namespace Engine::Audio;
@@ -17,6 +18,28 @@ TEST_F(AudioClipTest, LoadsItsFileFromTheContentFolderOnFirstUse) {
     EXPECT_EQ(beep->Frequency(), 8000);
     EXPECT_EQ(beep->Channels(), 1);
     EXPECT_TRUE(beep->Validate().empty());
+}
+
+// Clips are read when a scene loads, so none is first read in the frame that plays it; only the scene a
+// program boots with lets its first frame be drawn before its clips are read (at the start of the second).
+TEST_F(AudioClipTest, AScenesClipsAreReadBeforeItsSecondFrameAndALaterScenesAsItLoads) {
+    auto beep = [] { return ContentDatabase::Get().FindAsset<AudioClip>("Beep"); };
+    ASSERT_NE(beep(), nullptr);
+    AudioSystem::Get(); // started before the first scene, as the game does
+    ASSERT_TRUE(SceneManager::LoadScene("Silence"));
+    EXPECT_FALSE(beep()->IsLoaded()) << "the boot scene's first frame waits for its clips";
+    Frames(1);
+    EXPECT_FALSE(beep()->IsLoaded());
+    Frames(1);
+    EXPECT_TRUE(beep()->IsLoaded()) << "the boot scene's clips are read at its second frame";
+
+    runtime.reset();
+    runtime = std::make_unique<Runtime>(AudioTests::Options());
+    AudioSystem::Get();
+    Frames(3);
+    ASSERT_FALSE(beep()->IsLoaded());
+    ASSERT_TRUE(SceneManager::LoadScene("Silence"));
+    EXPECT_TRUE(beep()->IsLoaded()) << "a scene loaded in a running game reads its clips as it loads";
 }
 
 TEST_F(AudioClipTest, BadFilesAreRefusedOnceWithAnErrorNamingThemAndTheSourceStaysSilent) {

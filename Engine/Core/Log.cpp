@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <mutex>
 #include <unistd.h>
 
 namespace Engine {
@@ -14,6 +15,10 @@ struct SinkEntry {
 };
 
 struct LogState {
+    // Lines can come from the boot threads (the runtime, the font and the sound device are made beside the
+    // window): one line is written whole and the sinks are called for one line at a time. Recursive, so a
+    // sink may log.
+    std::recursive_mutex lock;
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool consoleEnabled = true;
@@ -122,6 +127,7 @@ void Log::Format(LogSeverity severity, fmt::string_view format, fmt::format_args
 }
 
 void Log::Write(LogSeverity severity, std::string_view text) {
+    const std::lock_guard hold(State().lock);
     WriteConsole(severity, text);
     // Index walk: a sink may add or remove sinks while it is called.
     auto& sinks = State().sinks;
@@ -133,19 +139,27 @@ void Log::Write(LogSeverity severity, std::string_view text) {
 
 int Log::AddSink(Sink sink) {
     auto& state = State();
+    const std::lock_guard hold(state.lock);
     int id = state.nextId++;
     state.sinks.push_back({id, std::move(sink)});
     return id;
 }
 
 void Log::RemoveSink(int id) {
+    const std::lock_guard hold(State().lock);
     auto& sinks = State().sinks;
     sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [id](const SinkEntry& e) { return e.id == id; }),
                 sinks.end());
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
-void Log::SetConsoleMinimumSeverity(LogSeverity severity) { State().consoleMinimum = severity; }
+void Log::SetConsoleEnabled(bool enabled) {
+    const std::lock_guard hold(State().lock);
+    State().consoleEnabled = enabled;
+}
+void Log::SetConsoleMinimumSeverity(LogSeverity severity) {
+    const std::lock_guard hold(State().lock);
+    State().consoleMinimum = severity;
+}
 
 std::string Log::RenderColorTags(std::string_view text, bool useAnsi) {
     std::string out;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 using Engine::Log;
 using Engine::LogCapture;
@@ -22,6 +24,25 @@ TEST(Log, FormattedLinesReachTheSinksExactlyWhateverTheirLength) {
         EXPECT_EQ(log.Lines()[0].text, "<" + word + "> 42");
         EXPECT_EQ(log.Lines()[0].severity, Engine::LogSeverity::Warning);
     }
+}
+
+// The boot threads log beside the main one: every line reaches a sink whole and once.
+TEST(Log, LinesFromSeveralThreadsAllArriveWhole) {
+    constexpr int threads = 4, lines = 2000;
+    Log::SetConsoleEnabled(false);
+    LogCapture log;
+    {
+        std::vector<std::jthread> writers;
+        for (int t = 0; t < threads; ++t)
+            writers.emplace_back([t] {
+                for (int i = 0; i < lines; ++i)
+                    Log::Info("thread {} line {}", t, i);
+            });
+    }
+    Log::SetConsoleEnabled(true);
+    ASSERT_EQ(log.Lines().size(), static_cast<std::size_t>(threads * lines));
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(log.Count("thread " + std::to_string(t) + " line " + std::to_string(lines - 1)), 1);
 }
 
 TEST(Log, ColourTagsBecomeTerminalCodesOrGo) {

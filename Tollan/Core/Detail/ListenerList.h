@@ -65,31 +65,42 @@ public:
     // Calls notify(listener) on each listener, first to last. Errors from a listener propagate and end
     // the walk; a change to the list raises InvalidOperationError before the next listener.
     template <typename F> void Walk(F notify) {
-        const std::uint64_t version = _version;
-        // The walk flag gets constants only (set, and cleared by the outermost walk), so one broadcast's
-        // store is never waiting on the last one's load.
-        const bool nested = _walking;
-        _walking = true;
-        const Entry* entry = _entries.data();
-        const Entry* const end = entry + _entries.size();
-        try {
-            for (; entry != end; ++entry) {
-                // The hot loop knows only the plain case; anything else finishes the walk out of line.
-                if (!entry->life->alive) [[unlikely]]
-                    return FinishWalk(entry, end, version, nested, notify);
-                notify(*entry->listener);
-                // Past this point the pointers are only used when nothing was added or removed.
-                if (_version != version) [[unlikely]]
-                    return FinishWalk(entry + 1, end, version, nested, notify);
-            }
-        } catch (...) {
-            EndWalk(nested);
-            throw;
-        }
-        if (!nested) _walking = false;
+        // A broadcast from inside a listener of the same bus takes its own copy of the loop, so the common
+        // outermost walk knows it is outermost at compile time and keeps no flag in a register: with
+        // fewer registers held across the listener's call, the caller's own loop stays in registers too.
+        if (_walking) [[unlikely]]
+            return WalkNested(notify);
+        WalkAs<false>(notify);
     }
 
 private:
+    template <typename F> [[gnu::noinline]] void WalkNested(F notify) { WalkAs<true>(notify); }
+
+    template <bool Nested, typename F> void WalkAs(F notify) {
+        const std::uint64_t version = _version;
+        // The walk flag gets constants only (set, and cleared by the outermost walk), so one broadcast's
+        // store is never waiting on the last one's load.
+        if constexpr (!Nested) _walking = true;
+        const Entry* entry = _entries.data();
+        try {
+            // The end is read again at each step rather than kept in a register: while the version is
+            // unchanged it has not moved, and the caller keeps one more of its own values in registers.
+            for (; entry != EntriesEnd(); ++entry) {
+                // The hot loop knows only the plain case; anything else finishes the walk out of line.
+                if (!entry->life->alive) [[unlikely]]
+                    return FinishWalk(entry, EntriesEnd(), version, Nested, notify);
+                notify(*entry->listener);
+                // Past this point the pointers are only used when nothing was added or removed.
+                if (_version != version) [[unlikely]]
+                    return FinishWalk(entry + 1, EntriesEnd(), version, Nested, notify);
+            }
+        } catch (...) {
+            EndWalk(Nested);
+            throw;
+        }
+        if constexpr (!Nested) _walking = false;
+    }
+
     // The version's lowest bit is set once a walk passed over a destroyed listener (and cleared when the
     // outermost walk ends), so outer walks learn of it through the check they already make.
     static constexpr std::uint64_t SawDestroyed = 1;
@@ -104,6 +115,8 @@ private:
         L* listener;
         const Engine::Detail::LifeToken* life; // AlwaysAlive for listeners that are not engine objects
     };
+
+    const Entry* EntriesEnd() const { return _entries.data() + _entries.size(); }
 
     static std::shared_ptr<Engine::Detail::LifeToken> LifeOf(L* listener) {
         const auto* object = dynamic_cast<const Engine::Object*>(listener);

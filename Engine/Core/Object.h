@@ -29,7 +29,32 @@ namespace Detail {
 // Shared by an object and every reference to it; cleared when the object is destroyed.
 struct LifeToken {
     bool alive = true;
+    // How many listener lists hold the object as a listener. They let go when it unregisters; one that
+    // dies still held is reported to every death watch, so no list has to test each listener's token.
+    std::uint32_t watchers = 0;
 };
+
+// A word that the death of a watched object marks: `*word |= bit`. Listener lists link theirs in while
+// they hold any watched token. Main thread only, like the lists; no allocation (the nodes are the lists').
+struct DeathWatch {
+    std::uint64_t* word = nullptr;
+    std::uint64_t bit = 0;
+    DeathWatch* previous = nullptr;
+    DeathWatch* next = nullptr;
+    bool linked = false;
+};
+void LinkDeathWatch(DeathWatch& watch);
+void UnlinkDeathWatch(DeathWatch& watch);
+// Marks every linked word; called once per watched object that dies.
+void ReportWatchedDeath();
+
+inline void EndLife(LifeToken& life) {
+    if (life.alive && life.watchers != 0) [[unlikely]] {
+        life.alive = false;
+        ReportWatchedDeath();
+    }
+    life.alive = false;
+}
 } // namespace Detail
 
 // Base of everything the engine owns and designers reference: game objects, components, assets.
@@ -52,7 +77,7 @@ public:
 
 protected:
     // Marks the object dead so every reference to it reads as empty from now on.
-    void MarkDestroyed() { _life->alive = false; }
+    void MarkDestroyed() { Detail::EndLife(*_life); }
 
 private:
     std::string _name;

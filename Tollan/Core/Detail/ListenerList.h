@@ -17,17 +17,26 @@ namespace Tollan::Core::Detail {
 // storage has not moved, so the walk keeps the pointer it started with. Nested walks of the same list are
 // fine as long as nobody changes it.
 //
-// The list does not own its listeners. For listeners that are engine objects it keeps their life token:
-// a listener destroyed without unregistering is passed over (and dropped with a warning once no walk is
-// running) instead of being called through a dangling pointer.
+// The list does not own its listeners. For listeners that are engine objects it holds their life token,
+// and a listener destroyed without unregistering is passed over (and dropped with a warning once no walk
+// is running) instead of being called through a dangling pointer. Such a death marks the version (see
+// Engine::Detail::DeathWatch), so the plain walk tests no token: it is told through the version check it
+// makes anyway, and only a marked list walks the careful way, testing each listener's token.
 template <typename L> class ListenerList {
 public:
     explicit constexpr ListenerList(const char* busName) : _busName(busName) {}
+    ListenerList(const ListenerList&) = delete;
+    ListenerList& operator=(const ListenerList&) = delete;
+    ~ListenerList() {
+        ReleaseAll();
+        Engine::Detail::UnlinkDeathWatch(_deathWatch);
+    }
 
     void Reset() {
+        ReleaseAll();
         _entries.clear();
         _lives.clear();
-        _version = (_version & ~SawDestroyed) + Changed;
+        _version = (_version & ~MayHoldDead) + Changed;
     }
 
     // Appends a listener that is not yet registered; a registered or null one is ignored.
@@ -36,6 +45,16 @@ public:
         if (!_walking) DropDestroyed();
         if (IndexOf(listener) >= 0) return;
         std::shared_ptr<Engine::Detail::LifeToken> life = LifeOf(listener);
+        if (life) {
+            if (!_deathWatch.linked) {
+                _deathWatch.word = &_version;
+                _deathWatch.bit = MayHoldDead;
+                Engine::Detail::LinkDeathWatch(_deathWatch);
+            }
+            ++life->watchers;
+            // Registered after its death (a dangling registration): the walks must look at tokens.
+            if (!life->alive) _version |= MayHoldDead;
+        }
         _entries.push_back(Entry{listener, life ? life.get() : &AlwaysAlive});
         _lives.push_back(std::move(life));
         _version += Changed;
@@ -47,6 +66,7 @@ public:
         if (!_walking) DropDestroyed();
         const std::ptrdiff_t i = IndexOf(listener);
         if (i < 0) return;
+        Release(_lives[static_cast<std::size_t>(i)]);
         _entries.erase(_entries.begin() + i);
         _lives.erase(_lives.begin() + i);
         _version += Changed;
@@ -83,16 +103,20 @@ private:
         if constexpr (!Nested) _walking = true;
         const Entry* entry = _entries.data();
         try {
+            // A listener died while registered: this walk tests every token.
+            if (version & MayHoldDead) [[unlikely]]
+                return FinishWalk(entry, EntriesEnd(), version, Nested, notify);
             // The end is read again at each step rather than kept in a register: while the version is
             // unchanged it has not moved, and the caller keeps one more of its own values in registers.
-            for (; entry != EntriesEnd(); ++entry) {
-                // The hot loop knows only the plain case; anything else finishes the walk out of line.
-                if (!entry->life->alive) [[unlikely]]
-                    return FinishWalk(entry, EntriesEnd(), version, Nested, notify);
-                notify(*entry->listener);
-                // Past this point the pointers are only used when nothing was added or removed.
-                if (_version != version) [[unlikely]]
-                    return FinishWalk(entry + 1, EntriesEnd(), version, Nested, notify);
+            // Laid out so that a short list runs straight through, with no jump back to a test.
+            if (entry != EntriesEnd()) [[likely]] {
+                do {
+                    notify(*entry->listener);
+                    ++entry;
+                    // Past this point the pointers are only used when nothing was added, removed or died.
+                    if (_version != version) [[unlikely]]
+                        return FinishWalk(entry, EntriesEnd(), version, Nested, notify);
+                } while (entry != EntriesEnd());
             }
         } catch (...) {
             EndWalk(Nested);
@@ -101,13 +125,13 @@ private:
         if constexpr (!Nested) _walking = false;
     }
 
-    // The version's lowest bit is set once a walk passed over a destroyed listener (and cleared when the
-    // outermost walk ends), so outer walks learn of it through the check they already make.
-    static constexpr std::uint64_t SawDestroyed = 1;
+    // The version's lowest bit says a registered listener may be dead: set by the death of a watched
+    // object (in every linked list) or by a walk that passed over one; cleared once the dead are dropped,
+    // when the outermost walk ends or at a change outside walks.
+    static constexpr std::uint64_t MayHoldDead = 1;
     static constexpr std::uint64_t Changed = 2;
 
-    // Listeners that are not engine objects never die under the list: they share this token, so the walk
-    // checks every entry with the same load and no null test.
+    // Listeners that are not engine objects never die under the list: they share this token.
     static constexpr Engine::Detail::LifeToken AlwaysAlive{};
 
     // 16 bytes, so a walk reads little; the life tokens' owners sit in `_lives`, in the same order.
@@ -123,6 +147,14 @@ private:
         return object ? object->LifeTokenPtr() : nullptr;
     }
 
+    static void Release(const std::shared_ptr<Engine::Detail::LifeToken>& life) {
+        if (life) --life->watchers;
+    }
+    void ReleaseAll() {
+        for (const auto& life : _lives)
+            Release(life);
+    }
+
     std::ptrdiff_t IndexOf(const L* listener) const {
         for (std::size_t i = 0; i < _entries.size(); ++i)
             if (_entries[i].listener == listener && _entries[i].life->alive)
@@ -130,8 +162,9 @@ private:
         return -1;
     }
 
-    // The rest of a walk that met a destroyed listener at `entry`, or whose version moved during the
-    // listener before `entry`: the same steps, with the destroyed mark as the only change allowed.
+    // The rest of a walk from `entry`: the one of a marked list, or one whose version moved during the
+    // listener before `entry`. The same steps, testing each token, with the mark as the only change
+    // allowed.
     template <typename F>
     [[gnu::noinline, gnu::cold]] void FinishWalk(const Entry* entry, const Entry* end, std::uint64_t version,
                                                  bool nested, F notify) {
@@ -140,33 +173,37 @@ private:
             if (entry->life->alive) {
                 notify(*entry->listener);
             } else {
-                _version |= SawDestroyed;
-                version |= SawDestroyed;
+                _version |= MayHoldDead;
+                version |= MayHoldDead;
             }
             if (_version != version) version = CheckUnchanged(version);
         }
         EndWalk(nested);
     }
 
-    // A nested walk's mark is fine, anything else is a change; returns the version to expect from now on.
+    // The mark is fine, anything else is a change; returns the version to expect from now on.
     [[gnu::noinline, gnu::cold]] std::uint64_t CheckUnchanged(std::uint64_t version) const {
-        if ((_version ^ version) & ~SawDestroyed) ThrowModified();
+        if ((_version ^ version) & ~MayHoldDead) ThrowModified();
         return _version;
     }
 
-    // The end of a walk off the plain path: the outermost one drops what any walk passed over.
+    // The end of a walk off the plain path: the outermost one drops the dead.
     [[gnu::noinline, gnu::cold]] void EndWalk(bool nested) {
         if (nested) return;
         _walking = false;
-        if (!(_version & SawDestroyed)) return;
-        _version &= ~SawDestroyed;
         DropDestroyed();
     }
 
+    // Only outside walks: drops dead listeners (with a warning) and clears the mark.
     [[gnu::noinline]] void DropDestroyed() {
+        if (!(_version & MayHoldDead)) return;
+        _version &= ~MayHoldDead;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
-            if (!_entries[i].life->alive) continue;
+            if (!_entries[i].life->alive) {
+                Release(_lives[i]);
+                continue;
+            }
             _entries[kept] = _entries[i];
             _lives[kept] = std::move(_lives[i]);
             ++kept;
@@ -193,6 +230,7 @@ private:
     std::vector<std::shared_ptr<Engine::Detail::LifeToken>> _lives;
     std::uint64_t _version = 0;
     bool _walking = false;
+    Engine::Detail::DeathWatch _deathWatch;
 };
 
 } // namespace Tollan::Core::Detail

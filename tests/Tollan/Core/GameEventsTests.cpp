@@ -259,6 +259,54 @@ TEST_F(GameEventsTest, DestroyedListenerThatNeverLeftIsDroppedNotCalled) {
     GameActionEvent::Reset();
 }
 
+// Deaths in the middle of a broadcast: a listener destroyed by an earlier one (still registered, on both
+// buses) is not called by the rest of the walk, nor by the other bus; it is dropped once per bus, with a
+// warning each. One that left the buses before it was destroyed goes without a word.
+TEST_F(GameEventsTest, ListenerDestroyedMidBroadcastIsPassedOverOnBothBuses) {
+    Boot();
+    auto* object = Engine::GameObject::Create("Forgetful");
+    auto* forgetful = object->AddComponent<TollanTest::JournalModule>();
+    forgetful->label = "F";
+    auto* tidy = Engine::GameObject::Create("Tidy")->AddComponent<TollanTest::JournalModule>();
+    tidy->label = "T";
+    JournalListener a("A"), c("C");
+    a.onCall = [&] {
+        if (!object) return;
+        Engine::DestroyImmediate(object);
+        object = nullptr;
+    };
+    GameActionEvent::AddListener(&a);
+    GameActionEvent::AddListener(forgetful);
+    GameActionEvent::AddListener(tidy);
+    GameActionEvent::AddListener(&c);
+    GameStateEvent::AddListener(forgetful);
+    GameStateEvent::AddListener(tidy);
+    Journal().clear();
+    Engine::LogCapture log;
+
+    GameActionEvent::Trigger(GameAction::Pause, false);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A:Pause", "T:Pause", "C:Pause"}));
+    EXPECT_EQ(GameActionEvent::ListenerCount(), 3);
+    EXPECT_EQ(log.Texts(Engine::LogSeverity::Warning).size(), 1u);
+
+    Journal().clear();
+    GameStateEvent::Trigger(GameState::InGame, false);
+    EXPECT_EQ(Journal().size(), 1u);
+    EXPECT_EQ(GameStateEvent::ListenerCount(), 1);
+    EXPECT_EQ(log.Texts(Engine::LogSeverity::Warning).size(), 2u);
+
+    GameActionEvent::RemoveListener(tidy);
+    GameStateEvent::RemoveListener(tidy);
+    Engine::DestroyImmediate(&tidy->GetGameObject());
+    Journal().clear();
+    GameActionEvent::Trigger(GameAction::UnPause, false);
+    GameStateEvent::Trigger(GameState::Win, false);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A:UnPause", "C:UnPause"}));
+    EXPECT_EQ(log.Texts(Engine::LogSeverity::Warning).size(), 2u);
+    GameActionEvent::Reset();
+    GameStateEvent::Reset();
+}
+
 // A destroyed listener that only a nested broadcast meets: the outer broadcast is told through the
 // check it already makes, must not take that for a change, and the listener is dropped (one warning)
 // only once the outer broadcast has ended, however it ends.

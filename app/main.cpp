@@ -4,13 +4,13 @@
 #include "SoundDevice.h"
 
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Backend/Headless/HeadlessBackend.h"
 #include "Engine/Backend/Gl/GlRenderer.h"
+#include "Engine/Backend/Headless/HeadlessBackend.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/Log.h"
-#include "Engine/UI/Screen.h"
 #include "Engine/Runtime/Runtime.h"
+#include "Engine/UI/Screen.h"
 
 #include <chrono>
 #include <cstdio>
@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     }
     if (booting.valid()) booted = booting.get();
     runtime = std::move(booted.runtime);
-    if (booted.problem) return booted.problem->exitCode == 2 ? Fail(booted.problem->message) : booted.problem->exitCode;
+    if (booted.problem)
+        return booted.problem->exitCode == 2 ? Fail(booted.problem->message) : booted.problem->exitCode;
     if (window) window->UseRuntime(*runtime);
 
     std::unique_ptr<App::Autoplay> bot;

@@ -28,7 +28,8 @@ protected:
     std::unique_ptr<Gl::GlRenderer> renderer;
 
     void SetUp() override {
-        rt.emplace(RuntimeOptions{.contentDir = VENNOR_TEST_DATA_DIR "/render-sdl", .inMemoryStorage = true, .randomSeed = 1});
+        rt.emplace(RuntimeOptions{
+            .contentDir = VENNOR_TEST_DATA_DIR "/render-sdl", .inMemoryStorage = true, .randomSeed = 1});
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         window = std::make_unique<SdlBackend>(*rt, WindowOptions{.width = 64, .height = 64, .vsync = false});
         if (!window->Open()) GTEST_SKIP() << "no off-screen OpenGL: " << window->Error();
@@ -56,11 +57,13 @@ protected:
 };
 
 TEST_F(DeferredPrograms, WaitForTheSecondFrameWhenTheFirstDrawsNoWorld) {
-    EXPECT_FALSE(renderer->WorldProgramsPrepared()) << "starting the renderer builds only the interface's program";
+    EXPECT_FALSE(renderer->WorldProgramsPrepared())
+        << "starting the renderer builds only the interface's program";
     window->Step();
     EXPECT_FALSE(renderer->WorldProgramsPrepared()) << "a first frame without a camera does not build them";
     window->Step();
-    EXPECT_TRUE(renderer->WorldProgramsPrepared()) << "the second frame builds them, before any scene needs them";
+    EXPECT_TRUE(renderer->WorldProgramsPrepared())
+        << "the second frame builds them, before any scene needs them";
 }
 
 // The first frame with a camera builds them at once, and its mesh is drawn lit (not left out).
@@ -85,7 +88,8 @@ TEST_F(DeferredPrograms, BuildOnceAndReportAFailureOnceByName) {
     EXPECT_EQ(good.Id(), id) << "a second Ensure does not build another program";
 
     LogCapture log;
-    Gl::LazyProgram broken("broken test", Gl::kQuadVertex, "out vec4 outColor;\nvoid main() { outColor = nothing; }\n");
+    Gl::LazyProgram broken("broken test", Gl::kQuadVertex,
+                           "out vec4 outColor;\nvoid main() { outColor = nothing; }\n");
     EXPECT_FALSE(broken.Ensure());
     EXPECT_FALSE(broken.Ensure());
     EXPECT_FALSE(broken.Ready());

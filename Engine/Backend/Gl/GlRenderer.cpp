@@ -141,12 +141,13 @@ void GlRenderer::PrepareWorldPrograms() {
     if (WorldProgramsPrepared()) return;
     if (_lit.Ensure()) {
         auto at = [this](const char* name) { return _lit.Uniform(name); };
-        _litAt = {at("uModel"),         at("uViewProjection"), at("uColor"),     at("uSunDirection"),
-                  at("uSunColor"),      at("uSkyAmbient"),     at("uGroundAmbient"), at("uCameraPosition"),
-                  at("uFogColor"),      at("uFogRange")};
+        _litAt = {at("uModel"),    at("uViewProjection"), at("uColor"),         at("uSunDirection"),
+                  at("uSunColor"), at("uSkyAmbient"),     at("uGroundAmbient"), at("uCameraPosition"),
+                  at("uFogColor"), at("uFogRange")};
     }
     if (_sprite.Ensure())
-        _spriteAt = {_sprite.Uniform("uViewProjection"), _sprite.Uniform("uTexture"), _sprite.Uniform("uAtlasScale")};
+        _spriteAt = {_sprite.Uniform("uViewProjection"), _sprite.Uniform("uTexture"),
+                     _sprite.Uniform("uAtlasScale")};
 }
 
 const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dynamic, std::uint64_t revision) {

@@ -160,7 +160,8 @@ bool LazyProgram::Ensure() {
     _tried = true;
     std::string error;
     _ok = _program.Build(_vertex, _fragment, error);
-    if (!_ok) Log::Error("The {} shader program could not be built ({}); what it draws is left out", _name, error);
+    if (!_ok)
+        Log::Error("The {} shader program could not be built ({}); what it draws is left out", _name, error);
     return _ok;
 }
 

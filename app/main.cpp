@@ -1,15 +1,16 @@
 #include "Autoplay.h"
+#include "FirstScene.h"
 #include "Options.h"
 #include "SoundDevice.h"
 
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Backend/Headless/HeadlessBackend.h"
 #include "Engine/Backend/Gl/GlRenderer.h"
+#include "Engine/Backend/Headless/HeadlessBackend.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Content/ContentChecker.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Scene.h"
 #include "Engine/Runtime/Runtime.h"
+#include "Engine/UI/Screen.h"
 
 #include <chrono>
 #include <cstdio>
@@ -89,29 +90,37 @@ int main(int argc, char** argv) {
     audio.backend = options.headless ? Engine::Audio::BackendChoice::Recorder : Engine::Audio::BackendChoice::Automatic;
     Engine::Audio::AudioSystem::Configure(audio);
 
-    // With a window, the runtime (the save folder, the content, the systems) is made on a thread while the
-    // window opens and the renderer starts: they share nothing until the runtime is handed to the window.
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::future<std::unique_ptr<Engine::Runtime>> makingRuntime;
-    if (!options.headless) {
-        try {
-            makingRuntime = std::async(std::launch::async,
-                                       [&runtimeOptions] { return std::make_unique<Engine::Runtime>(runtimeOptions); });
-        } catch (const std::system_error&) {
-            // No thread to spare: made here, before the window.
-        }
-    }
-    if (!makingRuntime.valid()) runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
     // The sound device opens on a thread of its own while the window and the renderer start (they share
-    // nothing); the audio system takes it over on this thread before the first scene can play a sound.
+    // nothing); the audio system takes it over before the first scene can play a sound.
     std::future<App::OpenedSound> sound;
     if (!options.headless) {
         try {
             sound = std::async(std::launch::async, App::OpenSoundDevice);
         } catch (const std::system_error&) {
-            // No thread to spare: the device opens on this thread below, as it would headless.
+            // No thread to spare: the device opens with the first scene, as it does headless.
         }
     }
+    // With a window, the runtime (the save folder, the content, the systems) is made and the first scene
+    // loaded on a thread while the window opens and the renderer starts: they share nothing until the
+    // runtime is handed to the window. The scene is told the window's size, which the window corrects if
+    // its drawable differs; loading builds and wakes objects but lays nothing out, so it needs no font.
+    auto boot = [&]() -> App::BootedRuntime {
+        App::BootedRuntime booted{std::make_unique<Engine::Runtime>(runtimeOptions), {}};
+        if (!options.headless) Engine::UI::Screen::SetSize(options.width, options.height);
+        booted.problem = App::LoadFirstScene(sound);
+        return booted;
+    };
+    App::BootedRuntime booted;
+    std::future<App::BootedRuntime> booting;
+    if (!options.headless) {
+        try {
+            booting = std::async(std::launch::async, boot);
+        } catch (const std::system_error&) {
+            // No thread to spare: made here, before the window.
+        }
+    }
+    if (!booting.valid()) booted = boot();
+    std::unique_ptr<Engine::Runtime> runtime; // outlives the window and the renderer, as they were given it
 
     std::unique_ptr<Engine::SdlBackend> window;
     std::unique_ptr<Engine::Gl::GlRenderer> renderer;
@@ -135,13 +144,11 @@ int main(int argc, char** argv) {
             window->SetRenderer(renderer.get());
         }
     }
-    if (makingRuntime.valid()) runtime = makingRuntime.get();
+    if (booting.valid()) booted = booting.get();
+    runtime = std::move(booted.runtime);
+    if (booted.problem)
+        return booted.problem->exitCode == 2 ? Fail(booted.problem->message) : booted.problem->exitCode;
     if (window) window->UseRuntime(*runtime);
-    if (Engine::SceneManager::SceneCountInBuildSettings() == 0)
-        return Fail("the content folder lists no scenes in build.json");
-    if (sound.valid()) App::UseSoundDevice(sound.get());
-    else Engine::Audio::AudioSystem::Get(); // open the device now, not in the frame of the first sound
-    if (!Engine::SceneManager::LoadScene(Engine::SceneManager::GetSceneNameByBuildIndex(0))) return 1;
 
     std::unique_ptr<App::Autoplay> bot;
     std::function<void(std::uint64_t)> afterFrame;

@@ -572,3 +572,33 @@ TEST_F(ShippedContent, ThePoliceModelDrawsShadedInItsColours) {
 }
 
 } // namespace
+
+namespace {
+// A picture prepared off the GL thread (a font's glyphs) is placed only when its pixels are exactly the
+// padded size its width and height say; anything else is refused rather than read past its end.
+TEST_F(Renderer, PreparedPicturesArePlacedOnlyWhenTheirPixelsMatchTheirSize) {
+    struct Case {
+        int width, height;
+        size_t bytes;
+        bool placed;
+    };
+    constexpr int g = Gl::TextureAtlas::Gutter;
+    const size_t padded = static_cast<size_t>(3 + 2 * g) * (2 + 2 * g) * 4;
+    for (const Case& c : {Case{3, 2, padded, true}, Case{3, 2, padded - 4, false},
+                          Case{3, 2, 3 * 2 * 4, false}, Case{0, 2, 0, false}}) {
+        Gl::TextureAtlas atlas;
+        auto region =
+            atlas.Add(Gl::PreparedPicture{c.width, c.height, std::vector<unsigned char>(c.bytes, 255)});
+        EXPECT_EQ(region.has_value(), c.placed)
+            << c.width << "x" << c.height << " with " << c.bytes << " bytes";
+        if (region) {
+            EXPECT_EQ(region->width, 3);
+        }
+    }
+    const unsigned char red[4] = {255, 0, 0, 128};
+    const Gl::PreparedPicture one = Gl::TextureAtlas::Prepare(red, 1, 1);
+    ASSERT_EQ(one.rgba.size(), static_cast<size_t>(1 + 2 * g) * (1 + 2 * g) * 4);
+    EXPECT_EQ(one.rgba[0], 128) << "premultiplied";
+    EXPECT_EQ(one.rgba[3], 128);
+}
+} // namespace

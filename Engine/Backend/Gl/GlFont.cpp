@@ -56,11 +56,13 @@ BakedFont Font::Bake(const std::filesystem::path& file) {
     // Only the rows the glyphs use go to the atlas, as white with the coverage for alpha.
     if (rows < 0) rows = kAtlas;
     out.rows = rows;
-    out.rgba.resize(static_cast<size_t>(kAtlas) * rows * 4);
+    std::vector<unsigned char> rgba(static_cast<size_t>(kAtlas) * rows * 4);
     for (size_t i = 0; i < static_cast<size_t>(kAtlas) * rows; ++i) {
-        out.rgba[i * 4] = out.rgba[i * 4 + 1] = out.rgba[i * 4 + 2] = 255;
-        out.rgba[i * 4 + 3] = bitmap[i];
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = bitmap[i];
     }
+    // Premultiplied and padded here, on the baking thread, so placing the glyphs is only a move.
+    out.picture = TextureAtlas::Prepare(rgba.data(), kAtlas, rows);
     return out;
 }
 
@@ -73,7 +75,7 @@ bool Font::Place(BakedFont font, TextureAtlas& atlas, std::string& error) {
         error = std::move(font.error);
         return false;
     }
-    std::optional<AtlasRegion> region = atlas.Add(font.rgba.data(), kAtlas, font.rows);
+    std::optional<AtlasRegion> region = atlas.Add(std::move(font.picture));
     if (!region) {
         error = "the font " + font.file.string() + " does not fit the texture atlas";
         return false;

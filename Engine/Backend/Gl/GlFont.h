@@ -1,4 +1,5 @@
 #pragma once
+#include "Engine/Backend/Gl/GlTextures.h"
 #include "Engine/Core/Math.h"
 
 #include <stb_truetype.h>
@@ -10,14 +11,12 @@
 
 namespace Engine::Gl {
 
-class TextureAtlas;
-
 // A font's glyphs rasterised at the bake size, not yet in an atlas. Baking reads the file and calls only
 // stb_truetype (no OpenGL, no engine state), so it may run on any thread.
 struct BakedFont {
     std::filesystem::path file;
     std::vector<stbtt_bakedchar> baked;
-    std::vector<unsigned char> rgba; // white with the coverage for alpha, `rows` rows of the bake width
+    PreparedPicture picture; // white with the coverage for alpha, as the atlas keeps it
     int rows = 0;
     float ascent = 0;
     std::string error; // not empty: the font could not be baked, and why

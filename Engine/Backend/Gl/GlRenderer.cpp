@@ -95,21 +95,10 @@ void GlRenderer::BeginLoading() {
 }
 
 bool GlRenderer::Initialise(std::string& error) {
-    if (!_lit.Build(kLitVertex, kLitFragment, error)) return false;
-    // The interface's quads and the world's pictures share one fragment stage, compiled once.
-    const GLuint quadFragment = CompileShader(GL_FRAGMENT_SHADER, kQuadFragment, error);
-    if (!quadFragment) return false;
-    const bool built = _quad.Build(kQuadVertex, quadFragment, error) && _sprite.Build(kSpriteVertex, quadFragment, error);
-    glDeleteShader(quadFragment);
-    if (!built) return false;
-    // Uniforms are found once here, not by name in every frame.
-    auto at = [](const ShaderProgram& program, const char* name) { return program.Uniform(name); };
-    _litAt = {at(_lit, "uModel"),          at(_lit, "uViewProjection"), at(_lit, "uColor"),
-              at(_lit, "uSunDirection"),   at(_lit, "uSunColor"),       at(_lit, "uSkyAmbient"),
-              at(_lit, "uGroundAmbient"),  at(_lit, "uCameraPosition"), at(_lit, "uFogColor"),
-              at(_lit, "uFogRange")};
-    _quadAt = {at(_quad, "uScreen"), at(_quad, "uTexture"), at(_quad, "uAtlasScale")};
-    _spriteAt = {at(_sprite, "uViewProjection"), at(_sprite, "uTexture"), at(_sprite, "uAtlasScale")};
+    // Only the interface's program: the sky and a splash screen draw with it alone.
+    if (!_quad.Build(kQuadVertex, kQuadFragment, error)) return false;
+    // Uniforms are found once, not by name in every frame.
+    _quadAt = {_quad.Uniform("uScreen"), _quad.Uniform("uTexture"), _quad.Uniform("uAtlasScale")};
     _atlas.EnsurePage();
     std::string fontError, systemError;
     BakedFont body = _bodyFont.valid() ? _bodyFont.get() : Font::Bake(_images.ContentDirectory() / kBodyFont);
@@ -146,6 +135,19 @@ bool GlRenderer::Initialise(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(20));
     glBindVertexArray(0);
     return true;
+}
+
+void GlRenderer::PrepareWorldPrograms() {
+    if (WorldProgramsPrepared()) return;
+    if (_lit.Ensure()) {
+        auto at = [this](const char* name) { return _lit.Uniform(name); };
+        _litAt = {at("uModel"),    at("uViewProjection"), at("uColor"),         at("uSunDirection"),
+                  at("uSunColor"), at("uSkyAmbient"),     at("uGroundAmbient"), at("uCameraPosition"),
+                  at("uFogColor"), at("uFogRange")};
+    }
+    if (_sprite.Ensure())
+        _spriteAt = {_sprite.Uniform("uViewProjection"), _sprite.Uniform("uTexture"),
+                     _sprite.Uniform("uAtlasScale")};
 }
 
 const GlRenderer::GpuMesh& GlRenderer::Upload(const Render::Mesh& mesh, bool dynamic, std::uint64_t revision) {
@@ -210,6 +212,9 @@ void GlRenderer::Render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The first frame is on screen before the world's programs are compiled, unless it draws the world.
+    if (_framesRendered > 0) PrepareWorldPrograms();
+    ++_framesRendered;
     DrawSky(width, height);
     DrawWorld(width, height);
     DrawArrows(width, height);
@@ -251,6 +256,7 @@ void GlRenderer::DrawSky(int width, int height) {
 void GlRenderer::DrawWorld(int width, int height) {
     Render::Camera* camera = Render::Camera::Main();
     if (!camera) return;
+    PrepareWorldPrograms();
     Matrix4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -281,8 +287,11 @@ void GlRenderer::DrawWorld(int width, int height) {
     glUniform2f(_litAt.fogRange, fogEnd * kFogStartShare, fogEnd);
     GLint modelLoc = _litAt.model;
     GLint colorLoc = _litAt.color;
+    // Without the lit program (its failure is logged) meshes and lines are left out; the rest still draws.
+    const bool lit = _lit.Ready();
 
     for (Render::MeshRenderer* renderer : FindObjectsOfType<Render::MeshRenderer>()) {
+        if (!lit) break;
         if (!renderer->IsActiveAndEnabled()) continue;
         auto* filter = renderer->GetGameObject().GetComponent<Render::MeshFilter>();
         if (!filter) continue;
@@ -308,6 +317,7 @@ void GlRenderer::DrawWorld(int width, int height) {
     Matrix4 identity(1.0f);
     glUniformMatrix4fv(modelLoc, 1, GL_FALSE, &identity[0][0]);
     for (Render::LineRenderer* line : FindObjectsOfType<Render::LineRenderer>()) {
+        if (!lit) break;
         if (!line->IsActiveAndEnabled() || line->PositionCount() < 2) continue;
         Render::Mesh ribbon;
         auto points = line->WorldPositions();
@@ -534,6 +544,7 @@ void GlRenderer::PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, c
 }
 
 void GlRenderer::FlushWorld(const Matrix4& viewProjection) {
+    if (!_sprite.Ready()) _world.clear(); // its failure is logged; the pictures are left out
     if (_world.empty()) return;
     glUseProgram(_sprite.Id());
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

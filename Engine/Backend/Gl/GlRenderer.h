@@ -31,7 +31,9 @@ public:
     // Starts baking the body font on a thread of its own (no OpenGL; call it before the window opens so
     // the two overlap). Optional: Initialise bakes it itself otherwise.
     void BeginLoading();
-    // Builds the shaders and loads the font; false (with the reason) when the context cannot run them.
+    // Builds the interface's shaders and loads the font; false (with the reason) when the context cannot
+    // run them. The world's programs are built after the first frame (a splash draws no world), or by the
+    // first frame that draws one.
     bool Initialise(std::string& error);
     void Render(int width, int height) override;
 
@@ -41,6 +43,9 @@ public:
         int quads = 0;
     };
     const Stats& LastFrame() const { return _stats; }
+
+    // Whether the world's programs have been built (or tried: a failure is logged once, naming the program).
+    bool WorldProgramsPrepared() const { return _lit.Tried() && _sprite.Tried(); }
 
     // The atlas and image files, for tests and tools that draw without the content database's folder.
     ImageCache& Images() { return _images; }
@@ -90,8 +95,12 @@ private:
     void PushWorldQuad(const Vector3 corners[4], const AtlasRegion& r, const Color& c, bool flipX,
                        bool flipY);
     void FlushWorld(const Matrix4& viewProjection);
+    // Builds the lit and the world-picture programs the first time it is called.
+    void PrepareWorldPrograms();
 
-    ShaderProgram _lit, _quad, _sprite;
+    ShaderProgram _quad;
+    LazyProgram _lit{"lit mesh", kLitVertex, kLitFragment};
+    LazyProgram _sprite{"world picture", kSpriteVertex, kQuadFragment};
     struct LitUniforms {
         GLint model = -1, viewProjection = -1, color = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
               groundAmbient = -1, cameraPosition = -1, fogColor = -1, fogRange = -1;
@@ -116,6 +125,7 @@ private:
     AtlasRegion _shadowDisc{-1, 0, 0, 0, 0, 0, 0}; // page -1: no shadows (the atlas was full)
     bool _shadowDiscPlaced = false;
     int _width = 0, _height = 0;
+    std::uint64_t _framesRendered = 0;
     std::unordered_map<const Render::Mesh*, GpuMesh> _meshes;
     GpuMesh _scratch; // generated meshes and ribbons, re-uploaded each frame
     std::vector<float> _interleaved; // the vertex copy Upload sends, kept so uploads reuse its room

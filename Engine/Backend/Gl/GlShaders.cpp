@@ -1,5 +1,7 @@
 #include "Engine/Backend/Gl/GlShaders.h"
 
+#include "Engine/Core/Log.h"
+
 #include <vector>
 
 namespace Engine::Gl {
@@ -151,6 +153,16 @@ bool ShaderProgram::Build(const char* vertexSource, GLuint fragment, std::string
         return false;
     }
     return true;
+}
+
+bool LazyProgram::Ensure() {
+    if (_tried) return _ok;
+    _tried = true;
+    std::string error;
+    _ok = _program.Build(_vertex, _fragment, error);
+    if (!_ok)
+        Log::Error("The {} shader program could not be built ({}); what it draws is left out", _name, error);
+    return _ok;
 }
 
 } // namespace Engine::Gl

@@ -23,6 +23,29 @@ private:
     GLuint _program = 0;
 };
 
+// A program the first frame may not need, built when it is first asked for rather than at start (a compile
+// costs milliseconds on a software rasteriser). The first Ensure builds it; later calls answer what that
+// found, so a program that does not build is reported once, by its name, and never tried again.
+class LazyProgram {
+public:
+    LazyProgram(std::string name, const char* vertexSource, const char* fragmentSource)
+        : _name(std::move(name)), _vertex(vertexSource), _fragment(fragmentSource) {}
+
+    bool Ensure();
+    bool Tried() const { return _tried; }
+    bool Ready() const { return _ok; }
+    const std::string& Name() const { return _name; }
+    GLuint Id() const { return _ok ? _program.Id() : 0; }
+    GLint Uniform(const char* name) const { return _program.Uniform(name); }
+
+private:
+    std::string _name;
+    const char* _vertex;
+    const char* _fragment;
+    ShaderProgram _program;
+    bool _tried = false, _ok = false;
+};
+
 // A compiled stage (0, with the driver's log in `error`, when it does not compile).
 GLuint CompileShader(GLenum stage, const char* body, std::string& error);
 

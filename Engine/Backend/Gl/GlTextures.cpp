@@ -146,10 +146,21 @@ Vector2 TextureAtlas::WhiteUv(int) const {
     return {-1.0f, -1.0f};
 }
 
+PreparedPicture TextureAtlas::Prepare(const unsigned char* rgba, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    return {width, height, Padded(rgba, width, height, Gutter)};
+}
+
 std::optional<AtlasRegion> TextureAtlas::Add(const unsigned char* rgba, int width, int height) {
+    return Add(Prepare(rgba, width, height));
+}
+
+std::optional<AtlasRegion> TextureAtlas::Add(PreparedPicture picture) {
+    const int width = picture.width, height = picture.height;
     int pw = width + 2 * Gutter, ph = height + 2 * Gutter;
     int limit = MaxTextureSize();
     if (width <= 0 || height <= 0 || pw > limit || ph > limit) return std::nullopt;
+    if (picture.rgba.size() != static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4) return std::nullopt;
     EnsurePage();
     int index = static_cast<int>(_pages.size()) - 1;
     if (!Fits(_pages[static_cast<size_t>(index)], pw, ph)) index = NewPage(pw, ph);
@@ -164,7 +175,7 @@ std::optional<AtlasRegion> TextureAtlas::Add(const unsigned char* rgba, int widt
     page.shelfX += pw;
     page.shelfHeight = std::max(page.shelfHeight, ph);
 
-    page.waiting.push_back({x, y, pw, ph, Padded(rgba, width, height, Gutter)});
+    page.waiting.push_back({x, y, pw, ph, std::move(picture.rgba)});
 
     AtlasRegion r;
     r.page = index;

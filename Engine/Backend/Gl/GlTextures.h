@@ -24,6 +24,12 @@ struct AtlasRegion {
     int width = 0, height = 0; // pixels
 };
 
+// A picture as the atlas keeps it: premultiplied and surrounded by its gutter (copies of its edge pixels).
+struct PreparedPicture {
+    int width = 0, height = 0; // the picture's own size, without the gutter
+    std::vector<unsigned char> rgba;
+};
+
 // Every picture the renderer draws (the font's glyphs, the sprites' image files, generated shapes) packed
 // into a few large RGBA pages with premultiplied alpha, so the interface batches break only when a page
 // changes. Plain colour quads share any page's batch through a texture coordinate that means white.
@@ -48,6 +54,11 @@ public:
     // Copies straight-alpha RGBA pixels (rows top first) into a page; empty when the picture is larger than
     // the driver allows. It reaches the texture when the page is next bound.
     std::optional<AtlasRegion> Add(const unsigned char* rgba, int width, int height);
+    // The same for a picture prepared beforehand, which it keeps without a copy.
+    std::optional<AtlasRegion> Add(PreparedPicture picture);
+    // What Add stores of straight-alpha RGBA pixels. It calls no OpenGL, so a thread that makes a picture
+    // (a font's glyphs) prepares it there and the GL thread only places it.
+    static PreparedPicture Prepare(const unsigned char* rgba, int width, int height);
     // Binds the page's texture to GL_TEXTURE_2D of the active unit, first uploading the pictures added
     // since (the texture may be replaced by a larger one), and returns the factor from a region's
     // coordinates to the texture's (the shaders' uAtlasScale).

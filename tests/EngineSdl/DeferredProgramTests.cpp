@@ -1,6 +1,8 @@
 // The renderer's world programs wait until after the first frame (a splash draws no world), unless that
 // frame draws the world; a program built late is built once, and one that cannot be built is reported once
 // by its name while everything else still draws.
+#include "LitBall.h"
+
 #include "Engine/Backend/Gl/GlRenderer.h"
 #include "Engine/Backend/Gl/GlShaders.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
@@ -47,12 +49,7 @@ protected:
         auto* camera = GameObject::Create("Camera");
         camera->SetTag(Render::Camera::MainCameraTag);
         camera->AddComponent<Render::Camera>()->backgroundColor = Color(0, 0, 0, 1);
-        auto* ball = GameObject::Create("Ball");
-        ball->GetTransform().SetPosition({0, 0, 5});
-        auto* filter = ball->AddComponent<Render::MeshFilter>();
-        filter->radius = 1.5f;
-        filter->SetPrimitive(Render::MeshKind::Sphere);
-        ball->AddComponent<Render::MeshRenderer>();
+        EngineSdlTest::AddLitBall({0, 0, 5}, 1.5f);
     }
 };
 

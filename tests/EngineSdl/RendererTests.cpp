@@ -1,5 +1,7 @@
 // Draws small scenes built by code with the real renderer in an off-screen window (Mesa) and reads the
 // pixels back: sprite images, sliced and filled images, the off-screen arrow, world sprites, broken files.
+#include "LitBall.h"
+
 #include "Engine/Backend/Gl/GlRenderer.h"
 #include "Engine/Backend/Sdl/SdlBackend.h"
 #include "Engine/Content/ContentDatabase.h"
@@ -306,12 +308,7 @@ TEST_F(Renderer, WorldLabelsFadeAsTheCameraReachesThem) {
 // The world is lit: a sphere's pixels run from lit to shaded, and its shadow darkens the ground under it.
 // Far away, fog has turned a mesh into exactly the sky beside it, so the world has no far edge.
 TEST_F(Renderer, LightShadesMeshesAndFogFadesDistanceIntoTheSky) {
-    auto* ball = GameObject::Create("Ball");
-    ball->GetTransform().SetPosition({0, 0, 5});
-    auto* filter = ball->AddComponent<Render::MeshFilter>();
-    filter->radius = 1.5f;
-    filter->SetPrimitive(Render::MeshKind::Sphere);
-    ball->AddComponent<Render::MeshRenderer>();
+    EngineSdlTest::AddLitBall({0, 0, 5}, 1.5f);
     auto* far = GameObject::Create("Far");
     far->GetTransform().SetPosition({0, -30, 500});
     auto* farFilter = far->AddComponent<Render::MeshFilter>();

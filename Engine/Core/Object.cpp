@@ -41,8 +41,10 @@ void UnlinkDeathWatch(DeathWatch& watch) {
 }
 
 void ReportWatchedDeath() {
-    for (DeathWatch* w = g_firstDeathWatch; w; w = w->next)
+    for (DeathWatch* w = g_firstDeathWatch; w; w = w->next) {
         *w->word |= w->bit;
+        if (w->stop) *w->stop = 0;
+    }
 }
 } // namespace Detail
 

@@ -34,11 +34,13 @@ struct LifeToken {
     std::uint32_t watchers = 0;
 };
 
-// A word that the death of a watched object marks: `*word |= bit`. Listener lists link theirs in while
-// they hold any watched token. Main thread only, like the lists; no allocation (the nodes are the lists').
+// What the death of a watched object marks: `*word |= bit`, and `*stop` (when set) is cleared. Listener
+// lists link theirs in while they hold any watched token. Main thread only, like the lists; no allocation
+// (the nodes are the lists').
 struct DeathWatch {
     std::uint64_t* word = nullptr;
     std::uint64_t bit = 0;
+    std::uintptr_t* stop = nullptr;
     DeathWatch* previous = nullptr;
     DeathWatch* next = nullptr;
     bool linked = false;

@@ -11,17 +11,19 @@ namespace Tollan::Core::Detail {
 
 // The listener list behind a bus: registration order, each listener at most once, walked in place.
 //
-// A broadcast walks the live list in place, with no copy; every add or remove bumps a version, and the
-// walk compares it after each listener, so a change made by a listener stops the broadcast with an
-// InvalidOperationError instead of skipping or repeating someone. While the version is unchanged the
-// storage has not moved, so the walk keeps the pointer it started with. Nested walks of the same list are
-// fine as long as nobody changes it.
+// A broadcast walks the live list in place, with no copy. Each step compares the next entry with a stop
+// word, which is the end of the list, or 0 as soon as a listener was added or removed or died; so the
+// walk leaves its loop at the next step after any of these, and the version (bumped by every add or
+// remove) then tells a change, which stops the broadcast with an InvalidOperationError instead of
+// skipping or repeating someone, from a death. While nothing happened the storage has not moved, so the
+// walk keeps the pointer it started with. Nested walks of the same list are fine as long as nobody
+// changes it.
 //
 // The list does not own its listeners. For listeners that are engine objects it holds their life token,
 // and a listener destroyed without unregistering is passed over (and dropped with a warning once no walk
-// is running) instead of being called through a dangling pointer. Such a death marks the version (see
-// Engine::Detail::DeathWatch), so the plain walk tests no token: it is told through the version check it
-// makes anyway, and only a marked list walks the careful way, testing each listener's token.
+// is running) instead of being called through a dangling pointer. Such a death marks the version and
+// clears the stop word (see Engine::Detail::DeathWatch), so the plain walk tests no token: it is told by
+// the test it makes at each step anyway, and only then walks the careful way, testing each token.
 template <typename L> class ListenerList {
 public:
     explicit constexpr ListenerList(const char* busName) : _busName(busName) {}
@@ -36,7 +38,8 @@ public:
         ReleaseAll();
         _entries.clear();
         _lives.clear();
-        _version = (_version & ~MayHoldDead) + Changed;
+        _version &= ~MayHoldDead;
+        Changed();
     }
 
     // Appends a listener that is not yet registered; a registered or null one is ignored.
@@ -49,6 +52,7 @@ public:
             if (!_deathWatch.linked) {
                 _deathWatch.word = &_version;
                 _deathWatch.bit = MayHoldDead;
+                _deathWatch.stop = &_stopAt;
                 Engine::Detail::LinkDeathWatch(_deathWatch);
             }
             ++life->watchers;
@@ -57,7 +61,8 @@ public:
         }
         _entries.push_back(Entry{listener, life ? life.get() : &AlwaysAlive});
         _lives.push_back(std::move(life));
-        _version += Changed;
+        Changed();
+        if (_version & MayHoldDead) _stopAt = 0; // a marked list keeps a stop word of 0
     }
 
     // Removes a registered listener; anything else is ignored.
@@ -69,7 +74,7 @@ public:
         Release(_lives[static_cast<std::size_t>(i)]);
         _entries.erase(_entries.begin() + i);
         _lives.erase(_lives.begin() + i);
-        _version += Changed;
+        Changed();
     }
 
     bool Contains(const L* listener) const { return listener && IndexOf(listener) >= 0; }
@@ -97,27 +102,35 @@ private:
     template <typename F> [[gnu::noinline]] void WalkNested(F notify) { WalkAs<true>(notify); }
 
     template <bool Nested, typename F> void WalkAs(F notify) {
-        const std::uint64_t version = _version;
+        // Expected without the mark: a list marked before the walk has a stop word of 0, so the loop
+        // below is skipped and the test after it sends the walk the careful way from the first listener.
+        const std::uint64_t version = _version & ~MayHoldDead;
         // The walk flag gets constants only (set, and cleared by the outermost walk), so one broadcast's
         // store is never waiting on the last one's load.
         if constexpr (!Nested) _walking = true;
         const Entry* entry = _entries.data();
         try {
-            // A listener died while registered: this walk tests every token.
-            if (version & MayHoldDead) [[unlikely]]
-                return FinishWalk(entry, EntriesEnd(), version, Nested, notify);
-            // The end is read again at each step rather than kept in a register: while the version is
-            // unchanged it has not moved, and the caller keeps one more of its own values in registers.
-            // Laid out so that a short list runs straight through, with no jump back to a test.
-            if (entry != EntriesEnd()) [[likely]] {
-                do {
-                    notify(*entry->listener);
-                    ++entry;
-                    // Past this point the pointers are only used when nothing was added, removed or died.
-                    if (_version != version) [[unlikely]]
-                        return FinishWalk(entry, EntriesEnd(), version, Nested, notify);
-                } while (entry != EntriesEnd());
+            // The stop word is read again at each step, since a listener may change the list or die.
+            if (Before(entry, _stopAt)) [[likely]] {
+                notify(*entry->listener);
+                ++entry;
+                // The rest go two per turn, so a long list jumps back half as often; laid out apart, so
+                // that a single listener runs straight through.
+                if (__builtin_expect_with_probability(Before(entry, _stopAt), 1, 0.3)) {
+                    do {
+                        notify(*entry->listener);
+                        if (!Before(entry + 1, _stopAt)) [[unlikely]] {
+                            ++entry;
+                            break;
+                        }
+                        notify(*entry[1].listener);
+                        entry += 2;
+                    } while (Before(entry, _stopAt));
+                }
             }
+            // Past this point the pointers are only used when nothing was added, removed or died.
+            if (_version != version) [[unlikely]]
+                return FinishWalk(entry, version, Nested, notify);
         } catch (...) {
             EndWalk(Nested);
             throw;
@@ -127,9 +140,18 @@ private:
 
     // The version's lowest bit says a registered listener may be dead: set by the death of a watched
     // object (in every linked list) or by a walk that passed over one; cleared once the dead are dropped,
-    // when the outermost walk ends or at a change outside walks.
+    // when the outermost walk ends or at a change outside walks. Outside walks the stop word is 0
+    // whenever it is set.
     static constexpr std::uint64_t MayHoldDead = 1;
-    static constexpr std::uint64_t Changed = 2;
+    static constexpr std::uint64_t ChangeStep = 2;
+
+    // Every add or remove: a new version, and a walk in progress leaves its plain loop at its next step.
+    // Outside walks the stop word follows the end of the list.
+    void Changed() {
+        _version += ChangeStep;
+        if (_walking) _stopAt = 0;
+        else ResetStop();
+    }
 
     // Listeners that are not engine objects never die under the list: they share this token.
     static constexpr Engine::Detail::LifeToken AlwaysAlive{};
@@ -141,6 +163,10 @@ private:
     };
 
     const Entry* EntriesEnd() const { return _entries.data() + _entries.size(); }
+    void ResetStop() { _stopAt = reinterpret_cast<std::uintptr_t>(EntriesEnd()); }
+    static bool Before(const Entry* entry, std::uintptr_t stop) {
+        return reinterpret_cast<std::uintptr_t>(entry) < stop;
+    }
 
     static std::shared_ptr<Engine::Detail::LifeToken> LifeOf(L* listener) {
         const auto* object = dynamic_cast<const Engine::Object*>(listener);
@@ -162,14 +188,14 @@ private:
         return -1;
     }
 
-    // The rest of a walk from `entry`: the one of a marked list, or one whose version moved during the
-    // listener before `entry`. The same steps, testing each token, with the mark as the only change
-    // allowed.
+    // The rest of a walk from `entry`: the one of a marked list, or one whose list changed or lost a
+    // listener during the listener before `entry`. The same steps, testing each token, with the mark as
+    // the only change allowed.
     template <typename F>
-    [[gnu::noinline, gnu::cold]] void FinishWalk(const Entry* entry, const Entry* end, std::uint64_t version,
-                                                 bool nested, F notify) {
+    [[gnu::noinline, gnu::cold]] void FinishWalk(const Entry* entry, std::uint64_t version, bool nested,
+                                                 F notify) {
         version = CheckUnchanged(version);
-        for (; entry != end; ++entry) {
+        for (const Entry* end = EntriesEnd(); entry != end; ++entry) {
             if (entry->life->alive) {
                 notify(*entry->listener);
             } else {
@@ -192,12 +218,14 @@ private:
         if (nested) return;
         _walking = false;
         DropDestroyed();
+        ResetStop(); // after a change that raised, or with no dead to drop
     }
 
     // Only outside walks: drops dead listeners (with a warning) and clears the mark.
     [[gnu::noinline]] void DropDestroyed() {
         if (!(_version & MayHoldDead)) return;
         _version &= ~MayHoldDead;
+        ResetStop(); // the death may have been another list's
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
             if (!_entries[i].life->alive) {
@@ -212,7 +240,7 @@ private:
         if (dropped == 0) return;
         _entries.resize(kept);
         _lives.resize(kept);
-        _version += Changed;
+        Changed();
         Engine::Log::Warning(
             "{}: {} listener(s) were destroyed while still registered and have been dropped; "
             "listeners must unregister when they are disabled",
@@ -229,6 +257,9 @@ private:
     std::vector<Entry> _entries;
     std::vector<std::shared_ptr<Engine::Detail::LifeToken>> _lives;
     std::uint64_t _version = 0;
+    // Where the plain walk stops: the end of the list; 0 once the list changed during a walk, or a
+    // listener died, until the walks are over and the dead are dropped.
+    std::uintptr_t _stopAt = 0;
     bool _walking = false;
     Engine::Detail::DeathWatch _deathWatch;
 };

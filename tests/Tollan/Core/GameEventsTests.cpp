@@ -307,6 +307,61 @@ TEST_F(GameEventsTest, ListenerDestroyedMidBroadcastIsPassedOverOnBothBuses) {
     GameStateEvent::Reset();
 }
 
+// A death marks every watching list, also one that never held the dead listener. Such a list clears the
+// mark at its next add or remove, even one that changes nothing, and must still reach all its listeners.
+TEST_F(GameEventsTest, DeathElsewhereThenNoOpChangeStillReachesEveryone) {
+    enum class NoOp { RemoveUnregistered, AddRegisteredAgain };
+    for (NoOp noOp : {NoOp::RemoveUnregistered, NoOp::AddRegisteredAgain}) {
+        SCOPED_TRACE(noOp == NoOp::RemoveUnregistered ? "remove unregistered" : "add registered again");
+        Boot();
+        auto* object = Engine::GameObject::Create("Forgetful");
+        auto* forgetful = object->AddComponent<TollanTest::JournalModule>();
+        forgetful->label = "F";
+        auto* tidy = Engine::GameObject::Create("Tidy")->AddComponent<TollanTest::JournalModule>();
+        tidy->label = "T";
+        JournalListener a("A"), stranger("S");
+        GameActionEvent::AddListener(forgetful); // never removed
+        GameStateEvent::AddListener(tidy);       // so the state bus watches deaths too
+        GameStateEvent::AddListener(&a);
+        Engine::DestroyImmediate(object);
+
+        if (noOp == NoOp::RemoveUnregistered) GameStateEvent::RemoveListener(&stranger);
+        else GameStateEvent::AddListener(&a);
+        Journal().clear();
+        GameStateEvent::Trigger(GameState::InGame, false);
+        GameStateEvent::Trigger(GameState::Win, false);
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"T:InGame<-None", "A:InGame<-None", "T:Win<-InGame", "A:Win<-InGame"}));
+        GameStateEvent::RemoveListener(tidy);
+        GameActionEvent::Reset();
+        GameStateEvent::Reset();
+    }
+}
+
+// An engine object whose life has ended while its memory is still in use, as during its own teardown.
+struct EndedListener : Engine::Object, IGameActionListener {
+    int calls = 0;
+    void OnGameAction(GameAction) override { ++calls; }
+    void End() { MarkDestroyed(); }
+};
+
+// Registering after its end of life: no death is reported then, yet the walk must not call it.
+TEST_F(GameEventsTest, ListenerRegisteredAfterItsEndIsDroppedNotCalled) {
+    Boot();
+    EndedListener ended;
+    ended.End();
+    JournalListener a("A");
+    GameActionEvent::AddListener(&a);
+    GameActionEvent::AddListener(&ended);
+    Engine::LogCapture log;
+    GameActionEvent::Trigger(GameAction::Pause, false);
+    GameActionEvent::Trigger(GameAction::UnPause, false);
+    EXPECT_EQ(ended.calls, 0);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A:Pause", "A:UnPause"}));
+    EXPECT_EQ(GameActionEvent::ListenerCount(), 1);
+    EXPECT_EQ(log.Texts(Engine::LogSeverity::Warning).size(), 1u);
+    GameActionEvent::Reset();
+}
+
 // A destroyed listener that only a nested broadcast meets: the outer broadcast is told through the
 // check it already makes, must not take that for a change, and the listener is dropped (one warning)
 // only once the outer broadcast has ended, however it ends.

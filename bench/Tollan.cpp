@@ -46,6 +46,12 @@ using namespace Tollan::Core;
 
 namespace {
 
+// A broadcast takes nanoseconds, so the machine's slow spells are long against it: the bus rows and their
+// peers run as many short repetitions, shuffled together, so that such a spell falls on both alike.
+void AsBusRow(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(8)->Arg(100)->MinTime(0.03)->Repetitions(30);
+}
+
 // Our bus, to listeners whose handler is compiled elsewhere (as components' are): one virtual call each.
 void BM_StateBroadcast(benchmark::State& state) {
     Engine::Log::SetConsoleEnabled(false);
@@ -64,7 +70,7 @@ void BM_StateBroadcast(benchmark::State& state) {
     if (listeners.front().calls != i) state.SkipWithError("a listener missed a broadcast");
     GameStateEvent::Reset();
 }
-BENCHMARK(BM_StateBroadcast)->Arg(1)->Arg(8)->Arg(100);
+BENCHMARK(BM_StateBroadcast)->Apply(AsBusRow);
 
 // The floor a broadcast is compared against: a plain vector of std::function called in a loop, each
 // counting as a listener does, so one indirect call per listener as on our bus, and no checks at all.
@@ -81,7 +87,7 @@ void BM_StateBroadcastFloor(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_StateBroadcastFloor)->Arg(1)->Arg(8)->Arg(100);
+BENCHMARK(BM_StateBroadcastFloor)->Apply(AsBusRow);
 
 // The same broadcast on a boost.signals2 signal of the given type.
 template <typename Signal> void BroadcastOnSignals2(benchmark::State& state) {
@@ -104,7 +110,7 @@ template <typename Signal> void BroadcastOnSignals2(benchmark::State& state) {
 void BM_StateBroadcastSignals2(benchmark::State& state) {
     BroadcastOnSignals2<boost::signals2::signal<void(GameState, GameState)>>(state);
 }
-BENCHMARK(BM_StateBroadcastSignals2)->Arg(1)->Arg(8)->Arg(100);
+BENCHMARK(BM_StateBroadcastSignals2)->Apply(AsBusRow);
 
 // boost.signals2 without its lock (dummy_mutex): our bus takes none either, so this is the like-for-like
 // library peer; tracked slots and the connection list's bookkeeping remain.
@@ -113,7 +119,7 @@ void BM_StateBroadcastSignals2NoLock(benchmark::State& state) {
                                                 boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
     BroadcastOnSignals2<Signal>(state);
 }
-BENCHMARK(BM_StateBroadcastSignals2NoLock)->Arg(1)->Arg(8)->Arg(100);
+BENCHMARK(BM_StateBroadcastSignals2NoLock)->Apply(AsBusRow);
 
 // Scratch folders under the build folder (build/<preset>/bench-scratch), so every save benchmark writes
 // to the same disk as the build, not to a RAM-backed /tmp.

@@ -41,10 +41,8 @@ void UnlinkDeathWatch(DeathWatch& watch) {
 }
 
 void ReportWatchedDeath() {
-    for (DeathWatch* w = g_firstDeathWatch; w; w = w->next) {
-        *w->word |= w->bit;
-        if (w->stop) *w->stop = 0;
-    }
+    for (DeathWatch* w = g_firstDeathWatch; w; w = w->next)
+        w->report(w->owner);
 }
 } // namespace Detail
 

@@ -34,20 +34,18 @@ struct LifeToken {
     std::uint32_t watchers = 0;
 };
 
-// What the death of a watched object marks: `*word |= bit`, and `*stop` (when set) is cleared. Listener
-// lists link theirs in while they hold any watched token. Main thread only, like the lists; no allocation
-// (the nodes are the lists').
+// Told of the death of every watched object: `report(owner)`. Listener lists link theirs in while they
+// hold any watched token. Main thread only, like the lists; no allocation (the nodes are the lists').
 struct DeathWatch {
-    std::uint64_t* word = nullptr;
-    std::uint64_t bit = 0;
-    std::uintptr_t* stop = nullptr;
+    void (*report)(void* owner) = nullptr;
+    void* owner = nullptr;
     DeathWatch* previous = nullptr;
     DeathWatch* next = nullptr;
     bool linked = false;
 };
 void LinkDeathWatch(DeathWatch& watch);
 void UnlinkDeathWatch(DeathWatch& watch);
-// Marks every linked word; called once per watched object that dies.
+// Tells every linked watch; called once per watched object that dies.
 void ReportWatchedDeath();
 
 inline void EndLife(LifeToken& life) {

@@ -33,7 +33,7 @@ public:
 
 namespace Detail {
 // The bus's state (GameEvents.cpp). Broadcasts are inline, so walking the list costs the one virtual
-// call per listener and a test of the stop word, and nothing else.
+// call per listener and a test of the walk word, and nothing else.
 extern ListenerList<IGameStateListener> g_stateListeners;
 extern GameState g_oldState;
 void WriteStateLine(GameState newState);

@@ -11,19 +11,19 @@ namespace Tollan::Core::Detail {
 
 // The listener list behind a bus: registration order, each listener at most once, walked in place.
 //
-// A broadcast walks the live list in place, with no copy. Each step compares the next entry with a stop
-// word, which is the end of the list, or 0 as soon as a listener was added or removed or died; so the
-// walk leaves its loop at the next step after any of these, and the version (bumped by every add or
-// remove) then tells a change, which stops the broadcast with an InvalidOperationError instead of
-// skipping or repeating someone, from a death. While nothing happened the storage has not moved, so the
-// walk keeps the pointer it started with. Nested walks of the same list are fine as long as nobody
-// changes it.
+// A broadcast walks the live list in place, with no copy. One word tells how the walks stand (see
+// WalkState): while a walk runs it is the end of the list, and each step compares the next entry with
+// it. A listener that adds or removes one, or dies, turns the word into a mark below any entry, so the
+// walk leaves its loop at the next step: a change stops the broadcast with an InvalidOperationError
+// instead of skipping or repeating someone, a death sends the rest of the walk the careful way. While the
+// word is the end, the storage has not moved, so the walk keeps the pointer it started with. Nested walks
+// of the same list are fine as long as nobody changes it.
 //
 // The list does not own its listeners. For listeners that are engine objects it holds their life token,
 // and a listener destroyed without unregistering is passed over (and dropped with a warning once no walk
-// is running) instead of being called through a dangling pointer. Such a death marks the version and
-// clears the stop word (see Engine::Detail::DeathWatch), so the plain walk tests no token: it is told by
-// the test it makes at each step anyway, and only then walks the careful way, testing each token.
+// is running) instead of being called through a dangling pointer. Such a death is reported to the list
+// (see Engine::Detail::DeathWatch), so the plain walk tests no token: only after a death does a walk go
+// the careful way, testing each listener's token.
 template <typename L> class ListenerList {
 public:
     explicit constexpr ListenerList(const char* busName) : _busName(busName) {}
@@ -38,37 +38,36 @@ public:
         ReleaseAll();
         _entries.clear();
         _lives.clear();
-        _version &= ~MayHoldDead;
-        Changed();
+        if (Walking()) Changed();
+        else _walk = Idle;
     }
 
     // Appends a listener that is not yet registered; a registered or null one is ignored.
     void Add(L* listener) {
         if (!listener) return;
-        if (!_walking) DropDestroyed();
+        if (!Walking()) DropDestroyed();
         if (IndexOf(listener) >= 0) return;
         std::shared_ptr<Engine::Detail::LifeToken> life = LifeOf(listener);
         if (life) {
             if (!_deathWatch.linked) {
-                _deathWatch.word = &_version;
-                _deathWatch.bit = MayHoldDead;
-                _deathWatch.stop = &_stopAt;
+                _deathWatch.report = &ReportDeath;
+                _deathWatch.owner = this;
                 Engine::Detail::LinkDeathWatch(_deathWatch);
             }
             ++life->watchers;
-            // Registered after its death (a dangling registration): the walks must look at tokens.
-            if (!life->alive) _version |= MayHoldDead;
         }
+        const bool registeredDead = life && !life->alive;
         _entries.push_back(Entry{listener, life ? life.get() : &AlwaysAlive});
         _lives.push_back(std::move(life));
         Changed();
-        if (_version & MayHoldDead) _stopAt = 0; // a marked list keeps a stop word of 0
+        // Registered after its death (a dangling registration): the walks must look at tokens.
+        if (registeredDead) ReportDeath(this);
     }
 
     // Removes a registered listener; anything else is ignored.
     void Remove(L* listener) {
         if (!listener) return;
-        if (!_walking) DropDestroyed();
+        if (!Walking()) DropDestroyed();
         const std::ptrdiff_t i = IndexOf(listener);
         if (i < 0) return;
         Release(_lives[static_cast<std::size_t>(i)]);
@@ -90,67 +89,70 @@ public:
     // Calls notify(listener) on each listener, first to last. Errors from a listener propagate and end
     // the walk; a change to the list raises InvalidOperationError before the next listener.
     template <typename F> void Walk(F notify) {
-        // A broadcast from inside a listener of the same bus takes its own copy of the loop, so the common
-        // outermost walk knows it is outermost at compile time and keeps no flag in a register: with
-        // fewer registers held across the listener's call, the caller's own loop stays in registers too.
-        if (_walking) [[unlikely]]
-            return WalkNested(notify);
-        WalkAs<false>(notify);
+        // A walk from inside a listener of the same list, or one after a death, takes the careful way;
+        // the common walk is outermost, and knows it without holding a flag across the listeners' calls.
+        if (_walk != Idle) [[unlikely]]
+            return WalkOffPlainPath(notify);
+        const Entry* entry = _entries.data();
+        _walk = reinterpret_cast<std::uintptr_t>(EntriesEnd());
+        try {
+            // The word is read again at each step, since a listener may change the list or die. Two
+            // listeners per turn, so a long list jumps back half as often.
+            if (Before(entry, _walk)) [[likely]] {
+                for (;;) {
+                    notify(*entry->listener);
+                    ++entry;
+                    if (!Before(entry, _walk)) break;
+                    notify(*entry->listener);
+                    ++entry;
+                    if (!Before(entry, _walk)) break;
+                }
+                // Left early: past this point the pointers are only used after a death, not a change.
+                if (reinterpret_cast<std::uintptr_t>(entry) != _walk) [[unlikely]]
+                    return LeftEarly(entry, notify);
+            }
+        } catch (...) {
+            EndWalk(/*nested=*/false);
+            throw;
+        }
+        _walk = Idle;
     }
 
 private:
-    template <typename F> [[gnu::noinline]] void WalkNested(F notify) { WalkAs<true>(notify); }
-
-    template <bool Nested, typename F> void WalkAs(F notify) {
-        // Expected without the mark: a list marked before the walk has a stop word of 0, so the loop
-        // below is skipped and the test after it sends the walk the careful way from the first listener.
-        const std::uint64_t version = _version & ~MayHoldDead;
-        // The walk flag gets constants only (set, and cleared by the outermost walk), so one broadcast's
-        // store is never waiting on the last one's load.
-        if constexpr (!Nested) _walking = true;
-        const Entry* entry = _entries.data();
-        try {
-            // The stop word is read again at each step, since a listener may change the list or die.
-            if (Before(entry, _stopAt)) [[likely]] {
-                notify(*entry->listener);
-                ++entry;
-                // The rest go two per turn, so a long list jumps back half as often; laid out apart, so
-                // that a single listener runs straight through.
-                if (__builtin_expect_with_probability(Before(entry, _stopAt), 1, 0.3)) {
-                    do {
-                        notify(*entry->listener);
-                        if (!Before(entry + 1, _stopAt)) [[unlikely]] {
-                            ++entry;
-                            break;
-                        }
-                        notify(*entry[1].listener);
-                        entry += 2;
-                    } while (Before(entry, _stopAt));
-                }
-            }
-            // Past this point the pointers are only used when nothing was added, removed or died.
-            if (_version != version) [[unlikely]]
-                return FinishWalk(entry, version, Nested, notify);
-        } catch (...) {
-            EndWalk(Nested);
-            throw;
-        }
-        if constexpr (!Nested) _walking = false;
-    }
-
-    // The version's lowest bit says a registered listener may be dead: set by the death of a watched
-    // object (in every linked list) or by a walk that passed over one; cleared once the dead are dropped,
-    // when the outermost walk ends or at a change outside walks. Outside walks the stop word is 0
-    // whenever it is set.
-    static constexpr std::uint64_t MayHoldDead = 1;
-    static constexpr std::uint64_t ChangeStep = 2;
+    // How the walks stand. While a walk runs and nothing happened the word is the end of the list, which
+    // is above every mark below (an empty list's end may be 0, but then no listener runs to look).
+    enum WalkState : std::uintptr_t {
+        Idle = 0,           // no walk runs
+        IdleAfterDeath = 2, // no walk runs; a registered listener may be dead
+        WalkChanged = 1,    // a walk runs, and the list changed: it raises at its next step
+        WalkAfterDeath = 3, // a walk runs, and a registered listener may be dead
+    };
+    bool Walking() const { return _walk != Idle && _walk != IdleAfterDeath; }
 
     // Every add or remove: a new version, and a walk in progress leaves its plain loop at its next step.
-    // Outside walks the stop word follows the end of the list.
     void Changed() {
-        _version += ChangeStep;
-        if (_walking) _stopAt = 0;
-        else ResetStop();
+        ++_version;
+        if (Walking()) _walk = WalkChanged;
+    }
+
+    // A watched listener died (any listener, maybe not one of this list's).
+    static void ReportDeath(void* owner) {
+        auto& self = *static_cast<ListenerList*>(owner);
+        if (self._walk == Idle) self._walk = IdleAfterDeath;
+        else if (self._walk != IdleAfterDeath && self._walk != WalkChanged) self._walk = WalkAfterDeath;
+    }
+
+    // Off the plain path, testing each token: a walk nested in another of the same list (it leaves the
+    // word to the outer one), or an outermost one of a list that may hold dead listeners.
+    template <typename F> [[gnu::noinline, gnu::cold]] void WalkOffPlainPath(F notify) {
+        const bool nested = _walk != IdleAfterDeath;
+        if (!nested) _walk = WalkAfterDeath;
+        try {
+            FinishWalk(_entries.data(), _version, nested, notify);
+        } catch (...) {
+            EndWalk(nested);
+            throw;
+        }
     }
 
     // Listeners that are not engine objects never die under the list: they share this token.
@@ -163,9 +165,8 @@ private:
     };
 
     const Entry* EntriesEnd() const { return _entries.data() + _entries.size(); }
-    void ResetStop() { _stopAt = reinterpret_cast<std::uintptr_t>(EntriesEnd()); }
-    static bool Before(const Entry* entry, std::uintptr_t stop) {
-        return reinterpret_cast<std::uintptr_t>(entry) < stop;
+    static bool Before(const Entry* entry, std::uintptr_t walk) {
+        return reinterpret_cast<std::uintptr_t>(entry) < walk;
     }
 
     static std::shared_ptr<Engine::Detail::LifeToken> LifeOf(L* listener) {
@@ -188,44 +189,37 @@ private:
         return -1;
     }
 
-    // The rest of a walk from `entry`: the one of a marked list, or one whose list changed or lost a
-    // listener during the listener before `entry`. The same steps, testing each token, with the mark as
-    // the only change allowed.
+    // The outermost plain walk left its loop before the end: a change raises; after a death, the rest
+    // of the walk goes the careful way.
+    template <typename F> [[gnu::noinline, gnu::cold]] void LeftEarly(const Entry* entry, F notify) {
+        if (_walk == WalkChanged) ThrowModified();
+        FinishWalk(entry, _version, /*nested=*/false, notify);
+    }
+
+    // The rest of a walk from `entry`, testing each token: raises at the first step after a change made
+    // since `version` was read.
     template <typename F>
     [[gnu::noinline, gnu::cold]] void FinishWalk(const Entry* entry, std::uint64_t version, bool nested,
                                                  F notify) {
-        version = CheckUnchanged(version);
         for (const Entry* end = EntriesEnd(); entry != end; ++entry) {
-            if (entry->life->alive) {
-                notify(*entry->listener);
-            } else {
-                _version |= MayHoldDead;
-                version |= MayHoldDead;
-            }
-            if (_version != version) version = CheckUnchanged(version);
+            if (entry->life->alive) notify(*entry->listener);
+            if (_version != version) ThrowModified();
         }
         EndWalk(nested);
-    }
-
-    // The mark is fine, anything else is a change; returns the version to expect from now on.
-    [[gnu::noinline, gnu::cold]] std::uint64_t CheckUnchanged(std::uint64_t version) const {
-        if ((_version ^ version) & ~MayHoldDead) ThrowModified();
-        return _version;
     }
 
     // The end of a walk off the plain path: the outermost one drops the dead.
     [[gnu::noinline, gnu::cold]] void EndWalk(bool nested) {
         if (nested) return;
-        _walking = false;
+        _walk = IdleAfterDeath;
         DropDestroyed();
-        ResetStop(); // after a change that raised, or with no dead to drop
     }
 
-    // Only outside walks: drops dead listeners (with a warning) and clears the mark.
+    // Only outside walks: drops dead listeners (with a warning), after a death or a walk off the plain
+    // path.
     [[gnu::noinline]] void DropDestroyed() {
-        if (!(_version & MayHoldDead)) return;
-        _version &= ~MayHoldDead;
-        ResetStop(); // the death may have been another list's
+        if (_walk != IdleAfterDeath) return;
+        _walk = Idle;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
             if (!_entries[i].life->alive) {
@@ -256,11 +250,8 @@ private:
     const char* _busName;
     std::vector<Entry> _entries;
     std::vector<std::shared_ptr<Engine::Detail::LifeToken>> _lives;
-    std::uint64_t _version = 0;
-    // Where the plain walk stops: the end of the list; 0 once the list changed during a walk, or a
-    // listener died, until the walks are over and the dead are dropped.
-    std::uintptr_t _stopAt = 0;
-    bool _walking = false;
+    std::uint64_t _version = 0; // every add or remove counts one
+    std::uintptr_t _walk = Idle;
     Engine::Detail::DeathWatch _deathWatch;
 };
 

@@ -24,6 +24,12 @@ protected:
         world.Boot(options);
         Journal().clear();
     }
+    // A journal component on a fresh game object of that name.
+    static TollanTest::JournalModule* JournalComponent(const char* objectName, const char* label) {
+        auto* module = Engine::GameObject::Create(objectName)->AddComponent<TollanTest::JournalModule>();
+        module->label = label;
+        return module;
+    }
     TollanTest::TollanWorld world;
 };
 
@@ -243,9 +249,8 @@ TEST_F(GameEventsTest, ChangeByTheLastListenerStillRaises) {
 
 TEST_F(GameEventsTest, DestroyedListenerThatNeverLeftIsDroppedNotCalled) {
     Boot();
-    auto* object = Engine::GameObject::Create("Forgetful");
-    auto* forgetful = object->AddComponent<TollanTest::JournalModule>();
-    forgetful->label = "F";
+    auto* forgetful = JournalComponent("Forgetful", "F");
+    auto* object = &forgetful->GetGameObject();
     JournalListener a("A");
     GameActionEvent::AddListener(&a);
     GameActionEvent::AddListener(forgetful); // never removed
@@ -264,11 +269,9 @@ TEST_F(GameEventsTest, DestroyedListenerThatNeverLeftIsDroppedNotCalled) {
 // warning each. One that left the buses before it was destroyed goes without a word.
 TEST_F(GameEventsTest, ListenerDestroyedMidBroadcastIsPassedOverOnBothBuses) {
     Boot();
-    auto* object = Engine::GameObject::Create("Forgetful");
-    auto* forgetful = object->AddComponent<TollanTest::JournalModule>();
-    forgetful->label = "F";
-    auto* tidy = Engine::GameObject::Create("Tidy")->AddComponent<TollanTest::JournalModule>();
-    tidy->label = "T";
+    auto* forgetful = JournalComponent("Forgetful", "F");
+    auto* object = &forgetful->GetGameObject();
+    auto* tidy = JournalComponent("Tidy", "T");
     JournalListener a("A"), c("C");
     a.onCall = [&] {
         if (!object) return;
@@ -314,11 +317,9 @@ TEST_F(GameEventsTest, DeathElsewhereThenNoOpChangeStillReachesEveryone) {
     for (NoOp noOp : {NoOp::RemoveUnregistered, NoOp::AddRegisteredAgain}) {
         SCOPED_TRACE(noOp == NoOp::RemoveUnregistered ? "remove unregistered" : "add registered again");
         Boot();
-        auto* object = Engine::GameObject::Create("Forgetful");
-        auto* forgetful = object->AddComponent<TollanTest::JournalModule>();
-        forgetful->label = "F";
-        auto* tidy = Engine::GameObject::Create("Tidy")->AddComponent<TollanTest::JournalModule>();
-        tidy->label = "T";
+        auto* forgetful = JournalComponent("Forgetful", "F");
+        auto* object = &forgetful->GetGameObject();
+        auto* tidy = JournalComponent("Tidy", "T");
         JournalListener a("A"), stranger("S");
         GameActionEvent::AddListener(forgetful); // never removed
         GameStateEvent::AddListener(tidy);       // so the state bus watches deaths too
@@ -380,9 +381,8 @@ class GameEventsNestedDestroyedTest : public GameEventsTest,
 TEST_P(GameEventsNestedDestroyedTest, DroppedOnceTheOuterBroadcastEnds) {
     const auto p = GetParam();
     Boot();
-    auto* object = Engine::GameObject::Create("Forgetful");
-    auto* forgetful = object->AddComponent<TollanTest::JournalModule>();
-    forgetful->label = "F";
+    auto* forgetful = JournalComponent("Forgetful", "F");
+    auto* object = &forgetful->GetGameObject();
     JournalListener a("A"), b("B"), c("C"), extra("X");
     Engine::LogCapture log;
     std::size_t warningsInside = 99;
@@ -427,8 +427,7 @@ TEST_P(GameEventsNestedDestroyedTest, DroppedOnceTheOuterBroadcastEnds) {
     // dropped by the next broadcast, and changes outside a broadcast are fine.
     c.onCall = nullptr;
     GameActionEvent::RemoveListener(&extra);
-    auto* later = Engine::GameObject::Create("Later")->AddComponent<TollanTest::JournalModule>();
-    later->label = "L";
+    auto* later = JournalComponent("Later", "L");
     GameActionEvent::AddListener(later);
     Engine::DestroyImmediate(&later->GetGameObject());
     Journal().clear();

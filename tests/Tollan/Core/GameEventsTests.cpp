@@ -331,7 +331,8 @@ TEST_F(GameEventsTest, DeathElsewhereThenNoOpChangeStillReachesEveryone) {
         Journal().clear();
         GameStateEvent::Trigger(GameState::InGame, false);
         GameStateEvent::Trigger(GameState::Win, false);
-        EXPECT_EQ(Journal(), (std::vector<std::string>{"T:InGame<-None", "A:InGame<-None", "T:Win<-InGame", "A:Win<-InGame"}));
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"T:InGame<-None", "A:InGame<-None", "T:Win<-InGame",
+                                                       "A:Win<-InGame"}));
         GameStateEvent::RemoveListener(tidy);
         GameActionEvent::Reset();
         GameStateEvent::Reset();

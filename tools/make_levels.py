@@ -306,10 +306,12 @@ def model_filter(model, node, fallback, colour, **sizes):
                 fallbackColor=colour, **sizes)
 
 
-def model_mesh(name, model, node, fallback, colour, material="ChaseModel", position=None, **kw):
-    """An object drawing one part of a model, at the part's origin unless `position` is given."""
+def model_mesh(name, model, node, fallback, colour, material="ChaseModel", position=None, fade=None, **kw):
+    """An object drawing one part of a model, at the part's origin unless `position` is given; `fade` is
+    the renderer's camera fade (hidden within, shown beyond), if it has one."""
     sizes = {k: kw.pop(k) for k in ("size", "radius", "height") if k in kw}
-    return obj(name, [model_filter(model, node, fallback, colour, **sizes), comp("MeshRenderer", sharedMaterial=material)],
+    renderer = comp("MeshRenderer", sharedMaterial=material, **({"cameraFade": fade} if fade else {}))
+    return obj(name, [model_filter(model, node, fallback, colour, **sizes), renderer],
                position=model_origin(model, node) if position is None else position, **kw)
 
 
@@ -536,6 +538,13 @@ def thief(root, level):
 
 
 # ------------------------------------------------------------------------------------------- track pieces
+# The gate's beam, sign board and texts fade out as the camera comes up to them (depths in front of the
+# camera: hidden within the first, shown beyond the second). From behind the police vehicle they would
+# otherwise hide the thief ahead, and then the police vehicle, for as long as the gate takes to pass
+# overhead. The thief switching the gate on happens farther ahead, in full view.
+GATE_SIGN_FADE = [11, 17]
+
+
 def gate_group(root, index, curve, at, kind, obstacles):
     g = f"{root}/Track/Gates{index}"
     pos, rot = placed(curve, at)
@@ -550,13 +559,15 @@ def gate_group(root, index, curve, at, kind, obstacles):
         model_mesh("PostLeft", "Gate", "PostLeft", "Box", "#9E9E9E", size=[0.3, 3.5, 0.3]),
         model_mesh("PostRight", "Gate", "PostRight", "Box", "#9E9E9E", size=[0.3, 3.5, 0.3]),
         # The beam and the button are white in the model: the gate tints them on and off.
-        model_mesh("Shield", "Gate", "Shield", "Box", "#FFFFFF", "ChaseShield", size=[ROAD_WIDTH, 0.4, 0.2]),
+        model_mesh("Shield", "Gate", "Shield", "Box", "#FFFFFF", "ChaseShield", size=[ROAD_WIDTH, 0.4, 0.2],
+                   fade=GATE_SIGN_FADE),
         model_mesh("Button", "Gate", "Button", "Box", "#FFFFFF", "ChaseGateOff", size=[0.8, 0.25, 0.8]),
-        model_mesh("Board", "Gate", "Board", "Box", "#1D2A44", size=[3.2, 1.3, 0.1]),
+        model_mesh("Board", "Gate", "Board", "Box", "#1D2A44", size=[3.2, 1.3, 0.1], fade=GATE_SIGN_FADE),
         # Both texts sit on the sign board's face, towards the oncoming vehicles.
-        obj("Label", [comp("WorldText", text="OFF", fontSize=0.8, color="#FFFFFF")], position=[0, 4.6, -0.15]),
+        obj("Label", [comp("WorldText", text="OFF", fontSize=0.8, color="#FFFFFF", cameraFade=GATE_SIGN_FADE)],
+            position=[0, 4.6, -0.15]),
         obj("Kind", [comp("WorldText", text="ENTER" if kind == "OnEnter" else "EXIT", fontSize=0.45,
-                          color="#DDDDDD")], position=[0, 4.0, -0.15]),
+                          color="#DDDDDD", cameraFade=GATE_SIGN_FADE)], position=[0, 4.0, -0.15]),
     ], tag="ObstacleGate", position=pos, rotation=rot)]
     for k, (ahead, side, reach, dps) in enumerate(obstacles):
         opos, orot = placed(curve, at + ahead, side=side)

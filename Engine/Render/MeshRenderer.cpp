@@ -179,10 +179,18 @@ const Render::Material* MeshRenderer::RenderMaterial() const {
     return sharedMaterial.Get();
 }
 
+void MeshRenderer::OnFieldsLoaded() {
+    if (auto issue = CameraFadeIssue(cameraFade))
+        Detail::LogIssues({Detail::FieldPath(*this, "MeshRenderer", "cameraFade") + " " + *issue});
+}
+
 std::vector<std::string> MeshRenderer::Validate() const {
+    std::vector<std::string> issues;
     if (!sharedMaterial && !_instance)
-        return {Detail::FieldPath(*this, "MeshRenderer", "sharedMaterial") + " is not set"};
-    return {};
+        issues.push_back(Detail::FieldPath(*this, "MeshRenderer", "sharedMaterial") + " is not set");
+    if (auto issue = CameraFadeIssue(cameraFade))
+        issues.push_back(Detail::FieldPath(*this, "MeshRenderer", "cameraFade") + " " + *issue);
+    return issues;
 }
 
 } // namespace Engine::Render

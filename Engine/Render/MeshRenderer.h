@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
+#include "Engine/Render/CameraFade.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 
@@ -78,9 +79,11 @@ class MeshRenderer : public Component {
 public:
     Ref<Render::Material> sharedMaterial;
     bool castShadows = true;
+    CameraFadeRange cameraFade{0.0f}; // never fades unless set (see CameraFade.h)
 
     static void DeclareFields(FieldList<MeshRenderer>& f) {
-        f("sharedMaterial", &MeshRenderer::sharedMaterial)("castShadows", &MeshRenderer::castShadows);
+        f("sharedMaterial", &MeshRenderer::sharedMaterial)("castShadows", &MeshRenderer::castShadows)(
+            "cameraFade", &MeshRenderer::cameraFade);
     }
 
     Render::Material* SharedMaterial() const { return sharedMaterial.Get(); }
@@ -93,6 +96,8 @@ public:
     // What a renderer draws with: the instance when one exists, else the shared material (may be null).
     const Render::Material* RenderMaterial() const;
 
+    // A fade that cannot be used is reported when the fields are loaded (and by Validate).
+    void OnFieldsLoaded() override;
     std::vector<std::string> Validate() const override;
 
 private:

@@ -3,27 +3,23 @@
 
 #include "Engine/Content/DesignerIssues.h"
 
-#include <algorithm>
-
 namespace Engine::Render {
 
 ENGINE_REGISTER_COMPONENT(WorldText)
 ENGINE_REGISTER_COMPONENT(SpriteRenderer)
-
-float WorldTextNearFade(float distance) {
-    constexpr float gone = 4.0f, shown = 7.0f;
-    return std::clamp((distance - gone) / (shown - gone), 0.0f, 1.0f);
-}
 
 void WorldText::OnFieldsLoaded() {
     Detail::LogIssues(Validate());
 }
 
 std::vector<std::string> WorldText::Validate() const {
+    std::vector<std::string> issues;
     if (!(fontSize > 0.0f))
-        return {Detail::FieldPath(*this, "WorldText", "fontSize") +
-                fmt::format(" must be positive, found {}", fontSize)};
-    return {};
+        issues.push_back(Detail::FieldPath(*this, "WorldText", "fontSize") +
+                         fmt::format(" must be positive, found {}", fontSize));
+    if (auto issue = CameraFadeIssue(cameraFade))
+        issues.push_back(Detail::FieldPath(*this, "WorldText", "cameraFade") + " " + *issue);
+    return issues;
 }
 
 void SpriteRenderer::OnFieldsLoaded() {

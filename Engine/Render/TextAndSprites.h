@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/Content/Registration.h"
 #include "Engine/Core/Component.h"
+#include "Engine/Render/CameraFade.h"
 #include "Engine/Tween/Targets.h"
 
 #include <string>
@@ -8,12 +9,9 @@
 
 namespace Engine::Render {
 
-// A label placed in the world (a health count over a vehicle, a gate's "ON"/"OFF").
-// How much of a world label shows at this distance in front of the camera: a label the camera is about
-// to pass through (a gate's sign, say) would otherwise fill the screen, so it fades out between 7 and 4
-// units away.
-float WorldTextNearFade(float distance);
-
+// A label placed in the world (a health count over a vehicle, a gate's "ON"/"OFF"). A label the camera is
+// about to pass through would fill the screen, so every label fades out as the camera reaches it: by
+// default between 7 and 4 units away (see CameraFade.h).
 class WorldText : public Component, public Tween::IColorTarget {
     ENGINE_OBJECT(WorldText)
 public:
@@ -21,10 +19,11 @@ public:
     Color color = Color::White();
     float fontSize = 1.0f; // height of a line in world units
     std::string font;      // empty: the default font
+    CameraFadeRange cameraFade{4.0f, 7.0f};
 
     static void DeclareFields(FieldList<WorldText>& f) {
         f("text", &WorldText::text)("color", &WorldText::color)("fontSize", &WorldText::fontSize)(
-            "font", &WorldText::font);
+            "font", &WorldText::font)("cameraFade", &WorldText::cameraFade);
     }
 
     const std::string& Text() const { return text; }

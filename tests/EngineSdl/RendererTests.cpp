@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -303,6 +304,38 @@ TEST_F(Renderer, WorldLabelsFadeAsTheCameraReachesThem) {
     };
     EXPECT_GT(whitePixels(20.0f), 20) << "a label ahead is drawn";
     EXPECT_EQ(whitePixels(3.0f), 0) << "a label the camera is passing through is not";
+}
+
+// A mesh with a camera fade (a gate's sign board) hides what lies behind it while it is far off, lets it
+// show through in proportion as the camera comes up to it, and is gone once the camera is within its
+// first depth, leaving exactly what was behind it. The board comes first in the scene, so what shows
+// through it must already be drawn when it is.
+TEST_F(Renderer, MeshesWithACameraFadeLetWhatIsBehindThemShowAsTheCameraComesUp) {
+    auto* board = GameObject::Create("Board");
+    auto* filter = board->AddComponent<Render::MeshFilter>();
+    filter->size = {6, 6, 0.2f};
+    filter->SetPrimitive(Render::MeshKind::Box);
+    auto* renderer = board->AddComponent<Render::MeshRenderer>();
+    renderer->Material()->SetColor(kRed);
+    renderer->cameraFade = {4, 8};
+    board->GetTransform().SetPosition({0, 0, -10}); // behind the camera: not drawn
+    EngineSdlTest::AddLitBall({0, 0, 30}, 8.0f);
+    const Pixels alone = Shoot();
+    const unsigned char* ball = alone.At(kSize / 2, kSize / 2);
+    auto centreAt = [&](float depth) {
+        board->GetTransform().SetPosition({0, 0, depth});
+        const Pixels p = Shoot();
+        const unsigned char* c = p.At(kSize / 2, kSize / 2);
+        return std::array<int, 3>{c[0], c[1], c[2]};
+    };
+    const auto whole = centreAt(20), half = centreAt(6), gone = centreAt(3);
+    EXPECT_GT(whole[0], whole[1] + 60) << "far off, the red board hides the grey ball";
+    for (int c = 0; c < 3; ++c) {
+        // Half way in, an even mix: the ball seen through the board's near face only.
+        EXPECT_NEAR(half[c], (whole[c] + ball[c]) / 2, 8) << "channel " << c << " half way in";
+        EXPECT_NEAR(gone[c], ball[c], 3)
+            << "channel " << c << ": a board the camera is passing leaves the ball";
+    }
 }
 
 // The world is lit: a sphere's pixels run from lit to shaded, and its shadow darkens the ground under it.

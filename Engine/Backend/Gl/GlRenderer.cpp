@@ -290,26 +290,20 @@ void GlRenderer::DrawWorld(int width, int height) {
     // Without the lit program (its failure is logged) meshes and lines are left out; the rest still draws.
     const bool lit = _lit.Ready();
 
+    _fading.clear();
     for (Render::MeshRenderer* renderer : FindObjectsOfType<Render::MeshRenderer>()) {
         if (!lit) break;
         if (!renderer->IsActiveAndEnabled()) continue;
-        auto* filter = renderer->GetGameObject().GetComponent<Render::MeshFilter>();
-        if (!filter) continue;
-        const Render::Mesh& mesh = filter->GetMesh();
-        if (mesh.Empty()) continue;
-        // A model's part never changes and is shared by every object that names it: one upload for all.
-        const bool shared = filter->kind == Render::MeshKind::Model && !filter->UsesFallback();
-        const GpuMesh& gpu =
-            Upload(mesh, filter->kind == Render::MeshKind::Generated, shared ? 1 : filter->Revision());
-        Matrix4 model = renderer->GetTransform().LocalToWorldMatrix();
-        const Render::Material* material = renderer->RenderMaterial();
-        Color c = material ? material->GetColor() : Color(0.8f, 0.8f, 0.8f, 1);
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, &model[0][0]);
-        glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
-        glBindVertexArray(gpu.vao);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++_stats.drawCalls;
-        ++_stats.meshes;
+        if (renderer->cameraFade.y > 0.0f) {
+            const float depth = camera->WorldToViewportPoint(renderer->GetTransform().Position()).z;
+            const float shown = Render::CameraFadeShown(renderer->cameraFade, depth);
+            if (shown <= 0.0f) continue;
+            if (shown < 1.0f) {
+                _fading.push_back({renderer, shown, depth});
+                continue;
+            }
+        }
+        if (DrawMesh(*renderer, 1.0f)) ++_stats.meshes;
     }
 
     // Lines and particles as camera-facing ribbons and squares, one generated mesh per kind.
@@ -399,6 +393,7 @@ void GlRenderer::DrawWorld(int width, int height) {
     }
     FlushWorld(viewProjection);
     glDepthMask(GL_TRUE);
+    DrawFadingMeshes();
     glDisable(GL_DEPTH_TEST);
 
     // World-space labels, projected and drawn with the interface's font.
@@ -407,7 +402,7 @@ void GlRenderer::DrawWorld(int width, int height) {
         Vector3 screen = camera->WorldToScreenPoint(label->GetTransform().Position());
         if (screen.z <= camera->nearClipPlane) continue;
         Color colour = label->GetColor();
-        colour.a *= Render::WorldTextNearFade(screen.z);
+        colour.a *= Render::CameraFadeShown(label->cameraFade, screen.z);
         if (colour.a <= 0.0f) continue;
         // The label's world height seen at its distance, in pixels.
         float pixelsPerUnit = static_cast<float>(height) /
@@ -423,6 +418,44 @@ void GlRenderer::DrawWorld(int width, int height) {
         PushText(label->Text(), x, y, 1000, size * 2, size, 4, colour, FontFor(label->font));
     }
     FlushQuads(width, height);
+}
+
+bool GlRenderer::DrawMesh(const Render::MeshRenderer& renderer, float shown) {
+    auto* filter = renderer.GetGameObject().GetComponent<Render::MeshFilter>();
+    if (!filter) return false;
+    const Render::Mesh& mesh = filter->GetMesh();
+    if (mesh.Empty()) return false;
+    // A model's part never changes and is shared by every object that names it: one upload for all.
+    const bool shared = filter->kind == Render::MeshKind::Model && !filter->UsesFallback();
+    const GpuMesh& gpu =
+        Upload(mesh, filter->kind == Render::MeshKind::Generated, shared ? 1 : filter->Revision());
+    Matrix4 model = renderer.GetTransform().LocalToWorldMatrix();
+    const Render::Material* material = renderer.RenderMaterial();
+    Color c = material ? material->GetColor() : Color(0.8f, 0.8f, 0.8f, 1);
+    glUniformMatrix4fv(_litAt.model, 1, GL_FALSE, &model[0][0]);
+    glUniform4f(_litAt.color, c.r, c.g, c.b, c.a * shown);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+    return true;
+}
+
+void GlRenderer::DrawFadingMeshes() {
+    if (_fading.empty()) return;
+    // Last in the world, so everything they stand in front of (shadows, beams, particles too) shows through
+    // them; farthest first. Each marks its depth before it blends, so only its nearest surface shows and a
+    // faded box does not show its inside.
+    std::sort(_fading.begin(), _fading.end(),
+              [](const Fading& a, const Fading& b) { return a.depth > b.depth; });
+    glUseProgram(_lit.Id());
+    for (const Fading& f : _fading) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        if (!DrawMesh(*f.renderer, f.shown)) continue;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        DrawMesh(*f.renderer, f.shown);
+        ++_stats.meshes;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GlRenderer::UsePage(int page) {

@@ -12,6 +12,7 @@
 
 namespace Engine::Render {
 class Mesh;
+class MeshRenderer;
 }
 namespace Engine::UI {
 struct DrawItem;
@@ -68,6 +69,11 @@ private:
     const GpuMesh& Upload(const Render::Mesh& mesh, bool dynamic, std::uint64_t revision);
     void DrawSky(int width, int height);
     void DrawWorld(int width, int height);
+    // One mesh renderer with the lit program, its colour's alpha scaled by `shown`; false when it has no
+    // mesh to draw.
+    bool DrawMesh(const Render::MeshRenderer& renderer, float shown);
+    // The meshes that DrawWorld found partly faded by their camera fade.
+    void DrawFadingMeshes();
     void DrawArrows(int width, int height);
     void DrawInterface(int width, int height);
     void DrawImage(const UI::DrawItem& item, const UI::Image* image);
@@ -129,6 +135,12 @@ private:
     std::unordered_map<const Render::Mesh*, GpuMesh> _meshes;
     GpuMesh _scratch; // generated meshes and ribbons, re-uploaded each frame
     std::vector<float> _interleaved; // the vertex copy Upload sends, kept so uploads reuse its room
+    struct Fading {
+        Render::MeshRenderer* renderer;
+        float shown; // how much shows, between 0 and 1
+        float depth; // in front of the camera
+    };
+    std::vector<Fading> _fading; // this frame's partly faded meshes, kept so frames reuse its room
     Stats _stats;
 };
 

@@ -40,6 +40,10 @@ TEST_F(BadContent, SizesAndSignalsAreReportedByObjectAndFieldWithoutACrash) {
         "Sparks: ParticleEffect.burstCount must be positive, found 0",
         "Sparks: ParticleEffect.lifetime must be positive, found -1",
         "Label: WorldText.fontSize must be positive, found -2",
+        "Sign: MeshRenderer.cameraFade must give the depth where it is hidden (0 or more) and then the depth "
+        "where it shows fully (no nearer), found (-1, 3)",
+        "Sign: WorldText.cameraFade must give the depth where it is hidden (0 or more) and then the depth "
+        "where it shows fully (no nearer), found (7, 4)",
         "Fx: FeedbackPlayer.items[0].duration must be positive, found 0",
         "Fx: FeedbackPlayer.items[1].sound names no sound",
         "asset \"Careless\": TimelineAsset.tracks[0].signals[0].operation names no operation",

@@ -2,7 +2,6 @@
 
 #include "Engine/Content/DesignerIssues.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Engine::Render {
